@@ -1,0 +1,17 @@
+// foliant: build, run, extract and inspect self-displaying documents.
+#include <CLI/CLI.hpp>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"foliant: turns a title and a text document into an MS-DOS program that displays it, "
+               "and runs such programs on Linux"};
+  app.require_subcommand(1);
+  int status = 0;
+  cli::add_build_command(app, status);
+  cli::add_run_command(app, status);
+  cli::add_extract_command(app, status);
+  cli::add_info_command(app, status);
+  CLI11_PARSE(app, argc, argv);
+  return status;
+}

@@ -1,0 +1,54 @@
+# Building code for the DOS side: clang++ -m16 (386 real mode, freestanding) and ld.lld with our own
+# linker script into a flat binary that loads at 0x0100. The host compiler plays no part here.
+find_program(FOLIANT_DOS_CXX NAMES clang++ clang++-14 REQUIRED)
+find_program(FOLIANT_DOS_LD NAMES ld.lld ld.lld-14 REQUIRED)
+find_program(FOLIANT_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 REQUIRED)
+find_program(FOLIANT_NM NAMES llvm-nm llvm-nm-14 REQUIRED)
+find_program(FOLIANT_OBJDUMP NAMES llvm-objdump llvm-objdump-14 REQUIRED)
+
+set(FOLIANT_DOS_FLAGS
+  -m16 -march=i386 -Oz -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic -fno-pie
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics
+  -ffunction-sections -fdata-sections -mno-sse -mno-mmx -Wall -Wextra
+  -I${PROJECT_SOURCE_DIR})
+
+# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [INCLUDES dirs...])
+# Produces ${NAME}.elf (with symbols), ${NAME}.bin (the flat image from 0x0100) and ${NAME}.lst.
+function(add_dos_program name)
+  cmake_parse_arguments(ARG "" "LINKER_SCRIPT" "SOURCES;INCLUDES;DEPENDS" ${ARGN})
+  set(objects)
+  set(includes)
+  foreach(dir ${ARG_INCLUDES})
+    list(APPEND includes -I${dir})
+  endforeach()
+  foreach(src ${ARG_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE)
+    get_filename_component(base ${src} NAME)
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir/${base}.o)
+    if(src MATCHES "\\.S$")
+      set(flags -m16 -march=i386)
+    else()
+      set(flags ${FOLIANT_DOS_FLAGS} ${includes})
+    endif()
+    add_custom_command(OUTPUT ${obj}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
+      COMMAND ${FOLIANT_DOS_CXX} ${flags} -MD -MF ${obj}.d -c ${abs} -o ${obj}
+      DEPENDS ${abs} ${ARG_DEPENDS}
+      DEPFILE ${obj}.d
+      COMMENT "dos c++ ${base}" VERBATIM)
+    list(APPEND objects ${obj})
+  endforeach()
+  get_filename_component(script ${ARG_LINKER_SCRIPT} ABSOLUTE)
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
+  set(bin ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)
+  set(lst ${CMAKE_CURRENT_BINARY_DIR}/${name}.lst)
+  add_custom_command(OUTPUT ${elf} ${bin} ${lst}
+    COMMAND ${FOLIANT_DOS_LD} -m elf_i386 --no-pie -static -nostdlib -e entry -T ${script}
+            -Map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map ${objects} -o ${elf}
+    COMMAND ${FOLIANT_OBJCOPY} -O binary ${elf} ${bin}
+    COMMAND sh -c "${FOLIANT_OBJDUMP} -d --triple=i386-unknown-unknown-code16 ${elf} > ${lst}"
+    DEPENDS ${objects} ${script}
+    COMMENT "dos link ${name}" VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${elf} ${bin} ${lst})
+  set_target_properties(${name} PROPERTIES DOS_ELF ${elf} DOS_BIN ${bin})
+endfunction()

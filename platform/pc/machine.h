@@ -1,0 +1,92 @@
+// The PC that runs a program file on the host: 1 MiB of memory, the MZ loader, a 386 in real mode
+// (Unicorn), the BIOS video and keyboard services and the DOS services. The services touch only
+// registers, memory and the key queue; a run hands its stop reason back and the caller decides what
+// to show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace pc {
+
+inline constexpr std::uint32_t memory_size = 0x100000;   // 1 MiB
+inline constexpr std::uint32_t memory_top = 0xA0000;     // conventional memory ends at 640 KiB
+inline constexpr std::uint32_t screen_address = 0xB8000; // 80 x 25 cells: character, attribute
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_columns = 80;
+
+// A program file the loader refuses (not MZ, truncated, sizes that disagree, too much memory asked).
+class load_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class stop_reason {
+  waiting,  // the program waits for a key and the queue is empty; run() again after push_key
+  ended,    // the program ended; exit_code holds its code
+  fault,    // bad opcode, access outside memory, unsupported service, instruction budget spent
+};
+
+struct run_result {
+  stop_reason reason = stop_reason::waiting;
+  int exit_code = 0;    // valid when ended
+  std::string message;  // for a fault: what happened, with CS:IP and the registers
+};
+
+struct statistics {
+  std::uint64_t instructions = 0;
+  // Every interrupt service called, keyed "int10.02", "int16.00", "int21.0a", "int20": interrupt and
+  // AH in lower-case hex.
+  std::map<std::string, std::uint64_t> calls;
+};
+
+struct options {
+  std::filesystem::path drive = ".";  // DOS files live here; no DOS name reaches outside it
+  // Where the printer ports LPT1 to LPT3 deliver their bytes: a host file path (appended to), or
+  // "|command" to pipe into a shell command. PRN is LPT1.
+  std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
+  std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+};
+
+class machine {
+ public:
+  explicit machine(options opts = {});
+  ~machine();
+  machine(const machine&) = delete;
+  machine& operator=(const machine&) = delete;
+
+  // Places the program the way DOS does. Throws load_error with a one-line reason.
+  void load(std::span<const std::uint8_t> program_file);
+
+  // A key word as the BIOS read-key service returns it: scan code high, character low.
+  void push_key(std::uint16_t key);
+  std::size_t keys_waiting() const;
+
+  // Runs until a stop; an ended or faulted machine answers the same result again.
+  run_result run();
+
+  // All of memory; the screen is at screen_address.
+  std::span<const std::uint8_t> memory() const;
+  std::span<std::uint8_t> memory();
+
+  std::uint16_t psp_segment() const;
+  int cursor_row() const;
+  int cursor_column() const;
+  const statistics& stats() const;
+
+  // Called for every write by the program to memory (linear address, size), before it lands.
+  void watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher);
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> impl_;
+};
+
+}  // namespace pc

@@ -1,0 +1,55 @@
+# Turns the linked viewer into host code: viewer/viewer_layout.h with the position of every named item
+# (from the symbol table, so the builder and the viewer cannot disagree) and viewer_image.cpp with the
+# viewer's bytes from 0x0100 up to the document header.
+execute_process(COMMAND ${NM} --defined-only ${ELF} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+
+set(items entry banner viewer_code viewer_code_end write_prompt file_name_record
+    current_attribute status_template key_table title_text second_group search_record find_prompt
+    top_line column_offset paint_row document_header text_length entry_count line_table_address text)
+set(body "")
+foreach(item ${items})
+  string(REGEX MATCH "([0-9a-fA-F]+) [a-zA-Z] ${item}\n" found "${symbols}")
+  if(NOT found)
+    message(FATAL_ERROR "the linked viewer has no symbol ${item}")
+  endif()
+  string(APPEND body "inline constexpr std::uint16_t ${item} = 0x${CMAKE_MATCH_1};\n")
+endforeach()
+
+file(WRITE ${OUT}/viewer/viewer_layout.h.new
+"// Generated from the linked viewer: the position of every item of the image map. Do not edit.
+#pragma once
+#include <cstdint>
+#include <span>
+
+namespace viewer_layout {
+${body}inline constexpr std::uint16_t image_start = 0x0100;
+inline constexpr std::uint16_t title_size = 80;
+inline constexpr std::uint16_t header_size = 6;
+
+// The viewer's bytes from image_start up to document_header, title placeholder included.
+std::span<const std::uint8_t> viewer_bytes();
+}  // namespace viewer_layout
+")
+file(COPY_FILE ${OUT}/viewer/viewer_layout.h.new ${OUT}/viewer/viewer_layout.h ONLY_IF_DIFFERENT)
+
+file(READ ${BIN} hex HEX)
+string(LENGTH "${hex}" digits)
+math(EXPR size "${digits} / 2")
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+file(WRITE ${OUT}/viewer_image.cpp.new
+"// Generated from the linked viewer: its bytes from 0x0100 up to the document header. Do not edit.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace {
+const std::uint8_t bytes[${size}] = {
+${bytes}};
+}
+
+namespace viewer_layout {
+std::span<const std::uint8_t> viewer_bytes() { return bytes; }
+}  // namespace viewer_layout
+")
+file(COPY_FILE ${OUT}/viewer_image.cpp.new ${OUT}/viewer_image.cpp ONLY_IF_DIFFERENT)
