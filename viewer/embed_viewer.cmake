@@ -3,7 +3,7 @@
 # viewer's bytes from 0x0100 up to the document header.
 execute_process(COMMAND ${NM} --defined-only ${ELF} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
 
-set(items entry banner viewer_code viewer_code_end write_prompt file_name_record
+set(items entry banner viewer_code command_table viewer_code_end write_prompt file_name_record
     current_attribute status_template key_table title_text second_group search_record find_prompt
     top_line column_offset paint_row document_header text_length entry_count line_table_address text)
 set(body "")

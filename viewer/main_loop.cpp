@@ -1,27 +1,71 @@
-// Start-up, the main loop and the reading of command keys.
+// Start-up, the main loop with its re-entry points, the reading of command keys, the dispatch of a
+// key to its command, and Esc.
 #include "platform/dos/bios.h"
+#include "viewer/commands.h"
 #include "viewer/document_image.h"
+#include "viewer/painting.h"
 #include "viewer/view_state.h"
 
 extern "C" {
-[[gnu::section(".item.key_table"), gnu::used]] const uint8_t key_table[12] = {
+[[gnu::section(".item.key_table")]] extern const uint8_t key_table[12] = {
     0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E};
-[[gnu::section(".item.status_template"), gnu::used]] uint8_t status_template[80] = {
-    '[', 'E', 's', 'c', ']', '=', 'Q', 'u', 'i', 't', ' ', ' ', ' ', ' ', ' ', '[', 'T', ']', '=', 'P',
-    'r', 'i', 'n', 't', ' ', ' ', ' ', ' ', ' ', '[', 'P', 'g', 'U', 'p', ']', ' ', ' ', ' ', ' ', ' ',
-    ' ', '[', 'P', 'g', 'D', 'n', ']', ' ', ' ', ' ', ' ', ' ', '[', 'H', 'o', 'm', 'e', ']', ' ', ' ',
-    ' ', ' ', ' ', 'R', 'o', 'w', '=', '0', '0', '0', '0', ',', 'C', 'o', 'l', '=', '0', '0', '0', ' '};
 
+// Indexed by command number: 0 to 11 follow key_table, 12 is F1 to F10.
+extern const command_handler command_table[13] = {
+    move_left, move_right, go_home,       go_end,      quit,           page_up,       page_down,
+    line_down, line_up,    write_text_out, find_string, continue_search, jump_to_label};
+}
+
+namespace {
+
+constexpr uint8_t f1_scan = 0x3B;
+constexpr uint8_t function_keys = 10;
+constexpr uint8_t label_command = 12;
+
+// Waits for a key that selects a command; returns its number in the low byte and, for F1 to F10,
+// the label character in the high byte ("1" to "9", F10 "0"). Other keys are dropped.
+uint16_t read_command() {
+  for (;;) {
+    uint8_t scan = uint8_t(bios::read_key() >> 8);
+    for (uint8_t number = 0; number < sizeof key_table; ++number)
+      if (key_table[number] == scan) return number;
+    uint8_t key = uint8_t(scan - f1_scan);
+    if (key < function_keys) {
+      uint8_t label = uint8_t(key == function_keys - 1 ? '0' : '1' + key);
+      return uint16_t(label << 8 | label_command);
+    }
+  }
+}
+
+// The text's own first colour code, when it opens with one, sets current_attribute.
+void apply_leading_colour_code() {
+  if (text[0] == '~') parse_colour_code(text + 1);
+}
+
+}  // namespace
+
+extern "C" {
+
+resume quit(uint8_t) {
+  bios::scroll(bios::scroll_down_function, 0, 0x07, bios::position(24, 0), bios::position(24, 79));
+  bios::set_cursor(bios::position(23, 0));
+  return resume::quit;
+}
+
+// Called once by the entry stub; returns only through Esc.
 void main_loop() {
-  for (uint8_t i = 0; i < 80; ++i) {
-    bios::set_cursor(0, i);
-    bios::write_character(title_text[i], 0x0F);
-  }
-  for (uint8_t i = 0; i < 80; ++i) {
-    bios::set_cursor(24, i);
-    bios::write_character(status_template[i], 0x0F);
-  }
-  while ((bios::read_key() >> 8) != key_table[4]) {
+  // Start-up is Home: top line 0, column 0, then the leading colour code and the full redraw.
+  resume next = go_home(0);
+  for (;;) {
+    if (next == resume::leading_colour_code) apply_leading_colour_code();
+    if (next <= resume::full_redraw) {
+      clear_and_title();
+      paint_page();
+    }
+    if (next <= resume::status_and_key) paint_status();
+    if (next == resume::quit) return;
+    uint16_t command = read_command();
+    next = command_table[uint8_t(command)](uint8_t(command >> 8));
   }
 }
 }

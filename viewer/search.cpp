@@ -1,8 +1,124 @@
-// F, C and F1 to F10: the search record, the find prompt and the walk over the lines.
-#include <stdint.h>
+// F, C and F1 to F10: the search record, the find prompt, and the one walk over the lines that the
+// string search and the label scan share.
+#include "platform/dos/bios.h"
+#include "platform/dos/dos.h"
+#include "viewer/commands.h"
+#include "viewer/document_image.h"
+#include "viewer/view_state.h"
 
 extern "C" {
-[[gnu::section(".item.search_record"), gnu::used]] uint8_t search_record[66] = {64};
-[[gnu::section(".item.find_prompt"), gnu::used]] const char find_prompt[81] =
+// Capacity 64, count, then the characters; keeps the last entry typed at F.
+[[gnu::section(".item.search_record")]] uint8_t search_record[66] = {64};
+[[gnu::section(".item.find_prompt")]] extern const char find_prompt[81] =
     "\rEnter string:                                                                  ";
+}
+
+namespace {
+
+constexpr uint8_t cr = 0x0D;
+constexpr uint8_t tilde = 0x7E;
+constexpr uint8_t number_sign = 0x23;
+constexpr uint8_t shortest_search = 2;
+
+uint8_t& search_count = search_record[1];
+uint8_t* const search_string = search_record + 2;
+
+// A line test reads from p up to the line's CR and answers the position just after what it found,
+// or nullptr.
+using line_test = const uint8_t* (*)(const uint8_t* p, uint8_t label);
+
+// Only a to z fold; bytes from 0x80 up stay as they are.
+uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - 0x20) : b; }
+
+// The stored string (upper-cased when it was entered) from p on, case ignored for a to z. After a
+// partial match the scan resumes just after the first matched byte.
+const uint8_t* match_line(const uint8_t* p, uint8_t) {
+  for (;;) {
+    uint8_t b = *p++;
+    if (b == cr) return nullptr;
+    if (fold(b) != search_string[0]) continue;
+    const uint8_t* resume_point = p;
+    for (uint8_t matched = 1;; ++matched) {
+      if (matched == search_count) return p;
+      b = *p++;
+      if (b == cr) return nullptr;  // no later start in this line could fit the string either
+      if (fold(b) != search_string[matched]) break;
+    }
+    p = resume_point;
+  }
+}
+
+// A label marker "~#L" from p on, read by the markup's own syntax: "~~" is an escaped tilde, and a
+// tilde in the label character's place begins new markup.
+const uint8_t* scan_label_marker(const uint8_t* p, uint8_t label) {
+  for (;;) {
+    uint8_t b = *p++;
+    if (b == cr) return nullptr;
+    if (b != tilde) continue;
+    for (;;) {
+      b = *p++;
+      if (b == cr) return nullptr;
+      if (b != number_sign) break;  // an escaped tilde or any other byte: back to plain text
+      b = *p++;
+      if (b == cr) return nullptr;
+      if (b == label) return p;
+      if (b != tilde) break;
+    }
+  }
+}
+
+// The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
+// lines 0 up to `start` again. The first line the test accepts becomes top_line; the answer is the
+// test's position, or nullptr when no line holds what it looks for (top_line then stays).
+const uint8_t* search_lines(int16_t start, int16_t start_byte, line_test test, uint8_t label) {
+  int16_t last = int16_t(entry_count - 2);
+  if (last < 0) return nullptr;  // an empty text has no line at all
+  const uint8_t* found;
+  if (start <= last) {
+    const uint8_t* p = line_start(start);
+    int16_t before_cr = 0;
+    while (before_cr <= start_byte && p[before_cr] != cr) ++before_cr;
+    if (before_cr > start_byte && (found = test(p + start_byte, label))) {
+      top_line = start;
+      return found;
+    }
+  }
+  int16_t wrap_end = start > last ? last : start;
+  int16_t line = start;
+  do {
+    line = line >= last ? 0 : int16_t(line + 1);
+    if ((found = test(line_start(line), label))) {
+      top_line = line;
+      return found;
+    }
+  } while (line != wrap_end);
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+resume find_string(uint8_t) {
+  // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.
+  for (const char* p = find_prompt; *p; ++p) bios::teletype(uint8_t(*p));
+  bios::set_cursor(bios::position(24, 15));
+  dos::read_line(search_record);
+  if (search_count < shortest_search) return resume::full_redraw;
+  for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);
+  if (search_lines(top_line, int16_t(column_offset + 1), match_line, 0)) column_offset = 0;
+  return resume::full_redraw;
+}
+
+resume continue_search(uint8_t) {
+  if (search_count >= shortest_search && search_lines(int16_t(top_line + 1), 0, match_line, 0))
+    column_offset = 0;
+  return resume::full_redraw;
+}
+
+resume jump_to_label(uint8_t label) {
+  const uint8_t* after = search_lines(top_line, int16_t(column_offset + 1), scan_label_marker, label);
+  if (after) column_offset = int16_t(after - 3 - line_start(top_line));
+  return resume::full_redraw;
+}
 }

@@ -1,12 +1,39 @@
-// T: writing the document text to a file or a printer device.
-#include <stdint.h>
-
+// T: writing the document text, byte for byte as the image holds it, to a file or a printer device.
+#include "platform/dos/bios.h"
+#include "platform/dos/dos.h"
+#include "viewer/commands.h"
+#include "viewer/document_image.h"
 #include "viewer/fixed_text.h"
+#include "viewer/painting.h"
 
 extern "C" {
-[[gnu::section(".item.write_prompt"), gnu::used]] const fixed_text<118> write_prompt = without_nul(
+[[gnu::section(".item.write_prompt")]] extern const fixed_text<118> write_prompt = without_nul(
     "  If you want to write to a file enter the file name.\r\n"
     "  If you want to print the file enter LPT1 or LPT2\r\n\n"
     "  ENTER: $");
-[[gnu::section(".item.file_name_record"), gnu::used]] uint8_t file_name_record[67] = {64};
+// Capacity 64, count, then the characters; keeps the last entry from one T to the next.
+[[gnu::section(".item.file_name_record")]] uint8_t file_name_record[67] = {64};
+}
+
+extern "C" resume write_text_out(uint8_t) {
+  clear_and_title();
+  bios::set_cursor(bios::position(2, 0));
+  dos::print_string(&write_prompt);
+  dos::read_line(file_name_record);
+  uint8_t count = file_name_record[1];
+  if (count < 2) return resume::full_redraw;
+  const uint8_t* name = file_name_record + 2;
+  file_name_record[2 + count] = 0;  // the CR becomes the NUL that ends the name
+  uint16_t handle = dos::create_file(name);
+  bool opened = false;
+  if (handle == dos::no_handle) {
+    handle = dos::open_file(name, 2);
+    if (handle == dos::no_handle) return resume::full_redraw;
+    opened = true;
+  }
+  dos::write(handle, text, text_length);
+  // An open file keeps what lay beyond the text; a write of 0 bytes ends it where the text ends.
+  if (opened) dos::write(handle, text, 0);
+  dos::close(handle);
+  return resume::full_redraw;
 }

@@ -1,0 +1,128 @@
+// Screen painting: title row, text window, status row and the reading of colour codes.
+#include "viewer/painting.h"
+
+#include "platform/dos/bios.h"
+#include "viewer/document_image.h"
+#include "viewer/view_state.h"
+
+extern "C" {
+[[gnu::section(".item.status_template")]] uint8_t status_template[80] = {
+    '[', 'E', 's', 'c', ']', '=', 'Q', 'u', 'i', 't', ' ', ' ', ' ', ' ', ' ', '[', 'T', ']', '=', 'P',
+    'r', 'i', 'n', 't', ' ', ' ', ' ', ' ', ' ', '[', 'P', 'g', 'U', 'p', ']', ' ', ' ', ' ', ' ', ' ',
+    ' ', '[', 'P', 'g', 'D', 'n', ']', ' ', ' ', ' ', ' ', ' ', '[', 'H', 'o', 'm', 'e', ']', ' ', ' ',
+    ' ', ' ', ' ', 'R', 'o', 'w', '=', '0', '0', '0', '0', ',', 'C', 'o', 'l', '=', '0', '0', '0', ' '};
+}
+
+namespace {
+
+constexpr uint8_t frame_attribute = 0x0F;  // title row and status row
+constexpr uint8_t columns = 80;
+constexpr uint8_t last_text_row = 23;
+constexpr uint8_t cr = 0x0D;
+constexpr uint8_t lf = 0x0A;
+constexpr uint8_t tilde = 0x7E;
+constexpr uint8_t number_sign = 0x23;
+constexpr uint8_t not_hex = 0x10;
+
+constexpr uint16_t window_top_left = bios::position(1, 0);
+constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
+
+// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
+[[gnu::noinline]] void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
+  bios::set_cursor(at);
+  bios::write_character(character, attribute);
+}
+
+// Row 0 and row 24 show 80 bytes as they are, no markup read.
+[[gnu::noinline]] void paint_frame_row(uint8_t row, const uint8_t* bytes) {
+  for (uint8_t column = 0; column < columns; ++column)
+    write_cell(bios::position(row, column), bytes[column], frame_attribute);
+}
+
+uint8_t hex_value(uint8_t b) {
+  if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
+  b |= 0x20;  // A to F become a to f; no other byte becomes one of them
+  if (uint8_t(b - 'a') < 6) return uint8_t(b - 'a' + 10);
+  return not_hex;
+}
+
+// Writes value into the field that ends at `last`, one digit per power of ten below limit + 1. A
+// value too large for the field shows as the field's largest number (9999, 999): a reader then sees
+// that the place lies at least that far, rather than a smaller number that is wrong.
+void fill_field(uint8_t* last, uint16_t value, uint16_t limit) {
+  if (value > limit) value = limit;
+  for (; limit != 0; limit /= 10) {
+    *last-- = uint8_t('0' + value % 10);
+    value /= 10;
+  }
+}
+
+void scroll_window(uint8_t function, uint8_t lines) {
+  bios::scroll(function, lines, current_attribute, window_top_left, window_bottom_right);
+}
+
+}  // namespace
+
+extern "C" {
+
+const uint8_t* parse_colour_code(const uint8_t* p) {
+  uint8_t high = hex_value(p[0]);
+  uint8_t low = hex_value(p[1]);
+  if ((high | low) & not_hex) return p;
+  current_attribute = uint8_t(high << 4 | low);
+  return p + 2;
+}
+
+void clear_and_title() {
+  scroll_window(bios::scroll_down_function, 0);
+  paint_frame_row(0, title_text);
+}
+
+void paint_page() {
+  int16_t line = top_line;
+  for (paint_row = 1; paint_row <= last_text_row; ++paint_row, ++line) {
+    if (line + 1 >= entry_count) return;
+    paint_view_line(line);
+  }
+}
+
+void paint_view_line(int16_t line) {
+  const uint8_t* p = line_start(line);
+  for (int16_t skipped = column_offset; skipped != 0; --skipped, ++p)
+    if (*p == cr || *p == lf) return;
+  paint_line(p);
+}
+
+void paint_line(const uint8_t* p) {
+  uint8_t column = 0;
+  for (;;) {
+    uint8_t shown = *p++;
+    if (shown == cr || shown == lf) return;
+    if (shown == tilde) {
+      uint8_t next = *p;
+      if (next == tilde) {
+        ++p;
+      } else if (next == number_sign) {
+        p += 2;  // the label character, whatever it is
+        continue;
+      } else if (hex_value(next) != not_hex) {
+        // Two digits set the attribute; one digit drops the tilde and shows the digit next.
+        p = parse_colour_code(p);
+        continue;
+      }
+    }
+    write_cell(bios::position(uint8_t(paint_row), column), shown, current_attribute);
+    if (++column == columns) return;
+  }
+}
+
+void paint_status() {
+  fill_field(&status_template[70], uint16_t(top_line + 1), 9999);
+  fill_field(&status_template[78], uint16_t(column_offset + 1), 999);
+  paint_frame_row(24, status_template);
+}
+
+void scroll_window_up() { scroll_window(bios::scroll_up_function, 1); }
+
+void scroll_window_down() { scroll_window(bios::scroll_down_function, 1); }
+}

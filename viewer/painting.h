@@ -1,0 +1,24 @@
+// Screen painting: the title row, the text window with its markup, the status row and the one-line
+// scrolls. Everything goes through the BIOS video services; the screen is never read back.
+#pragma once
+#include <stdint.h>
+
+extern "C" {
+// Clears the text window (rows 1 to 23) in current_attribute and paints the title row in 0x0F.
+void clear_and_title();
+// Paints up to 23 lines from top_line on rows 1 to 23, stopping before the end entry.
+void paint_page();
+// Paints line `line` on row paint_row as the page shows it: column_offset raw bytes passed over.
+void paint_view_line(int16_t line);
+// Paints up to 80 characters from p on row paint_row, applying the markup it reaches.
+void paint_line(const uint8_t* p);
+// Fills in the Row and Col fields and paints the status row; the cursor stays at row 24, column 79.
+void paint_status();
+// Rows 2 to 23 move up one row; row 23 comes free in current_attribute.
+void scroll_window_up();
+// Rows 1 to 22 move down one row; row 1 comes free in current_attribute.
+void scroll_window_down();
+// When p[0] and p[1] are hex digits: sets current_attribute from them and returns p + 2. Otherwise
+// changes nothing and returns p.
+const uint8_t* parse_colour_code(const uint8_t* p);
+}
