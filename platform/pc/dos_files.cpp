@@ -1,24 +1,254 @@
 // DOS file handles and character devices over a drive folder on the host.
 #include "dos_files.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "printer_port.h"
+
 namespace pc {
 
+namespace {
+
+constexpr std::uint16_t attribute_read_only = 0x01;
+constexpr std::uint16_t attribute_hidden = 0x02;
+constexpr std::uint16_t attribute_system = 0x04;
+constexpr std::uint16_t attribute_volume_label = 0x08;
+constexpr std::uint16_t attribute_folder = 0x10;
+
+dos_result failed(std::uint16_t error) { return {false, error}; }
+dos_result done(std::uint16_t value) { return {true, value}; }
+
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool hidden_or_system(const struct stat& st) { return (st.st_mode & S_ISVTX) != 0; }
+
+struct handle_entry {
+  enum class kind { console, nul, printer, serial, file } what = kind::nul;
+  bool can_read = true;
+  bool can_write = true;
+  int fd = -1;                            // kind::file
+  std::unique_ptr<printer_port> printer;  // kind::printer
+
+  ~handle_entry() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens a host file that the name lookup found, refusing anything that is not a plain file (a fifo
+// would block the machine) and any link that appeared since.
+int open_regular(const std::filesystem::path& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// What a failed host call means to the program.
+dos_error error_from_errno() {
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR: return path_not_found;
+    case EMFILE:
+    case ENFILE: return too_many_open_files;
+    default: return access_denied;
+  }
+}
+
+}  // namespace
+
 struct dos_files::impl {
-  std::filesystem::path drive;
+  dos_drive drive;
   std::array<std::string, 3> printers;
   std::function<void(std::uint8_t)> console_out;
+  std::array<std::unique_ptr<handle_entry>, max_handles> handles;
+
+  impl(const std::filesystem::path& folder, std::array<std::string, 3> printer_targets,
+       std::function<void(std::uint8_t)> out)
+      : drive(folder), printers(std::move(printer_targets)), console_out(std::move(out)) {
+    for (int h = 0; h < 3; ++h) handles[h] = device_entry(dos_device::con, true, true);
+    handles[3] = device_entry(dos_device::com1, true, true);
+    handles[4] = device_entry(dos_device::lpt1, true, true);
+  }
+
+  std::unique_ptr<handle_entry> device_entry(dos_device device, bool can_read, bool can_write) {
+    auto entry = std::make_unique<handle_entry>();
+    entry->can_read = can_read;
+    entry->can_write = can_write;
+    switch (device) {
+      case dos_device::con: entry->what = handle_entry::kind::console; break;
+      case dos_device::nul: entry->what = handle_entry::kind::nul; break;
+      case dos_device::lpt1:
+      case dos_device::lpt2:
+      case dos_device::lpt3:
+        entry->what = handle_entry::kind::printer;
+        entry->printer = std::make_unique<printer_port>(
+            printers[static_cast<int>(device) - static_cast<int>(dos_device::lpt1)]);
+        break;
+      default: entry->what = handle_entry::kind::serial; break;
+    }
+    return entry;
+  }
+
+  std::optional<std::uint16_t> free_handle() const {
+    for (std::uint16_t h = 0; h < max_handles; ++h)
+      if (!handles[h]) return h;
+    return std::nullopt;
+  }
+
+  handle_entry* entry(std::uint16_t handle) const {
+    return handle < max_handles ? handles[handle].get() : nullptr;
+  }
+
+  dos_result install(std::uint16_t handle, std::unique_ptr<handle_entry> entry) {
+    handles[handle] = std::move(entry);
+    return done(handle);
+  }
 };
 
 dos_files::dos_files(std::filesystem::path drive, std::array<std::string, 3> printers,
                      std::function<void(std::uint8_t)> console_out)
-    : impl_(std::make_unique<impl>(impl{std::move(drive), std::move(printers), std::move(console_out)})) {}
+    : impl_(std::make_unique<impl>(drive, std::move(printers), std::move(console_out))) {}
 
 dos_files::~dos_files() = default;
 
-dos_result dos_files::create(std::string_view, std::uint16_t) { return {false, access_denied}; }
-dos_result dos_files::open(std::string_view, std::uint8_t) { return {false, file_not_found}; }
-dos_result dos_files::close(std::uint16_t) { return {false, invalid_handle}; }
-dos_result dos_files::write(std::uint16_t, std::span<const std::uint8_t>) { return {false, invalid_handle}; }
-dos_result dos_files::read(std::uint16_t, std::span<std::uint8_t>) { return {false, invalid_handle}; }
+dos_result dos_files::create(std::string_view dos_name, std::uint16_t attributes) {
+  dos_lookup found = impl_->drive.look_up(dos_name);
+  if (found.error) return failed(found.error);
+  std::optional<std::uint16_t> handle = impl_->free_handle();
+  if (!handle) return failed(too_many_open_files);
+  if (found.device) return impl_->install(*handle, impl_->device_entry(*found.device, true, true));
+  if (attributes & (attribute_volume_label | attribute_folder)) return failed(access_denied);
+
+  int fd = -1;
+  if (found.exists) {
+    struct stat st;
+    if (stat(found.host_path.c_str(), &st) != 0) return failed(error_from_errno());
+    if (!S_ISREG(st.st_mode) || read_only(st) || hidden_or_system(st)) return failed(access_denied);
+    fd = open_regular(found.host_path, O_RDWR);
+    if (fd < 0) return failed(error_from_errno());
+    if (ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return failed(access_denied);
+    }
+  } else {
+    fd = ::open(found.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return failed(errno == EEXIST ? access_denied : error_from_errno());
+  }
+
+  // The attributes are those given now, also for a file that existed; this handle writes
+  // whatever they say, as under DOS, where read-only takes hold for later opens.
+  struct stat st;
+  if (fstat(fd, &st) == 0) {
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & attribute_read_only) mode &= ~mode_t{0222};
+    if (attributes & (attribute_hidden | attribute_system)) mode |= S_ISVTX;
+    if (mode != (st.st_mode & 07777)) fchmod(fd, mode);
+  }
+
+  auto entry = std::make_unique<handle_entry>();
+  entry->what = handle_entry::kind::file;
+  entry->fd = fd;
+  return impl_->install(*handle, std::move(entry));
+}
+
+dos_result dos_files::open(std::string_view dos_name, std::uint8_t access_mode) {
+  std::uint8_t access = access_mode & 0x07;
+  std::uint8_t sharing = (access_mode >> 4) & 0x07;
+  if (access > 2 || (access_mode & 0x08) || sharing > 4) return failed(invalid_access_code);
+  bool can_read = access != 1;
+  bool can_write = access != 0;
+
+  dos_lookup found = impl_->drive.look_up(dos_name);
+  if (found.error) return failed(found.error);
+  std::optional<std::uint16_t> handle = impl_->free_handle();
+  if (!handle) return failed(too_many_open_files);
+  if (found.device) return impl_->install(*handle, impl_->device_entry(*found.device, can_read, can_write));
+  if (!found.exists) return failed(file_not_found);
+
+  struct stat st;
+  if (stat(found.host_path.c_str(), &st) != 0) return failed(error_from_errno());
+  if (!S_ISREG(st.st_mode)) return failed(access_denied);
+  if (can_write && read_only(st)) return failed(access_denied);
+  int fd = open_regular(found.host_path, can_read && can_write ? O_RDWR : can_write ? O_WRONLY : O_RDONLY);
+  if (fd < 0) return failed(errno == ENOENT ? file_not_found : error_from_errno());
+
+  auto entry = std::make_unique<handle_entry>();
+  entry->what = handle_entry::kind::file;
+  entry->fd = fd;
+  entry->can_read = can_read;
+  entry->can_write = can_write;
+  return impl_->install(*handle, std::move(entry));
+}
+
+dos_result dos_files::close(std::uint16_t handle) {
+  if (!impl_->entry(handle)) return failed(invalid_handle);
+  impl_->handles[handle].reset();
+  return done(0);
+}
+
+dos_result dos_files::write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  handle_entry* entry = impl_->entry(handle);
+  if (!entry) return failed(invalid_handle);
+  if (!entry->can_write) return failed(access_denied);
+  if (bytes.size() > 0xFFFF) bytes = bytes.first(0xFFFF);
+  auto count = static_cast<std::uint16_t>(bytes.size());
+  switch (entry->what) {
+    case handle_entry::kind::console:
+      if (impl_->console_out)
+        for (std::uint8_t b : bytes) impl_->console_out(b);
+      return done(count);
+    case handle_entry::kind::nul:
+    case handle_entry::kind::serial: return done(count);
+    case handle_entry::kind::printer:
+      return entry->printer->write(bytes) ? done(count) : failed(write_fault);
+    case handle_entry::kind::file: break;
+  }
+
+  if (bytes.empty()) {
+    off_t position = lseek(entry->fd, 0, SEEK_CUR);
+    if (position < 0 || ftruncate(entry->fd, position) != 0) return failed(access_denied);
+    return done(0);
+  }
+  std::size_t written = 0;
+  int error = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(entry->fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  // A full disk is a short count, not an error, as DOS reports it.
+  if (written == 0 && error != 0 && error != ENOSPC && error != EFBIG) return failed(access_denied);
+  return done(static_cast<std::uint16_t>(written));
+}
+
+dos_result dos_files::read(std::uint16_t handle, std::span<std::uint8_t> into) {
+  handle_entry* entry = impl_->entry(handle);
+  if (!entry) return failed(invalid_handle);
+  if (!entry->can_read) return failed(access_denied);
+  if (entry->what != handle_entry::kind::file) return done(0);
+  if (into.size() > 0xFFFF) into = into.first(0xFFFF);
+  std::size_t got = 0;
+  while (got < into.size()) {
+    ssize_t n = ::read(entry->fd, into.data() + got, into.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return got ? done(static_cast<std::uint16_t>(got)) : failed(access_denied);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return done(static_cast<std::uint16_t>(got));
+}
 
 }  // namespace pc

@@ -1,0 +1,167 @@
+// DOS names to devices and host paths inside the drive folder.
+#include "dos_names.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <system_error>
+
+namespace pc {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Characters DOS does not take in a file or folder name; '.' is handled apart.
+bool refused_in_name(unsigned char c) {
+  if (c < 0x20) return true;
+  constexpr std::string_view refused = "\"*+,:;<=>?[]|";
+  return refused.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+// The entry of folder that a DOS component names, if any.
+std::optional<std::string> find_entry(const fs::path& folder, const std::string& component) {
+  std::error_code ec;
+  std::optional<std::string> best;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (entry == component) return entry;
+    if (same_ignoring_case(entry, component) && (!best || entry < *best)) best = entry;
+  }
+  return best;
+}
+
+dos_lookup refused(std::uint16_t error) {
+  dos_lookup lookup;
+  lookup.error = error;
+  return lookup;
+}
+
+dos_lookup on_host(fs::path host_path, bool exists) {
+  dos_lookup lookup;
+  lookup.host_path = std::move(host_path);
+  lookup.exists = exists;
+  return lookup;
+}
+
+}  // namespace
+
+dos_path parse_dos_path(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  if (name.size() > max_dos_name_length) return {path_not_found, {}};
+  if (name.size() >= 2 && name[1] == ':') {
+    if (upper(name[0]) != 'C') return {path_not_found, {}};  // the PC has one drive
+    name.remove_prefix(2);
+  }
+  if (name.size() >= 2 && is_separator(name[0]) && is_separator(name[1])) return {path_not_found, {}};
+  // The current folder is always the root, so a relative name starts there as well.
+  if (!name.empty() && is_separator(name[0])) name.remove_prefix(1);
+
+  dos_path path;
+  while (true) {
+    std::size_t end = 0;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    std::string_view piece = name.substr(0, end);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    if (piece.empty()) return {path_not_found, {}};
+    if (piece == "..") {
+      if (path.components.empty()) return {path_not_found, {}};
+      path.components.pop_back();
+    } else if (piece != ".") {
+      if (piece[0] == '.') return {path_not_found, {}};
+      for (char c : piece)
+        if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
+      path.components.emplace_back(piece);
+    }
+    if (end == name.size()) break;
+    name.remove_prefix(end + 1);
+  }
+  if (path.components.empty()) return {path_not_found, {}};
+  return path;
+}
+
+std::optional<dos_device> device_of(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  struct named {
+    std::string_view name;
+    dos_device device;
+  };
+  static constexpr std::array<named, 11> devices = {{
+      {"CON", dos_device::con},   {"NUL", dos_device::nul},   {"PRN", dos_device::lpt1},
+      {"LPT1", dos_device::lpt1}, {"LPT2", dos_device::lpt2}, {"LPT3", dos_device::lpt3},
+      {"AUX", dos_device::com1},  {"COM1", dos_device::com1}, {"COM2", dos_device::com2},
+      {"COM3", dos_device::com3}, {"COM4", dos_device::com4},
+  }};
+  for (const named& d : devices)
+    if (same_ignoring_case(base, d.name)) return d.device;
+  return std::nullopt;
+}
+
+dos_drive::dos_drive(const fs::path& folder) {
+  std::error_code ec;
+  fs::path root = fs::canonical(folder, ec);
+  if (!ec && fs::is_directory(root, ec)) root_ = root;
+}
+
+bool dos_drive::inside(const fs::path& host_path) const {
+  fs::path relative = host_path.lexically_relative(root_);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+dos_lookup dos_drive::look_up(std::string_view dos_name) const {
+  if (root_.empty()) return refused(path_not_found);
+  dos_path path = parse_dos_path(dos_name);
+  if (path.error) return refused(path.error);
+
+  // Follows a link found on the way; nullopt when it leads out of the drive folder.
+  auto follow = [this](const fs::path& link) -> std::optional<fs::path> {
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(link, ec);
+    if (ec || !inside(target)) return std::nullopt;
+    return target;
+  };
+
+  fs::path folder = root_;
+  for (std::size_t i = 0; i + 1 < path.components.size(); ++i) {
+    std::optional<std::string> entry = find_entry(folder, path.components[i]);
+    if (!entry) return refused(path_not_found);
+    fs::path next = folder / *entry;
+    std::error_code ec;
+    if (fs::is_symlink(next, ec)) {
+      std::optional<fs::path> target = follow(next);
+      if (!target) return refused(access_denied);
+      next = *target;
+    }
+    if (!fs::is_directory(fs::symlink_status(next, ec))) return refused(path_not_found);
+    folder = next;
+  }
+
+  const std::string& last = path.components.back();
+  if (std::optional<dos_device> device = device_of(last)) {
+    dos_lookup lookup;
+    lookup.device = device;
+    return lookup;
+  }
+
+  std::optional<std::string> entry = find_entry(folder, last);
+  if (!entry) return on_host(folder / last, false);
+  fs::path found = folder / *entry;
+  std::error_code ec;
+  if (fs::is_symlink(found, ec)) {
+    std::optional<fs::path> target = follow(found);
+    if (!target) return refused(access_denied);
+    return on_host(*target, fs::exists(fs::symlink_status(*target, ec)));
+  }
+  return on_host(found, true);
+}
+
+}  // namespace pc
