@@ -1,0 +1,131 @@
+// Raw mode and the alternate screen are set here and nowhere else. A signal cannot run ncurses'
+// own clean-up safely, so the bytes that undo the set-up are prepared beforehand and the handler
+// only writes them, puts the saved terminal modes back and exits.
+#include "platform/terminal/terminal_session.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace terminal {
+namespace {
+
+constexpr int kEscDelayMs = 25;  // long enough for a sequence to arrive whole, short enough to feel at once
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+// The state the signal handler and the exit hook read; written only while no signal can use it.
+struct restore_state {
+  volatile std::sig_atomic_t active = 0;
+  int fd = -1;
+  termios modes{};
+  bool have_modes = false;
+  char bytes[512] = {};
+  std::size_t length = 0;
+  struct sigaction previous[std::size(kHandledSignals)] = {};
+};
+restore_state g_restore;
+
+void append_capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  std::size_t n = std::strlen(s);
+  if (g_restore.length + n > sizeof g_restore.bytes) return;
+  std::memcpy(g_restore.bytes + g_restore.length, s, n);
+  g_restore.length += n;
+}
+
+void write_restore() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  std::size_t done = 0;
+  while (done < g_restore.length) {
+    ssize_t n = write(g_restore.fd, g_restore.bytes + done, g_restore.length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (g_restore.have_modes) tcsetattr(g_restore.fd, TCSANOW, &g_restore.modes);
+}
+
+extern "C" void on_signal(int signal) {
+  write_restore();
+  _exit(128 + signal);
+}
+
+extern "C" void on_exit_hook() { write_restore(); }
+
+void use_utf8_locale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* type) {
+  int out_fd = fileno(out);
+  if (!isatty(out_fd) || !isatty(fileno(in)))
+    throw terminal_error("needs a terminal on standard input and output");
+  use_utf8_locale();
+
+  g_restore.fd = out_fd;
+  g_restore.have_modes = tcgetattr(out_fd, &g_restore.modes) == 0;
+
+  set_escdelay(kEscDelayMs);
+  screen_ = newterm(type, out, in);
+  if (screen_ == nullptr) {
+    const char* name = type ? type : std::getenv("TERM");
+    throw terminal_error(std::string("cannot drive terminal type \"") + (name ? name : "") +
+                         "\"; set TERM to the terminal's type (for example xterm-256color)");
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+
+  // CAN first: it breaks off any sequence that a signal cut short.
+  g_restore.length = 0;
+  g_restore.bytes[g_restore.length++] = 0x18;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) append_capability(name);
+
+  static bool hook_installed = false;
+  if (!hook_installed) {
+    std::atexit(on_exit_hook);
+    hook_installed = true;
+  }
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
+    sigaction(kHandledSignals[i], &action, &g_restore.previous[i]);
+  g_restore.active = 1;
+}
+
+void terminal_session::restore_colours_on_exit() {
+  // The colour reset has to come before leaving the alternate screen; rebuild the tail.
+  g_restore.active = 0;
+  g_restore.length = 1;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "oc", "rmcup"}) append_capability(name);
+  g_restore.active = 1;
+}
+
+void terminal_session::end() {
+  if (screen_ == nullptr) return;
+  g_restore.active = 0;
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
+    sigaction(kHandledSignals[i], &g_restore.previous[i], nullptr);
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+terminal_session::~terminal_session() { end(); }
+
+}  // namespace terminal

@@ -1,0 +1,39 @@
+// The terminal's lifetime: taken over for the alternate screen and raw keys, and given back on
+// every way out (the normal end, an exception, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT).
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+
+struct screen;
+
+namespace terminal {
+
+// The terminal could not be taken over (not a terminal, unknown terminal type).
+class terminal_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class terminal_session {
+ public:
+  // Opens ncurses on the given streams (type nullptr: $TERM): alternate screen, raw mode (Ctrl-C
+  // is a key), no echo, CR not turned into LF, keypad keys decoded, a short Esc delay. Throws
+  // terminal_error saying what is missing.
+  terminal_session(std::FILE* out, std::FILE* in, const char* type = nullptr);
+  ~terminal_session();
+  terminal_session(const terminal_session&) = delete;
+  terminal_session& operator=(const terminal_session&) = delete;
+
+  // Gives the terminal back now; later calls do nothing.
+  void end();
+
+  // Adds the terminal's "original colours" reset to what the restore sends, for a session that
+  // redefined colours.
+  void restore_colours_on_exit();
+
+ private:
+  ::screen* screen_ = nullptr;
+};
+
+}  // namespace terminal
