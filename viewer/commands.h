@@ -13,7 +13,8 @@ enum class resume : uint8_t {
   quit,                 // Esc: the entry stub then ends the program through int 20h
 };
 
-// Every handler takes the label character; only F1 to F10 get one (0x30 to 0x39), the others 0.
+// Every handler takes one byte: for F1 to F10 their label character (0x30 to 0x39); the other
+// handlers ignore it.
 using command_handler = resume (*)(uint8_t label);
 
 extern "C" {

@@ -12,7 +12,8 @@ SECTIONS
     KEEP(*(.banner))
     viewer_code = .;
     KEEP(*(.text.viewer_start))
-    *(.text .text.*)
+    *(.text.*)
+    *(.text)                        /* empty, but 4-aligned: last, so it pads once at most */
     *(.rodata .rodata.*)
     viewer_code_end = .;
     KEEP(*(.item.write_prompt))

@@ -10,10 +10,8 @@ extern "C" {
 [[gnu::section(".item.key_table")]] extern const uint8_t key_table[12] = {
     0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E};
 
-// Indexed by command number: 0 to 11 follow key_table, 12 is F1 to F10.
-extern const command_handler command_table[13] = {
-    move_left, move_right, go_home,       go_end,      quit,           page_up,       page_down,
-    line_down, line_up,    write_text_out, find_string, continue_search, jump_to_label};
+// The handlers by command number, as near addresses in this segment (command_table.S).
+extern const uint16_t command_table[13];
 }
 
 namespace {
@@ -21,19 +19,18 @@ namespace {
 constexpr uint8_t f1_scan = 0x3B;
 constexpr uint8_t function_keys = 10;
 constexpr uint8_t label_command = 12;
+constexpr uint8_t lowest_label = '0';
 
-// Waits for a key that selects a command; returns its number in the low byte and, for F1 to F10,
-// the label character in the high byte ("1" to "9", F10 "0"). Other keys are dropped.
-uint16_t read_command() {
+// Waits for a key that selects a command. Answers the command number 0 to 11, or for F1 to F10 the
+// label character ("1" to "9", F10 "0"), which stands for command 12 with that label: the two
+// ranges never meet. Other keys are dropped.
+uint8_t read_command() {
   for (;;) {
     uint8_t scan = uint8_t(bios::read_key() >> 8);
     for (uint8_t number = 0; number < sizeof key_table; ++number)
       if (key_table[number] == scan) return number;
     uint8_t key = uint8_t(scan - f1_scan);
-    if (key < function_keys) {
-      uint8_t label = uint8_t(key == function_keys - 1 ? '0' : '1' + key);
-      return uint16_t(label << 8 | label_command);
-    }
+    if (key < function_keys) return uint8_t(key == function_keys - 1 ? '0' : '1' + key);
   }
 }
 
@@ -64,8 +61,10 @@ void main_loop() {
     }
     if (next <= resume::status_and_key) paint_status();
     if (next == resume::quit) return;
-    uint16_t command = read_command();
-    next = command_table[uint8_t(command)](uint8_t(command >> 8));
+    uint8_t command = read_command();
+    uint8_t number = command < lowest_label ? command : label_command;
+    // Only handler 12 reads its argument, the label character.
+    next = reinterpret_cast<command_handler>(uintptr_t(command_table[number]))(command);
   }
 }
 }

@@ -13,6 +13,8 @@ extern "C" {
     ' ', ' ', ' ', 'R', 'o', 'w', '=', '0', '0', '0', '0', ',', 'C', 'o', 'l', '=', '0', '0', '0', ' '};
 }
 
+extern "C" void write_cell(uint16_t at, uint8_t character, uint8_t attribute);
+
 namespace {
 
 constexpr uint8_t frame_attribute = 0x0F;  // title row and status row
@@ -27,11 +29,6 @@ constexpr uint8_t not_hex = 0x10;
 constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
-// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
-[[gnu::noinline]] void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
-  bios::set_cursor(at);
-  bios::write_character(character, attribute);
-}
 
 // Row 0 and row 24 show 80 bytes as they are, no markup read.
 [[gnu::noinline]] void paint_frame_row(uint8_t row, const uint8_t* bytes) {
@@ -64,6 +61,12 @@ void scroll_window(uint8_t function, uint8_t lines) {
 }  // namespace
 
 extern "C" {
+
+// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
+// External, so that all three arguments travel in registers.
+[[gnu::noinline]] void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
+  bios::write_character_at(at, character, attribute);
+}
 
 const uint8_t* parse_colour_code(const uint8_t* p) {
   uint8_t high = hex_value(p[0]);

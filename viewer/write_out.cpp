@@ -24,11 +24,10 @@ extern "C" resume write_text_out(uint8_t) {
   if (count < 2) return resume::full_redraw;
   const uint8_t* name = file_name_record + 2;
   file_name_record[2 + count] = 0;  // the CR becomes the NUL that ends the name
-  uint16_t handle = dos::create_file(name);
+  uint16_t handle;
   bool opened = false;
-  if (handle == dos::no_handle) {
-    handle = dos::open_file(name, 2);
-    if (handle == dos::no_handle) return resume::full_redraw;
+  if (!dos::create_file(name, handle)) {
+    if (!dos::open_file(name, 2, handle)) return resume::full_redraw;
     opened = true;
   }
   dos::write(handle, text, text_length);

@@ -22,6 +22,20 @@ inline void write_character(uint8_t character, uint8_t attribute) {
                : "memory");
 }
 
+// int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
+// attribute there. One asm block, so the registers are loaded once for both calls.
+inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute) {
+  uint16_t ax = character;
+  asm volatile(
+      "movb $0x02, %%ah\n\t"
+      "int $0x10\n\t"
+      "movb $0x09, %%ah\n\t"
+      "int $0x10"
+      : "+a"(ax)
+      : "b"(uint16_t(attribute)), "c"(uint16_t(1)), "d"(at)
+      : "memory");
+}
+
 // int 10h, 0Eh: teletype output on page 0 in the cell's present attribute; the cursor moves on.
 inline void teletype(uint8_t character) {
   asm volatile("int $0x10" : : "a"(uint16_t(0x0E00 | character)), "b"(uint16_t(0)) : "memory");

@@ -19,29 +19,25 @@ inline void read_line(uint8_t* record) {
   asm volatile("int $0x21" : : "a"(uint16_t(0x0A00)), "d"(offset(record)) : "memory");
 }
 
-// A DOS file handle, or no_handle when the create or open failed (carry set).
-inline constexpr uint16_t no_handle = 0xFFFF;
-
-// 3Ch: creates (or cuts to 0) the NUL-ended name with attributes 0.
-inline uint16_t create_file(const void* name) {
-  uint16_t result;
+// 3Ch: creates (or cuts to 0) the NUL-ended name with attributes 0. False when DOS refused (carry
+// set); otherwise the handle is stored.
+inline bool create_file(const void* name, uint16_t& handle) {
   bool failed;
   asm volatile("int $0x21"
-               : "=a"(result), "=@ccc"(failed)
+               : "=a"(handle), "=@ccc"(failed)
                : "a"(uint16_t(0x3C00)), "c"(uint16_t(0)), "d"(offset(name))
                : "memory");
-  return failed ? no_handle : result;
+  return !failed;
 }
 
 // 3Dh: opens the NUL-ended name with the access mode in AL (2: read and write), at its start.
-inline uint16_t open_file(const void* name, uint8_t mode) {
-  uint16_t result;
+inline bool open_file(const void* name, uint8_t mode, uint16_t& handle) {
   bool failed;
   asm volatile("int $0x21"
-               : "=a"(result), "=@ccc"(failed)
+               : "=a"(handle), "=@ccc"(failed)
                : "a"(uint16_t(0x3D00 | mode)), "d"(offset(name))
                : "memory");
-  return failed ? no_handle : result;
+  return !failed;
 }
 
 // 40h: writes count bytes from data; a count of 0 ends the file at the present position. The result
