@@ -8,31 +8,58 @@
 #include <string>
 #include <vector>
 
+#include "document/build_error.h"
+#include "document/diagnostic.h"
+#include "document/line_table.h"
+#include "document/mz_header.h"
+#include "document/title_field.h"
+
 namespace document {
-
-// A document or title that cannot be built; what() is "line:column: message" where a place applies.
-class build_error : public std::runtime_error {
- public:
-  build_error(int line, int column, const std::string& message);
-  int line() const { return line_; }
-  int column() const { return column_; }
-
- private:
-  int line_;
-  int column_;
-};
 
 // The whole program file: MZ header, viewer bytes, title field, header, text, line table.
 // Throws build_error for a title over 80 characters or a text that breaks a document rule.
 std::vector<std::uint8_t> build_program_file(std::span<const std::uint8_t> title,
                                              std::span<const std::uint8_t> text);
 
+struct built_program {
+  std::vector<std::uint8_t> file;
+  std::vector<diagnostic> text_warnings;  // a tilde before a single hex digit, with its place
+  // A 0x1A byte before the banner, which would end a TYPE listing early; no place in the text.
+  std::vector<diagnostic> file_warnings;
+};
+
+// As build_program_file, keeping the warnings.
+built_program build_program(std::span<const std::uint8_t> title,
+                            std::span<const std::uint8_t> text);
+
 struct program_contents {
   std::vector<std::uint8_t> title;  // without its NUL padding
   std::vector<std::uint8_t> text;
 };
 
-// Throws std::runtime_error saying why when the file is not one of ours.
+// A file that is not a program file of this viewer; what() says why.
+class not_our_program : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws not_our_program (a std::runtime_error) saying why when the file is not one of ours.
 program_contents read_program_file(std::span<const std::uint8_t> file);
+
+// Everything a program file holds, for inspection.
+struct program_fields {
+  std::size_t file_size = 0;
+  std::size_t image_size = 0;
+  mz_header mz;
+  document_header header;
+  title_field title{};
+  std::vector<std::uint8_t> text;
+  std::vector<std::uint16_t> line_table;
+  std::uint32_t image_end = 0;
+};
+
+// Reads and checks a program file: the MZ fields against the file size, the fixed viewer bytes, the
+// document header's invariants and the line table against the text. Throws not_our_program.
+program_fields inspect_program_file(std::span<const std::uint8_t> file);
 
 }  // namespace document

@@ -1,0 +1,112 @@
+// foliant build: a title and a document text become one MS-DOS program file.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "document/encoding.h"
+#include "document/host_files.h"
+#include "document/program_file.h"
+#include "document/validation.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t errors_shown = 20;
+
+struct build_options {
+  bool title_given = false;
+  std::string title;
+  std::string title_file;
+  std::string encoding = "utf-8";
+  std::string document;
+  std::string output;
+};
+
+// Prints every warning and the first errors; answers whether there was an error.
+bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
+  std::size_t errors = 0;
+  for (const auto& problem : problems) {
+    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::cerr << document::format_diagnostic(file, problem) << '\n';
+  }
+  if (errors > errors_shown) {
+    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  }
+  return errors > 0;
+}
+
+// A title file holds one line; its line break is no part of the title.
+std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes) {
+  if (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  return bytes;
+}
+
+int run_build(const build_options& opts) {
+  document::text_encoding encoding{};
+  document::parse_encoding(opts.encoding, encoding);
+  if (!opts.title_given && opts.title_file.empty()) {
+    std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
+    return 1;
+  }
+  try {
+    std::string title_label = opts.title_given ? "--title" : opts.title_file;
+    std::vector<std::uint8_t> title_source =
+        opts.title_given ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
+                         : without_final_line_end(document::read_whole_file(opts.title_file));
+    auto source = document::read_whole_file(opts.document);
+
+    auto title = document::decode_title(title_source, encoding);
+    if (report(title_label, title.errors)) return 1;
+    try {
+      document::make_title_field(title.bytes);
+    } catch (const document::build_error& error) {
+      report(title_label, {error.as_diagnostic()});
+      return 1;
+    }
+    auto text = document::decode_document(source, encoding);
+    if (report(opts.document, text.errors)) return 1;
+    if (report(opts.document, document::validate_document(text.bytes))) return 1;
+
+    document::built_program built = document::build_program(title.bytes, text.bytes);
+    report(opts.output, built.file_warnings);
+    document::write_file_atomically(opts.output, built.file);
+  } catch (const document::file_error& error) {
+    std::cerr << error.what() << '\n';
+    return 1;
+  } catch (const document::build_error& error) {
+    report(opts.document, {error.as_diagnostic()});
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void add_build_command(CLI::App& app, int& status) {
+  auto opts = std::make_shared<build_options>();
+  CLI::App* cmd = app.add_subcommand(
+      "build", "Turn a title and a text document into an MS-DOS program file that shows the "
+               "document full-screen");
+  CLI::Option* title = cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters");
+  CLI::Option* title_file =
+      cmd->add_option("--title-file", opts->title_file,
+                      "A file holding the title row's text on one line (its line break is dropped)");
+  title->excludes(title_file);
+  cmd->add_option("--encoding", opts->encoding,
+                  "How the document and title are written: utf-8 (mapped to code page 437; LF or "
+                  "CR LF line ends) or cp437 (bytes as they are, CR LF line ends)")
+      ->check(CLI::IsMember({"utf-8", "cp437"}))
+      ->capture_default_str();
+  cmd->add_option("DOCUMENT", opts->document, "The document text")->required();
+  cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")->required();
+  cmd->callback([opts, title, &status] {
+    opts->title_given = title->count() > 0;
+    status = run_build(*opts);
+  });
+}
+
+}  // namespace cli

@@ -1,0 +1,81 @@
+// foliant extract: the title and the document text of a program file, back as text files.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "cli/commands.h"
+#include "document/encoding.h"
+#include "document/host_files.h"
+#include "document/program_file.h"
+
+namespace cli {
+namespace {
+
+struct extract_options {
+  std::string file;
+  std::string folder = ".";
+  std::string encoding = "utf-8";
+};
+
+std::vector<std::uint8_t> as_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+int run_extract(const extract_options& opts) {
+  document::text_encoding encoding{};
+  document::parse_encoding(opts.encoding, encoding);
+  try {
+    auto file = document::read_whole_file(opts.file);
+    document::program_contents contents;
+    try {
+      contents = document::read_program_file(file);
+    } catch (const document::not_our_program& error) {
+      std::cerr << opts.file << ": " << error.what() << '\n';
+      return 1;
+    }
+    std::vector<std::uint8_t> title, text;
+    if (encoding == document::text_encoding::utf8) {
+      title = as_bytes(document::cp437_to_utf8(contents.title, true) + "\n");
+      text = as_bytes(document::cp437_to_utf8(contents.text, true));
+    } else {
+      title = contents.title;
+      title.insert(title.end(), {'\r', '\n'});
+      text = contents.text;
+    }
+    std::filesystem::path folder = opts.folder;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      std::cerr << opts.folder << ": cannot make the folder: " << error.message() << '\n';
+      return 1;
+    }
+    document::write_file_atomically(folder / "title.txt", title);
+    document::write_file_atomically(folder / "document.txt", text);
+  } catch (const document::file_error& error) {
+    std::cerr << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void add_extract_command(CLI::App& app, int& status) {
+  auto opts = std::make_shared<extract_options>();
+  CLI::App* cmd = app.add_subcommand(
+      "extract", "Write the title and the document text of a program file to title.txt and "
+                 "document.txt, ready for foliant build --title-file");
+  cmd->add_option("FILE", opts->file, "A program file made by foliant build")->required();
+  cmd->add_option("-o,--output", opts->folder, "The folder to write the two files into")
+      ->capture_default_str();
+  cmd->add_option("--encoding", opts->encoding,
+                  "utf-8 (each byte as its code page 437 glyph, LF line ends) or cp437 (the bytes "
+                  "as the program holds them, CR LF line ends)")
+      ->check(CLI::IsMember({"utf-8", "cp437"}))
+      ->capture_default_str();
+  cmd->callback([opts, &status] { status = run_extract(*opts); });
+}
+
+}  // namespace cli

@@ -1,0 +1,165 @@
+// UTF-8 decoding with a place for every fault, and the way back from code page 437.
+#include "document/encoding.h"
+
+#include <cstdio>
+
+#include "document/cp437.h"
+
+namespace document {
+namespace {
+
+std::string character_name(char32_t c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
+  std::string name = buffer;
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000)) {
+    name += " \"";
+    append_utf8(name, c);
+    name += '"';
+  }
+  return name;
+}
+
+std::string byte_name(std::uint8_t b) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "0x%02X", unsigned(b));
+  return buffer;
+}
+
+// One UTF-8 sequence from source[i]; length 0 with a reason when it is invalid.
+struct utf8_step {
+  char32_t character = 0;
+  std::size_t length = 0;
+  std::string fault;
+};
+
+utf8_step next_utf8(std::span<const std::uint8_t> source, std::size_t i) {
+  std::uint8_t lead = source[i];
+  if (lead < 0x80) return {lead, 1, {}};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead >= 0xF8) {
+    return {0, 0, "invalid UTF-8: byte " + byte_name(lead) + " does not begin a character"};
+  }
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= source.size() || (source[i + k] & 0xC0) != 0x80) {
+      return {0, 0, "invalid UTF-8: the character begun by byte " + byte_name(lead) +
+                        " is cut short"};
+    }
+    c = (c << 6) | (source[i + k] & 0x3F);
+  }
+  static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < smallest[length]) {
+    return {0, 0, "invalid UTF-8: " + character_name(c) + " is written in too many bytes"};
+  }
+  if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
+    return {0, 0, "invalid UTF-8: " + character_name(c) + " is no character"};
+  }
+  return {c, length, {}};
+}
+
+decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding,
+                    bool convert_line_ends) {
+  decoded_text out;
+  if (encoding == text_encoding::cp437) {
+    out.bytes.assign(source.begin(), source.end());
+    return out;
+  }
+  std::size_t i = 0;
+  if (source.size() >= 3 && source[0] == 0xEF && source[1] == 0xBB && source[2] == 0xBF) {
+    i = 3;
+    out.skipped_bom = true;
+  }
+  out.bytes.reserve(source.size() + source.size() / 16);
+  int line = 1;
+  int column = 1;
+  while (i < source.size()) {
+    utf8_step step = next_utf8(source, i);
+    if (step.length == 0) {
+      out.errors.push_back({severity::error, line, column, step.fault});
+      ++i;
+      ++column;
+      continue;
+    }
+    i += step.length;
+    char32_t c = step.character;
+    if (c == U'\n') {
+      if (convert_line_ends && (out.bytes.empty() || out.bytes.back() != 0x0D)) {
+        out.bytes.push_back(0x0D);
+      }
+      out.bytes.push_back(0x0A);
+      ++line;
+      column = 1;
+      continue;
+    }
+    auto byte = cp437::from_unicode(c);
+    if (!byte) {
+      out.errors.push_back({severity::error, line, column,
+                            "the character " + character_name(c) +
+                                " has no code page 437 byte; replace it"});
+      out.bytes.push_back('?');
+    } else {
+      out.bytes.push_back(*byte);
+    }
+    ++column;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool parse_encoding(std::string_view name, text_encoding& encoding) {
+  if (name == "utf-8") {
+    encoding = text_encoding::utf8;
+  } else if (name == "cp437") {
+    encoding = text_encoding::cp437;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+decoded_text decode_document(std::span<const std::uint8_t> source, text_encoding encoding) {
+  return decode(source, encoding, true);
+}
+
+decoded_text decode_title(std::span<const std::uint8_t> source, text_encoding encoding) {
+  return decode(source, encoding, false);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+std::string cp437_to_utf8(std::span<const std::uint8_t> bytes, bool lf_line_ends) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::uint8_t b = bytes[i];
+    if (lf_line_ends && b == 0x0D && i + 1 < bytes.size() && bytes[i + 1] == 0x0A) {
+      out += '\n';
+      ++i;
+    } else if (b == 0x09 || b == 0x0C) {
+      out += char(b);
+    } else {
+      append_utf8(out, cp437::to_unicode(b));
+    }
+  }
+  return out;
+}
+
+}  // namespace document

@@ -1,0 +1,20 @@
+// Checking a document text (code page 437 bytes) against the rules the viewer relies on.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "document/diagnostic.h"
+
+namespace document {
+
+// Every problem, in text order: errors for a lone CR or LF, a last line without CR LF, a label
+// character that is a tilde, CR or LF, and a document too large to end below the stack reserve;
+// warnings for a tilde before a single hex digit. Lines count from 1, a new one after every LF;
+// columns count bytes from 1.
+std::vector<diagnostic> validate_document(std::span<const std::uint8_t> text);
+
+bool has_errors(const std::vector<diagnostic>& problems);
+
+}  // namespace document
