@@ -77,6 +77,10 @@ dos_path parse_dos_path(std::string_view name) {
       path.components.pop_back();
     } else if (piece != ".") {
       if (piece[0] == '.') return {path_not_found, {}};
+      // "LPT1:" is the device, as DOS programs have long written it.
+      bool last = end == name.size();
+      if (last && piece.size() > 1 && piece.back() == ':' && device_of(piece.substr(0, piece.size() - 1)))
+        piece.remove_suffix(1);
       for (char c : piece)
         if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
       path.components.emplace_back(piece);
@@ -122,12 +126,25 @@ dos_lookup dos_drive::look_up(std::string_view dos_name) const {
   dos_path path = parse_dos_path(dos_name);
   if (path.error) return refused(path.error);
 
-  // Follows a link found on the way; nullopt when it leads out of the drive folder.
+  // Follows a link found on the way to the place it finally leads; nullopt when that is outside
+  // the drive folder, or the links go round in a loop. A dangling link is followed too, to where
+  // a create would put the file.
   auto follow = [this](const fs::path& link) -> std::optional<fs::path> {
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(link, ec);
-    if (ec || !inside(target)) return std::nullopt;
-    return target;
+    fs::path current = link;
+    for (int hops = 0; hops < 40; ++hops) {
+      std::error_code ec;
+      fs::path target = fs::read_symlink(current, ec);
+      if (ec) return std::nullopt;
+      if (target.is_relative()) target = current.parent_path() / target;
+      fs::path resolved = fs::weakly_canonical(target, ec);
+      if (ec) return std::nullopt;
+      if (!fs::is_symlink(fs::symlink_status(resolved, ec))) {
+        if (!inside(resolved)) return std::nullopt;
+        return resolved;
+      }
+      current = resolved;
+    }
+    return std::nullopt;
   };
 
   fs::path folder = root_;

@@ -36,8 +36,9 @@ struct dos_path {
 // Reads a DOS name up to its NUL. Drive C: (the current drive) or none; '\' and '/' both separate;
 // '.' and '..' resolve lexically and '..' above the root is path not found, as are other drives,
 // network names (\\server\share), empty components, components that begin with a dot and the
-// characters DOS refuses in names (control bytes, wildcards, " + , : ; < = > [ ] |). Trailing
-// spaces of a component are dropped, since DOS pads names with spaces.
+// characters DOS refuses in names (control bytes, wildcards, " + , : ; < = > [ ] |), except one
+// colon after a device name at the end ("LPT1:"). Trailing spaces of a component are dropped,
+// since DOS pads names with spaces. Names are not cut to 8.3 and may hold several dots.
 dos_path parse_dos_path(std::string_view name);
 
 // The device a last component names: its part before the first dot, in any case, is CON, NUL, PRN
@@ -53,8 +54,8 @@ struct dos_lookup {
 
 // The drive folder. Components are matched against host entries without regard to ASCII case
 // (an exact match wins, then the first in byte order); a name that matches nothing keeps the case
-// it was typed in. A link on the way is followed only when it stays inside the folder; one that
-// leads out is access denied.
+// it was typed in. A link on the way is followed only when the place it leads to is inside the
+// folder; one that leads out (or goes round in a loop) is access denied.
 class dos_drive {
  public:
   // A folder that does not exist answers path not found to every name.

@@ -1,0 +1,170 @@
+// The character devices: the console, NUL, the serial ports and the printer ports with their host
+// files and commands.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "drive_fixture.h"
+#include "platform/pc/dos_files.h"
+
+namespace dos_files_test {
+namespace {
+
+using pc::dos_files;
+using pc::dos_result;
+
+constexpr std::uint16_t write_fault = 0x1D;
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Bytes a printer must pass on untouched: CR LF, a form feed, the end-of-file byte, NUL, a tilde
+// code and bytes above 0x7F.
+const std::string raw_text = std::string("~1Fline one\r\n\x0c\r\n\x1a\0end \xb0\xdb\xff\r\n", 27);
+
+class device_test : public drive_fixture {
+ protected:
+  std::unique_ptr<dos_files> machine_files(std::array<std::string, 3> printers) {
+    return std::make_unique<dos_files>(drive, std::move(printers),
+                                       [this](std::uint8_t b) { console.push_back(static_cast<char>(b)); });
+  }
+  std::array<std::string, 3> printer_files() const {
+    return {(printed / "lpt1.out").string(), (printed / "lpt2.out").string(), (printed / "lpt3.out").string()};
+  }
+  std::string console;
+};
+
+TEST_F(device_test, console_output_reaches_the_screen_byte_for_byte) {
+  auto files = machine_files(printer_files());
+  for (std::uint16_t h : {1, 2}) EXPECT_EQ(files->write(h, bytes_of("ab")).value, 2);
+  dos_result con = files->open("CON", 1);
+  ASSERT_TRUE(con.ok);
+  EXPECT_EQ(files->write(con.value, bytes_of(raw_text)).value, raw_text.size());
+  EXPECT_EQ(console, "abab" + raw_text);
+  std::uint8_t buffer[8];
+  dos_result read = files->read(0, buffer);
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.value, 0);
+}
+
+TEST_F(device_test, nul_and_the_serial_ports_take_everything_and_keep_nothing) {
+  auto files = machine_files(printer_files());
+  const std::string drive_before = snapshot(drive);
+  for (const char* name : {"NUL", "nul.lst", "AUX", "COM1", "com2.txt", "COM3", "COM4"}) {
+    SCOPED_TRACE(name);
+    dos_result h = files->create(name, 0);
+    ASSERT_TRUE(h.ok);
+    dos_result written = files->write(h.value, bytes_of(raw_text));
+    EXPECT_TRUE(written.ok);
+    EXPECT_EQ(written.value, raw_text.size());
+    std::uint8_t buffer[8];
+    EXPECT_EQ(files->read(h.value, buffer).value, 0);
+    EXPECT_TRUE(files->close(h.value).ok);
+  }
+  EXPECT_EQ(files->write(3, bytes_of("aux")).value, 3) << "handle 3 is AUX";
+  EXPECT_EQ(snapshot(drive), drive_before);
+  EXPECT_EQ(snapshot(printed), "");
+  EXPECT_EQ(console, "");
+}
+
+TEST_F(device_test, each_printer_port_delivers_exactly_the_bytes_to_its_file) {
+  struct row {
+    const char* name;
+    const char* host_file;
+  };
+  const std::vector<row> rows = {
+      {"LPT1", "lpt1.out"}, {"lpt2", "lpt2.out"},     {"LPT3.TXT", "lpt3.out"},
+      {"PRN", "lpt1.out"},  {"SUB\\LPT2.DOC", "lpt2.out"}, {"C:\\SUB\\prn", "lpt1.out"},
+  };
+  fs::create_directory(drive / "SUB");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (auto& entry : fs::directory_iterator(printed)) fs::remove(entry.path());
+    auto files = machine_files(printer_files());
+    dos_result h = files->create(r.name, 0);
+    ASSERT_TRUE(h.ok);
+    EXPECT_EQ(files->write(h.value, bytes_of(raw_text)).value, raw_text.size());
+    EXPECT_EQ(files->write(h.value, {}).value, 0) << "no bytes: nothing to end on a device";
+    EXPECT_TRUE(files->close(h.value).ok);
+    EXPECT_EQ(read_host(printed / r.host_file), raw_text);
+    std::size_t outputs = 0;
+    for (auto& entry : fs::directory_iterator(printed)) outputs += entry.exists();
+    EXPECT_EQ(outputs, 1u) << "only the one port printed";
+    EXPECT_FALSE(fs::exists(drive / "SUB" / "LPT2.DOC"));
+  }
+}
+
+TEST_F(device_test, a_printer_file_is_appended_to_and_prn_is_lpt1) {
+  write_host(printed / "lpt1.out", "earlier job\r\n");
+  auto files = machine_files(printer_files());
+  EXPECT_EQ(files->write(4, bytes_of("via handle 4\r\n")).value, 14);
+  dos_result lpt1 = files->create("LPT1", 0);
+  ASSERT_TRUE(lpt1.ok);
+  EXPECT_EQ(files->write(lpt1.value, bytes_of("via LPT1\r\n")).value, 10);
+  files->close(lpt1.value);
+  EXPECT_EQ(read_host(printed / "lpt1.out"), "earlier job\r\nvia handle 4\r\nvia LPT1\r\n");
+}
+
+TEST_F(device_test, opening_a_printer_without_writing_prints_nothing) {
+  auto files = machine_files(printer_files());
+  dos_result h = files->open("LPT2", 2);
+  ASSERT_TRUE(h.ok);
+  files->close(h.value);
+  EXPECT_FALSE(fs::exists(printed / "lpt2.out"));
+}
+
+TEST_F(device_test, a_printer_command_gets_one_stream_per_handle) {
+  const fs::path out = printed / "piped.out";
+  const fs::path starts = printed / "starts";
+  auto files = machine_files({"|echo started >> '" + starts.string() + "'; cat > '" + out.string() + "'", "", ""});
+  dos_result h = files->open("LPT1", 1);
+  ASSERT_TRUE(h.ok);
+  EXPECT_EQ(files->write(h.value, bytes_of(raw_text)).value, raw_text.size());
+  EXPECT_EQ(files->write(h.value, bytes_of("second write")).value, 12);
+  EXPECT_TRUE(files->close(h.value).ok);
+  // Closing the handle closes the pipe and waits for the command, so its output is complete now.
+  EXPECT_EQ(read_host(out), raw_text + "second write");
+  EXPECT_EQ(read_host(starts), "started\n") << "one command for the whole handle";
+}
+
+TEST_F(device_test, a_printer_command_that_ends_early_is_a_write_fault_not_a_crash) {
+  auto files = machine_files({"|true", "", ""});
+  dos_result h = files->open("LPT1", 1);
+  ASSERT_TRUE(h.ok);
+  const std::string block(60000, 'x');
+  bool faulted = false;
+  for (int i = 0; i < 20 && !faulted; ++i) {
+    dos_result written = files->write(h.value, bytes_of(block));
+    if (!written.ok) {
+      EXPECT_EQ(written.value, write_fault);
+      faulted = true;
+    }
+  }
+  EXPECT_TRUE(faulted) << "the pipe has no reader";
+  EXPECT_EQ(files->write(h.value, bytes_of("more")).value, write_fault) << "stays broken";
+  EXPECT_TRUE(files->close(h.value).ok);
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "no SIGPIPE left behind";
+}
+
+TEST_F(device_test, a_printer_file_that_cannot_be_made_is_a_write_fault) {
+  auto files = machine_files({(printed / "no such folder" / "lpt1.out").string(), "", ""});
+  dos_result h = files->open("LPT1", 1);
+  ASSERT_TRUE(h.ok);
+  dos_result written = files->write(h.value, bytes_of("lost"));
+  EXPECT_FALSE(written.ok);
+  EXPECT_EQ(written.value, write_fault);
+}
+
+TEST_F(device_test, a_printer_with_no_target_swallows_the_bytes) {
+  auto files = machine_files({"", "", ""});
+  EXPECT_EQ(files->write(4, bytes_of("gone")).value, 4);
+  EXPECT_EQ(snapshot(printed), "");
+}
+
+}  // namespace
+}  // namespace dos_files_test
