@@ -52,6 +52,19 @@ dos_lookup on_host(fs::path host_path, bool exists) {
   return lookup;
 }
 
+// DOS keeps a name and its extension padded with spaces, so "NEW .TXT" is NEW.TXT and "NEW." is
+// NEW, its extension empty.
+std::string padding_dropped(std::string_view piece) {
+  if (piece.size() > 1 && piece.back() == '.') piece.remove_suffix(1);
+  std::size_t dot = piece.rfind('.');
+  std::string_view base = piece.substr(0, dot);
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string kept(base);
+  if (dot != std::string_view::npos) kept += piece.substr(dot);
+  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+  return kept;
+}
+
 }  // namespace
 
 dos_path parse_dos_path(std::string_view name) {
@@ -83,7 +96,7 @@ dos_path parse_dos_path(std::string_view name) {
         piece.remove_suffix(1);
       for (char c : piece)
         if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
-      path.components.emplace_back(piece);
+      path.components.push_back(padding_dropped(piece));
     }
     if (end == name.size()) break;
     name.remove_prefix(end + 1);

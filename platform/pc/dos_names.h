@@ -37,8 +37,9 @@ struct dos_path {
 // '.' and '..' resolve lexically and '..' above the root is path not found, as are other drives,
 // network names (\\server\share), empty components, components that begin with a dot and the
 // characters DOS refuses in names (control bytes, wildcards, " + , : ; < = > [ ] |), except one
-// colon after a device name at the end ("LPT1:"). Trailing spaces of a component are dropped,
-// since DOS pads names with spaces. Names are not cut to 8.3 and may hold several dots.
+// colon after a device name at the end ("LPT1:"). As DOS pads a name and its extension with
+// spaces, spaces before the last dot and at the end are dropped, and so is a dot that ends a
+// component ("NEW ." is NEW). Names are not cut to 8.3 and may hold several dots.
 dos_path parse_dos_path(std::string_view name);
 
 // The device a last component names: its part before the first dot, in any case, is CON, NUL, PRN
