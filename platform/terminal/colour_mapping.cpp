@@ -36,7 +36,7 @@ int colour_level(std::uint32_t channel) { return static_cast<int>((channel * 100
 palette_kind choose_palette(const terminal_colour_support& s) {
   if (!s.has_colours || s.colours < 8) return palette_kind::monochrome;
   bool all_pairs = s.pairs > 256;  // pair 0 is the default, 1 to 256 the combinations
-  if (s.direct_rgb && s.colours >= 0x1000000 && all_pairs) return palette_kind::direct;
+  if (s.direct_rgb) return all_pairs ? palette_kind::direct : palette_kind::monochrome;
   if (s.redefinable && s.colours >= 32 && all_pairs) return palette_kind::redefined;
   if (s.colours >= 16 && all_pairs) return palette_kind::ansi16;
   if (s.pairs >= 64) return palette_kind::ansi8;

@@ -1,0 +1,75 @@
+// Bytes a terminal sends (xterm's sequences, as its terminfo entry lists them) read through ncurses
+// and turned into PC key words.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/terminal/key_reader.h"
+#include "pty_terminal.h"
+
+namespace {
+
+struct sequence_row {
+  const char* name;
+  const char* bytes;
+  std::vector<std::uint16_t> words;
+};
+
+const sequence_row kSequences[] = {
+    {"Up", "\x1bOA", {0x4800}},
+    {"Down", "\x1bOB", {0x5000}},
+    {"Left", "\x1bOD", {0x4B00}},
+    {"Right", "\x1bOC", {0x4D00}},
+    {"Home", "\x1bOH", {0x4700}},
+    {"End", "\x1bOF", {0x4F00}},
+    {"PgUp", "\x1b[5~", {0x4900}},
+    {"PgDn", "\x1b[6~", {0x5100}},
+    {"Ins", "\x1b[2~", {0x5200}},
+    {"Del", "\x1b[3~", {0x5300}},
+    {"F1", "\x1bOP", {0x3B00}},
+    {"F4", "\x1bOS", {0x3E00}},
+    {"F5", "\x1b[15~", {0x3F00}},
+    {"F10", "\x1b[21~", {0x4400}},
+    {"Shift+F1", "\x1b[1;2P", {0x5400}},
+    {"Ctrl+F1", "\x1b[1;5P", {0x5E00}},
+    {"Alt+F1", "\x1b[1;3P", {0x6800}},
+    {"Ctrl+Left", "\x1b[1;5D", {0x7300}},
+    {"Ctrl+PgDn", "\x1b[6;5~", {0x7600}},
+    {"Shift+Up", "\x1b[1;2A", {0x4800}},
+    {"Shift+Tab", "\x1b[Z", {0x0F00}},
+    {"Backspace", "\x7f", {0x0E08}},
+    {"Enter", "\r", {0x1C0D}},
+    {"Tab", "\t", {0x0F09}},
+    {"Ctrl+C", "\x03", {0x2E03}},
+    {"Esc alone", "\x1b", {0x011B}},
+    {"Esc twice is two Escs", "\x1b\x1b", {0x011B, 0x011B}},
+    {"Alt+x as Esc x", "\x1bx", {0x2D00}},
+    {"Alt+1 as Esc 1", "\x1b" "1", {0x7800}},
+    {"F11 is dropped", "\x1b[23~z", {0x2C7A}},
+    {"Alt+[ is dropped", "\x1b[z", {0x2C7A}},
+    {"e acute in UTF-8", "\xc3\xa9", {0x0082}},
+    {"text", "Fn 1", {0x2146, 0x316E, 0x3920, 0x0231}},
+};
+
+TEST(key_reading, terminal_sequences_become_pc_key_words) {
+  terminal_test::pty_terminal pty("xterm-256color");
+  terminal::key_reader reader;
+  for (const sequence_row& row : kSequences) {
+    pty.type(row.bytes);
+    for (std::size_t i = 0; i < row.words.size(); ++i) {
+      terminal::key_input got = reader.next(true);
+      ASSERT_EQ(got.what, terminal::key_input::kind::key) << row.name << ", key " << i;
+      EXPECT_EQ(got.word, row.words[i]) << row.name << ", key " << i << std::hex << ": got 0x" << got.word
+                                        << ", want 0x" << row.words[i];
+    }
+    EXPECT_EQ(reader.next(false).what, terminal::key_input::kind::none) << row.name << ": keys left over";
+  }
+}
+
+TEST(key_reading, nothing_waiting_answers_none_without_blocking) {
+  terminal_test::pty_terminal pty("xterm-256color");
+  terminal::key_reader reader;
+  EXPECT_EQ(reader.next(false).what, terminal::key_input::kind::none);
+}
+
+}  // namespace
