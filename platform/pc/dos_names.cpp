@@ -96,7 +96,9 @@ dos_path parse_dos_path(std::string_view name) {
         piece.remove_suffix(1);
       for (char c : piece)
         if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
-      path.components.push_back(padding_dropped(piece));
+      std::string component = padding_dropped(piece);
+      if (component.empty()) return {path_not_found, {}};
+      path.components.push_back(std::move(component));
     }
     if (end == name.size()) break;
     name.remove_prefix(end + 1);

@@ -78,6 +78,7 @@ const std::vector<name_case> name_cases = {
     {"the root", "C:\\", path_not_found, path_not_found},
     {"drive letter only", "C:", path_not_found, path_not_found},
     {"empty name", "", path_not_found, path_not_found},
+    {"only spaces and a dot", "  .", path_not_found, path_not_found},
     {"trailing separator", "SUB\\", path_not_found, path_not_found},
     {"doubled separator", "SUB\\\\NEW.TXT", path_not_found, path_not_found},
     {"other drive", "D:\\NEW.TXT", path_not_found, path_not_found},
