@@ -12,7 +12,8 @@ std::string character_name(char32_t c) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
   std::string name = buffer;
-  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000)) {
+  if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000) &&
+      c <= 0x10FFFF) {
     name += " \"";
     append_utf8(name, c);
     name += '"';
@@ -26,34 +27,34 @@ std::string byte_name(std::uint8_t b) {
   return buffer;
 }
 
-// One UTF-8 sequence from source[i]; length 0 with a reason when it is invalid.
+// One UTF-8 sequence from source[i]. An invalid one has a fault and a length that covers the
+// lead byte and the continuation bytes that belong to it, so one fault gives one error.
 struct utf8_step {
   char32_t character = 0;
-  std::size_t length = 0;
+  std::size_t length = 1;
   std::string fault;
 };
 
 utf8_step next_utf8(std::span<const std::uint8_t> source, std::size_t i) {
   std::uint8_t lead = source[i];
   if (lead < 0x80) return {lead, 1, {}};
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || lead >= 0xF8) {
-    return {0, 0, "invalid UTF-8: byte " + byte_name(lead) + " does not begin a character"};
+  std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0) {
+    return {0, 1, "invalid UTF-8: byte " + byte_name(lead) + " does not begin a character"};
   }
   char32_t c = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
     if (i + k >= source.size() || (source[i + k] & 0xC0) != 0x80) {
-      return {0, 0, "invalid UTF-8: the character begun by byte " + byte_name(lead) +
-                        " is cut short"};
+      return {0, k, "invalid UTF-8: the character begun by byte " + byte_name(lead) + " is cut short"};
     }
     c = (c << 6) | (source[i + k] & 0x3F);
   }
   static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
   if (c < smallest[length]) {
-    return {0, 0, "invalid UTF-8: " + character_name(c) + " is written in too many bytes"};
+    return {0, length, "invalid UTF-8: " + character_name(c) + " is written in too many bytes"};
   }
   if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
-    return {0, 0, "invalid UTF-8: " + character_name(c) + " is no character"};
+    return {0, length, "invalid UTF-8: " + character_name(c) + " is no character"};
   }
   return {c, length, {}};
 }
@@ -75,9 +76,9 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
   int column = 1;
   while (i < source.size()) {
     utf8_step step = next_utf8(source, i);
-    if (step.length == 0) {
+    if (!step.fault.empty()) {
       out.errors.push_back({severity::error, line, column, step.fault});
-      ++i;
+      i += step.length;
       ++column;
       continue;
     }

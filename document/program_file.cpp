@@ -43,6 +43,10 @@ std::span<const std::uint8_t> checked_viewer_bytes() {
   return bytes;
 }
 
+std::string count_of_bytes(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
 bool has_type_end_before_banner(const mz_header& header) {
   auto bytes = encode_mz_header(header);
   return std::find(bytes.begin(), bytes.end(), type_end_byte) != bytes.end();
@@ -64,8 +68,8 @@ void check_type_listing(std::span<const std::uint8_t> file, std::vector<diagnost
     std::size_t shorter = image, longer = image;
     while (shorter > 0 && has_type_end_before_banner(make_mz_header(shorter))) --shorter;
     while (longer < 0xFF00 && has_type_end_before_banner(make_mz_header(longer))) ++longer;
-    advice = "; a file " + std::to_string(image - shorter) + " bytes shorter or " +
-             std::to_string(longer - image) + " bytes longer has none (change the document)";
+    advice = "; a file " + count_of_bytes(image - shorter) + " shorter or " +
+             count_of_bytes(longer - image) + " longer has none (change the document)";
   }
   warnings.push_back({severity::warning, 0, 0,
                       "byte " + std::to_string(at) + " of the program file (" + field +

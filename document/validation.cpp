@@ -116,7 +116,7 @@ struct checker {
     problems.push_back(
         {severity::error, first_line_out, 1,
          "the document is " + std::to_string(end - stack_limit) +
-             " bytes too large: with its line table it would end at " + hex16(end) +
+             (end - stack_limit == 1 ? " byte" : " bytes") + " too large: with its line table it would end at " + hex16(end) +
              ", but the image must end by " + hex16(stack_limit) + " to keep " +
              std::to_string(stack_reserve) + " bytes free for the stack below " +
              hex16(stack_top) + "; this line is the first that does not fit"});
