@@ -1,0 +1,175 @@
+// Unicorn set-up and the run loop of the processor.
+#include "platform/pc/cpu.h"
+
+#include <unicorn/unicorn.h>
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/pc/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr std::array<int, 14> register_ids = {
+    UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
+    UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EIP, UC_X86_REG_EFLAGS,
+    UC_X86_REG_CS,  UC_X86_REG_DS,  UC_X86_REG_ES,  UC_X86_REG_SS,
+};
+
+std::string hex(std::uint64_t value, int digits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace
+
+cpu::cpu(std::span<std::uint8_t> memory) {
+  if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK)
+    throw std::runtime_error("cannot start the CPU emulator");
+  if (uc_mem_map_ptr(uc_, 0, memory.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK) {
+    uc_close(uc_);
+    throw std::runtime_error("cannot map the PC's memory");
+  }
+  uc_hook hook;
+  uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::code_hook), this, 1, 0);
+  uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&cpu::interrupt_hook), this, 1, 0);
+  uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this, 1, 0);
+}
+
+cpu::~cpu() { uc_close(uc_); }
+
+registers cpu::read() const {
+  std::array<std::uint64_t, register_ids.size()> values{};
+  std::array<void*, register_ids.size()> pointers;
+  for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
+  uc_reg_read_batch(uc_, const_cast<int*>(register_ids.data()), pointers.data(), int(values.size()));
+  registers r;
+  r.eax = std::uint32_t(values[0]);
+  r.ebx = std::uint32_t(values[1]);
+  r.ecx = std::uint32_t(values[2]);
+  r.edx = std::uint32_t(values[3]);
+  r.esi = std::uint32_t(values[4]);
+  r.edi = std::uint32_t(values[5]);
+  r.ebp = std::uint32_t(values[6]);
+  r.esp = std::uint32_t(values[7]);
+  r.eip = std::uint32_t(values[8]);
+  r.eflags = std::uint32_t(values[9]);
+  r.cs = std::uint16_t(values[10]);
+  r.ds = std::uint16_t(values[11]);
+  r.es = std::uint16_t(values[12]);
+  r.ss = std::uint16_t(values[13]);
+  return r;
+}
+
+void cpu::write(const registers& r) {
+  static constexpr std::array<int, 9> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
+                                             UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
+                                             UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EFLAGS};
+  std::array<std::uint64_t, ids.size()> values = {r.eax, r.ebx, r.ecx, r.edx, r.esi,
+                                                  r.edi, r.ebp, r.esp, r.eflags};
+  std::array<void*, ids.size()> pointers;
+  for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
+  uc_reg_write_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), int(ids.size()));
+}
+
+void cpu::write_all(const registers& r) {
+  static constexpr std::array<int, 4> segment_ids = {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES,
+                                                     UC_X86_REG_SS};
+  std::array<std::uint64_t, 4> segments = {r.cs, r.ds, r.es, r.ss};
+  std::array<void*, 4> pointers = {&segments[0], &segments[1], &segments[2], &segments[3]};
+  // Segments first, so that the IP written afterwards is taken relative to the new CS.
+  uc_reg_write_batch(uc_, const_cast<int*>(segment_ids.data()), pointers.data(), 4);
+  write(r);
+  std::uint64_t ip = r.eip;
+  uc_reg_write(uc_, UC_X86_REG_EIP, &ip);
+}
+
+void cpu::on_interrupt(std::function<void(std::uint8_t)> handler) { interrupt_handler_ = std::move(handler); }
+
+void cpu::stop() {
+  stop_requested_ = true;
+  uc_emu_stop(uc_);
+}
+
+cpu_result cpu::run(std::uint64_t budget) {
+  stop_requested_ = false;
+  hook_stopped_ = false;
+  fault_detail_.clear();
+  limit_ = instructions_ + budget;
+  registers start = read();
+  std::uint64_t begin = linear_address(start.cs, start.ip());
+  // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
+  uc_err error = uc_emu_start(uc_, begin, ~std::uint64_t{0}, 0, 0);
+
+  if (hook_stopped_) {
+    // Unicorn leaves the linear address in EIP when a code hook stops it; put CS:IP back.
+    registers r = read();
+    r.eip = std::uint32_t(hook_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+    write_all(r);
+    return {hook_exit_, {}};
+  }
+  if (stop_requested_) return {cpu_exit::stopped, {}};
+  switch (error) {
+    case UC_ERR_OK:
+      return {cpu_exit::halted, {}};
+    case UC_ERR_INSN_INVALID:
+      return {cpu_exit::invalid_opcode, {}};
+    case UC_ERR_READ_UNMAPPED:
+    case UC_ERR_WRITE_UNMAPPED:
+    case UC_ERR_FETCH_UNMAPPED:
+      return {cpu_exit::memory_fault, fault_detail_};
+    default:
+      return {cpu_exit::other_error, uc_strerror(error)};
+  }
+}
+
+std::uint64_t cpu::linear_address(std::uint16_t segment, std::uint16_t offset) {
+  return std::uint64_t(segment) * 16 + offset;
+}
+
+void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher) {
+  write_watcher_ = std::move(watcher);
+  if (write_watcher_ && !write_hook_) {
+    uc_hook hook;
+    uc_hook_add(uc_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&cpu::write_hook), this, 1, 0);
+    write_hook_ = hook;
+  } else if (!write_watcher_ && write_hook_) {
+    uc_hook_del(uc_, write_hook_);
+    write_hook_ = 0;
+  }
+}
+
+void cpu::code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t, void* self) {
+  auto* c = static_cast<cpu*>(self);
+  if (++c->instructions_ <= c->limit_ && address < memory_top) return;
+  --c->instructions_;  // stopping here means this instruction does not run
+  c->hook_stopped_ = true;
+  c->hook_exit_ = address >= memory_top ? cpu_exit::outside_memory : cpu_exit::budget_spent;
+  c->hook_address_ = address;
+  uc_emu_stop(uc);
+}
+
+void cpu::interrupt_hook(uc_struct*, std::uint32_t number, void* self) {
+  auto* c = static_cast<cpu*>(self);
+  if (c->interrupt_handler_) c->interrupt_handler_(std::uint8_t(number));
+}
+
+bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, std::int64_t, void* self) {
+  auto* c = static_cast<cpu*>(self);
+  const char* what = type == UC_MEM_FETCH_UNMAPPED ? "instruction fetch"
+                     : type == UC_MEM_WRITE_UNMAPPED ? "write"
+                                                     : "read";
+  c->fault_detail_ = std::string(what) + " of " + std::to_string(size) + " bytes at linear address " +
+                     hex(address, 5) + "h, outside the 1 MiB of memory";
+  return false;
+}
+
+void cpu::write_hook(uc_struct*, int, std::uint64_t address, int size, std::int64_t, void* self) {
+  auto* c = static_cast<cpu*>(self);
+  if (c->write_watcher_) c->write_watcher_(std::uint32_t(address), std::uint32_t(size));
+}
+
+}  // namespace pc

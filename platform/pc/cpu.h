@@ -1,0 +1,83 @@
+// The processor: Unicorn in 16-bit mode over the machine's one 1 MiB buffer. Runs in bounded slices,
+// counts instructions, hands every `int n` to the machine and turns CPU errors into stop kinds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "platform/pc/registers.h"
+
+struct uc_struct;
+
+namespace pc {
+
+enum class cpu_exit {
+  stopped,          // an interrupt handler asked to stop
+  budget_spent,     // the instruction budget of this slice ran out
+  outside_memory,   // execution reached an address with no RAM behind it (640 KiB and up)
+  invalid_opcode,
+  memory_fault,     // read or write of an address outside the 1 MiB
+  halted,           // hlt with nothing to wake the processor
+  other_error,
+};
+
+struct cpu_result {
+  cpu_exit exit = cpu_exit::stopped;
+  std::string detail;  // for memory_fault and other_error: what and where
+};
+
+class cpu {
+ public:
+  // memory must stay alive and in place as long as the cpu; it is the processor's whole address space.
+  explicit cpu(std::span<std::uint8_t> memory);
+  ~cpu();
+  cpu(const cpu&) = delete;
+  cpu& operator=(const cpu&) = delete;
+
+  registers read() const;
+  // The general registers and the flags; what a service hands back.
+  void write(const registers& r);
+  // Everything, segments and IP included: the loader's start and the return to an interrupt.
+  void write_all(const registers& r);
+
+  // Called at every `int n` (and CPU exception) with the number. It may call stop().
+  void on_interrupt(std::function<void(std::uint8_t)> handler);
+  // Runs from CS:IP for at most budget instructions.
+  cpu_result run(std::uint64_t budget);
+  void stop();
+
+  // Instructions completed since the cpu was made; an instruction run again after a stop counts once
+  // more, so the machine takes back the one an interrupt asked to repeat.
+  std::uint64_t instructions() const { return instructions_; }
+  void take_back_instruction() { --instructions_; }
+
+  // Installs a write hook while a watcher is set; none costs nothing.
+  void watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher);
+
+ private:
+  static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
+  static void code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+  static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
+  static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t value,
+                            void* self);
+  static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t value,
+                         void* self);
+
+  uc_struct* uc_ = nullptr;
+  std::function<void(std::uint8_t)> interrupt_handler_;
+  std::function<void(std::uint32_t, std::uint32_t)> write_watcher_;
+  std::size_t write_hook_ = 0;
+  std::uint64_t instructions_ = 0;
+  std::uint64_t limit_ = 0;
+  bool stop_requested_ = false;
+  // Set by the code hook when it stopped the slice itself: the instruction at this linear address
+  // has not run.
+  bool hook_stopped_ = false;
+  cpu_exit hook_exit_ = cpu_exit::stopped;
+  std::uint64_t hook_address_ = 0;
+  std::string fault_detail_;
+};
+
+}  // namespace pc

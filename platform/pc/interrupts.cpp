@@ -1,0 +1,216 @@
+// Interrupt dispatch: a switch on the interrupt, then on AH, each case one service. Whatever is not
+// here stops the run with a message naming it.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/pc/dos_console.h"
+#include "platform/pc/machine_impl.h"
+#include "platform/pc/memory_access.h"
+
+namespace pc {
+namespace {
+
+std::string hex2(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
+  return text;
+}
+
+std::string call_key(std::uint8_t number, std::uint8_t ah) {
+  char text[16];
+  if (number == 0x20)
+    std::snprintf(text, sizeof text, "int20");
+  else
+    std::snprintf(text, sizeof text, "int%02x.%02x", number, ah);
+  return text;
+}
+
+service_outcome go_on() { return {}; }
+
+// Files and devices answer AX and the carry flag the DOS way.
+void answer(registers& r, dos_result result) {
+  r.set_ax(result.value);
+  r.set_flag(carry_flag, !result.ok);
+}
+
+// A NUL-ended DOS name at DS:DX; none when no NUL comes within the longest name DOS takes.
+std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_pointer at) {
+  std::string name;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint8_t c = memory[at.at(i)];
+    if (c == 0) return name;
+    name.push_back(char(c));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool repeated) {
+  if (!repeated) ++stats.calls[call_key(number, r.ah())];
+  auto unsupported = [&] {
+    std::string what = number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(r.ah()) + "h";
+    if (number == 0x00) what = "divide error (int 00h)";
+    return service_outcome{service_outcome::fault, 0, "unsupported service " + what};
+  };
+
+  switch (number) {
+    case 0x10:
+      switch (r.ah()) {
+        case 0x02:
+          video.set_cursor(r.bh(), r.dh(), r.dl());
+          return go_on();
+        case 0x03:
+          r.set_dx(std::uint16_t(video.cursor_row(r.bh()) << 8 | video.cursor_column(r.bh())));
+          r.set_cx(0x0607);  // the colour adapter's underline cursor, lines 6 to 7
+          return go_on();
+        case 0x06:
+          video.scroll_up({r.ch(), r.cl(), r.dh(), r.dl()}, r.al(), r.bh());
+          return go_on();
+        case 0x07:
+          video.scroll_down({r.ch(), r.cl(), r.dh(), r.dl()}, r.al(), r.bh());
+          return go_on();
+        case 0x08: {
+          cell c = video.read_cell(r.bh());
+          r.set_ax(std::uint16_t(c.attribute << 8 | c.character));
+          return go_on();
+        }
+        case 0x09:
+          video.write_copies(r.bh(), r.al(), r.bl(), r.cx());
+          return go_on();
+        case 0x0E:
+          video.teletype(r.al());
+          return go_on();
+        case 0x0F:
+          r.set_ax(std::uint16_t(screen_columns << 8 | 0x03));  // mode 03h, 80 columns
+          r.set_bx(r.bl());                                     // page 0 in BH
+          return go_on();
+      }
+      return unsupported();
+
+    case 0x16:
+      switch (r.ah()) {
+        case 0x00: {
+          auto key = keys.take();
+          if (!key) return {service_outcome::wait_for_key, 0, {}};
+          r.set_ax(*key);
+          return go_on();
+        }
+        case 0x01: {
+          auto key = keys.peek();
+          r.set_flag(zero_flag, !key);
+          if (key) r.set_ax(*key);
+          return go_on();
+        }
+      }
+      return unsupported();
+
+    case 0x20:
+      return {service_outcome::end, 0, {}};
+
+    case 0x21:
+      switch (r.ah()) {
+        case 0x02:
+          console_output(video, r.dl());
+          r.set_al(r.dl());
+          return go_on();
+        case 0x09:
+          if (!print_string(memory, {r.ds, r.dx()}, video))
+            return {service_outcome::fault, 0, "print string (int 21h AH=09h): no \"$\" ends the text at DS:DX"};
+          r.set_al('$');
+          return go_on();
+        case 0x0A:
+          if (!repeated || !line_input.active()) line_input.begin(memory, {r.ds, r.dx()}, video.cursor_column(0));
+          switch (line_input.run(memory, keys, video)) {
+            case dos_line_input::step::done:
+              return go_on();
+            case dos_line_input::step::needs_key:
+              return {service_outcome::wait_for_key, 0, {}};
+            case dos_line_input::step::break_pressed:
+              // No int 23h handler is installed, so DOS ends the program with errorlevel 0.
+              return {service_outcome::end, 0, "ended by Ctrl-C during line input, exit code 0"};
+          }
+          return go_on();
+        case 0x30:
+          r.set_ax(0x0005);  // DOS 5.00: major in AL, minor in AH
+          r.set_bx(0x0000);  // OEM IBM, no serial number
+          r.set_cx(0x0000);
+          return go_on();
+        case 0x3C:
+        case 0x3D: {
+          auto name = read_name(memory, {r.ds, r.dx()});
+          if (!name) {
+            answer(r, {false, path_not_found});
+          } else if (r.ah() == 0x3C) {
+            answer(r, files.create(*name, r.cx()));
+          } else {
+            answer(r, files.open(*name, r.al()));
+          }
+          return go_on();
+        }
+        case 0x3E:
+          answer(r, files.close(r.bx()));
+          return go_on();
+        case 0x3F: {
+          std::vector<std::uint8_t> bytes(r.cx());
+          dos_result result = files.read(r.bx(), bytes);
+          far_pointer into{r.ds, r.dx()};
+          if (result.ok)
+            for (std::uint32_t i = 0; i < result.value && i < bytes.size(); ++i) memory[into.at(i)] = bytes[i];
+          answer(r, result);
+          return go_on();
+        }
+        case 0x40: {
+          std::vector<std::uint8_t> bytes(r.cx());
+          far_pointer from{r.ds, r.dx()};
+          for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = memory[from.at(i)];
+          answer(r, files.write(r.bx(), bytes));
+          return go_on();
+        }
+        case 0x4C:
+          return {service_outcome::end, r.al(), {}};
+      }
+      return unsupported();
+  }
+  return unsupported();
+}
+
+void machine::impl::handle_interrupt(std::uint8_t number) {
+  registers r = processor->read();
+  // Where the `int` itself stands: two bytes back for `int n`; an exception reports its own place.
+  std::uint16_t ip = r.ip();
+  std::uint16_t int_ip = std::uint16_t(ip - 2);
+  if (!(memory[linear(r.cs, int_ip)] == 0xCD && memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number))
+    int_ip = ip;
+  std::uint32_t at = linear(r.cs, int_ip);
+  bool repeated = waiting_at && *waiting_at == at;
+  waiting_at.reset();
+
+  service_outcome outcome = dispatch(number, r, repeated);
+  switch (outcome.what) {
+    case service_outcome::go_on:
+      processor->write(r);
+      return;
+    case service_outcome::wait_for_key:
+      // Back onto the int: it runs again, as the same call, once a key is there.
+      r.eip = int_ip;
+      processor->write_all(r);
+      processor->take_back_instruction();
+      waiting_at = at;
+      stop = run_result{stop_reason::waiting, 0, "waiting for a key at " + format_address(r.cs, int_ip)};
+      break;
+    case service_outcome::end:
+      stop = run_result{stop_reason::ended, outcome.exit_code,
+                        outcome.message.empty() ? "ended with exit code " + std::to_string(outcome.exit_code)
+                                                : outcome.message};
+      break;
+    case service_outcome::fault:
+      stop = run_result{stop_reason::fault, 0,
+                        outcome.message + " at " + format_address(r.cs, int_ip) + " (" + describe(r) + ")"};
+      break;
+  }
+  processor->stop();
+}
+
+}  // namespace pc

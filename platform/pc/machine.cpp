@@ -1,0 +1,148 @@
+// The machine: memory, loading, the run loop and its stops.
+#include "platform/pc/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/pc/dos_console.h"
+#include "platform/pc/loader.h"
+#include "platform/pc/machine_impl.h"
+#include "platform/pc/memory_access.h"
+
+namespace pc {
+namespace {
+
+std::uint8_t* allocate_memory() {
+  // Unicorn maps host memory in whole 4 KiB pages.
+  void* p = std::aligned_alloc(4096, memory_size);
+  if (!p) throw std::bad_alloc();
+  std::memset(p, 0, memory_size);
+  return static_cast<std::uint8_t*>(p);
+}
+
+}  // namespace
+
+void memory_deleter::operator()(std::uint8_t* p) const { std::free(p); }
+
+machine::impl::impl(options o)
+    : opts(std::move(o)),
+      memory_buffer(allocate_memory()),
+      memory(memory_buffer.get(), memory_size),
+      video(memory),
+      files(opts.drive, opts.printers, [this](std::uint8_t c) { console_output(video, c); }) {
+  video.reset();
+}
+
+std::string machine::impl::describe(const registers& r) const {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X BP=%04X SP=%04X DS=%04X ES=%04X SS=%04X "
+                "FLAGS=%04X",
+                r.ax(), r.bx(), r.cx(), r.dx(), unsigned(r.esi & 0xFFFF), unsigned(r.edi & 0xFFFF),
+                unsigned(r.ebp & 0xFFFF), r.sp(), r.ds, r.es, r.ss, unsigned(r.eflags & 0xFFFF));
+  return text;
+}
+
+machine::machine(options opts) : impl_(std::make_unique<impl>(std::move(opts))) {}
+
+machine::~machine() = default;
+
+void machine::load(std::span<const std::uint8_t> program_file) {
+  // Load into a fresh copy first, so a refused file leaves the machine as it was.
+  std::vector<std::uint8_t> fresh(memory_size);
+  bios_video(fresh).reset();
+  registers start = load_program(program_file, fresh, default_psp_segment);
+
+  impl& m = *impl_;
+  m.processor.reset();
+  std::memcpy(m.memory.data(), fresh.data(), memory_size);
+  m.psp = default_psp_segment;
+  m.processor = std::make_unique<cpu>(m.memory);
+  m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
+  m.processor->write_all(start);
+  if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
+  m.stats = {};
+  m.line_input = dos_line_input{};
+  m.stop.reset();
+  m.final_result.reset();
+  m.waiting_at.reset();
+}
+
+void machine::push_key(std::uint16_t key) { impl_->keys.push(key); }
+
+std::size_t machine::keys_waiting() const { return impl_->keys.waiting(); }
+
+run_result machine::run() {
+  impl& m = *impl_;
+  if (m.final_result) return *m.final_result;
+  if (!m.processor) return {stop_reason::fault, 0, "no program loaded"};
+
+  m.stop.reset();
+  cpu_result slice = m.processor->run(m.opts.instruction_budget);
+  m.stats.instructions = m.processor->instructions();
+  if (slice.exit == cpu_exit::stopped && m.stop) {
+    if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
+    return *m.stop;
+  }
+
+  registers r = m.processor->read();
+  std::string at = format_address(r.cs, r.ip());
+  std::string what;
+  switch (slice.exit) {
+    case cpu_exit::budget_spent:
+      what = "instruction budget of " + std::to_string(m.opts.instruction_budget) +
+             " spent, the program does not stop or wait for a key";
+      break;
+    case cpu_exit::outside_memory:
+      what = "execution left conventional memory (no RAM at linear " +
+             [&] {
+               char text[16];
+               std::snprintf(text, sizeof text, "%05X", linear(r.cs, r.ip()));
+               return std::string(text);
+             }() +
+             "h)";
+      break;
+    case cpu_exit::invalid_opcode: {
+      char bytes[32];
+      std::uint32_t p = linear(r.cs, r.ip());
+      std::snprintf(bytes, sizeof bytes, "%02X %02X %02X", m.memory[p], m.memory[(p + 1) % memory_size],
+                    m.memory[(p + 2) % memory_size]);
+      what = std::string("bad opcode (bytes ") + bytes + ")";
+      break;
+    }
+    case cpu_exit::memory_fault:
+      what = "memory access outside memory: " + slice.detail;
+      break;
+    case cpu_exit::halted:
+      what = "the processor halted (hlt) with nothing to wake it";
+      break;
+    case cpu_exit::stopped:
+    case cpu_exit::other_error:
+      what = "CPU error: " + slice.detail;
+      break;
+  }
+  m.final_result = run_result{stop_reason::fault, 0, what + " at " + at + " (" + m.describe(r) + ")"};
+  return *m.final_result;
+}
+
+std::span<const std::uint8_t> machine::memory() const { return impl_->memory; }
+
+std::span<std::uint8_t> machine::memory() { return impl_->memory; }
+
+std::uint16_t machine::psp_segment() const { return impl_->psp; }
+
+int machine::cursor_row() const { return impl_->video.cursor_row(0); }
+
+int machine::cursor_column() const { return impl_->video.cursor_column(0); }
+
+const statistics& machine::stats() const { return impl_->stats; }
+
+void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
+  impl_->write_watcher = std::move(watcher);
+  if (impl_->processor) impl_->processor->watch_writes(impl_->write_watcher);
+}
+
+}  // namespace pc

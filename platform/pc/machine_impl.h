@@ -1,0 +1,58 @@
+// What a machine holds: memory, processor, BIOS and DOS state. Shared by machine.cpp and the
+// interrupt dispatch; nothing outside platform/pc includes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/pc/bios_keyboard.h"
+#include "platform/pc/bios_video.h"
+#include "platform/pc/cpu.h"
+#include "platform/pc/dos_files.h"
+#include "platform/pc/dos_line_input.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/registers.h"
+
+namespace pc {
+
+// What one service call leaves the run to do.
+struct service_outcome {
+  enum kind { go_on, wait_for_key, end, fault } what = go_on;
+  int exit_code = 0;
+  std::string message;
+};
+
+struct memory_deleter {
+  void operator()(std::uint8_t* p) const;
+};
+
+struct machine::impl {
+  explicit impl(options o);
+
+  options opts;
+  std::unique_ptr<std::uint8_t[], memory_deleter> memory_buffer;
+  std::span<std::uint8_t> memory;
+  bios_video video;
+  bios_keyboard keys;
+  dos_line_input line_input;
+  dos_files files;
+  std::unique_ptr<cpu> processor;
+  statistics stats;
+  std::uint16_t psp = 0;
+  std::function<void(std::uint32_t, std::uint32_t)> write_watcher;
+
+  // Set by an interrupt that stops the slice.
+  std::optional<run_result> stop;
+  // A final result: an ended or faulted machine answers it again.
+  std::optional<run_result> final_result;
+  // The linear address of the int that waits for a key: when it runs again it is the same call.
+  std::optional<std::uint32_t> waiting_at;
+
+  void handle_interrupt(std::uint8_t number);
+  service_outcome dispatch(std::uint8_t number, registers& r, bool repeated);
+  std::string describe(const registers& r) const;
+};
+
+}  // namespace pc

@@ -1,0 +1,91 @@
+// Screen dumps for headless runs.
+#include "platform/pc/screen_dump.h"
+
+#include "document/cp437.h"
+
+namespace pc {
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(char(c));
+  } else if (c < 0x800) {
+    out.push_back(char(0xC0 | c >> 6));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(char(0xE0 | c >> 12));
+    out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | c >> 18));
+    out.push_back(char(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(char(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+}
+
+std::string row_hex(const machine& m, int row, int byte) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  auto memory = m.memory();
+  for (int column = 0; column < screen_columns; ++column) {
+    std::uint8_t v = memory[screen_address + (row * screen_columns + column) * 2 + byte];
+    out.push_back(digits[v >> 4]);
+    out.push_back(digits[v & 15]);
+  }
+  return out;
+}
+
+const char* state_name(stop_reason reason) {
+  switch (reason) {
+    case stop_reason::waiting:
+      return "waiting";
+    case stop_reason::ended:
+      return "ended";
+    case stop_reason::fault:
+      return "fault";
+  }
+  return "fault";
+}
+
+}  // namespace
+
+std::string screen_row_text(const machine& m, int row) {
+  std::string out;
+  auto memory = m.memory();
+  for (int column = 0; column < screen_columns; ++column)
+    append_utf8(out, cp437::glyph(memory[screen_address + (row * screen_columns + column) * 2]));
+  return out;
+}
+
+nlohmann::json screen_dump_json(const machine& m, const run_result& result) {
+  nlohmann::json rows = nlohmann::json::array(), bytes = nlohmann::json::array(), attrs = nlohmann::json::array();
+  for (int row = 0; row < screen_rows; ++row) {
+    rows.push_back(screen_row_text(m, row));
+    bytes.push_back(row_hex(m, row, 0));
+    attrs.push_back(row_hex(m, row, 1));
+  }
+  nlohmann::json calls = nlohmann::json::object();
+  for (const auto& [key, count] : m.stats().calls) calls[key] = count;
+  nlohmann::json dump;
+  dump["state"] = state_name(result.reason);
+  dump["exit_code"] = result.reason == stop_reason::ended ? nlohmann::json(result.exit_code) : nlohmann::json();
+  dump["message"] = result.message;
+  dump["cursor"] = {m.cursor_row(), m.cursor_column()};
+  dump["rows"] = rows;
+  dump["bytes"] = bytes;
+  dump["attrs"] = attrs;
+  dump["stats"] = {{"instructions", m.stats().instructions}, {"calls", calls}};
+  return dump;
+}
+
+std::string screen_dump_text(const machine& m) {
+  std::string out;
+  for (int row = 0; row < screen_rows; ++row) {
+    out += screen_row_text(m, row);
+    out.push_back('\n');
+  }
+  return out;
+}
+
+}  // namespace pc
