@@ -1,0 +1,147 @@
+// foliant run: runs a program file on our PC, in the terminal or headless with a key script and a
+// screen dump.
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "platform/pc/key_script.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/screen_dump.h"
+#include "platform/terminal/terminal_run.h"
+
+namespace cli {
+namespace {
+
+constexpr int status_unloadable = 2;
+constexpr int status_fault = 3;
+
+struct run_options {
+  std::string file;
+  std::string keys;
+  bool has_keys = false;
+  std::string dump;
+  std::string drive = ".";
+  std::vector<std::string> printers;
+  std::uint64_t budget = pc::options{}.instruction_budget;
+  bool no_blink = false;
+};
+
+// "LPT1=target" (or PRN=target) into the machine's printer table; false for anything else.
+bool set_printer(const std::string& assignment, pc::options& opts) {
+  auto equals = assignment.find('=');
+  if (equals == std::string::npos) return false;
+  std::string port = assignment.substr(0, equals);
+  for (char& c : port) c = char(std::toupper(static_cast<unsigned char>(c)));
+  int index = -1;
+  if (port == "PRN" || port == "LPT1") index = 0;
+  if (port == "LPT2") index = 1;
+  if (port == "LPT3") index = 2;
+  if (index < 0) return false;
+  opts.printers[index] = assignment.substr(equals + 1);
+  return true;
+}
+
+int run(const run_options& o) {
+  pc::options opts;
+  opts.drive = o.drive;
+  opts.instruction_budget = o.budget;
+  for (const auto& p : o.printers) {
+    if (!set_printer(p, opts)) {
+      std::cerr << "foliant run: --printer " << p << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
+                << "(a host file, or |command)\n";
+      return status_unloadable;
+    }
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.drive, ec)) {
+    std::cerr << "foliant run: --drive " << o.drive << ": no such folder; give the folder that holds the DOS files\n";
+    return status_unloadable;
+  }
+
+  std::vector<std::uint16_t> keys;
+  if (o.has_keys) {
+    try {
+      keys = pc::parse_key_script(o.keys);
+    } catch (const pc::key_script_error& e) {
+      std::cerr << "foliant run: --keys: " << e.what() << "\n";
+      return status_unloadable;
+    }
+  }
+
+  std::ifstream in(o.file, std::ios::binary);
+  if (!in) {
+    std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
+    return status_unloadable;
+  }
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    std::cerr << o.file << ": cannot read the file\n";
+    return status_unloadable;
+  }
+
+  pc::machine machine(opts);
+  try {
+    machine.load(bytes);
+  } catch (const pc::load_error& e) {
+    std::cerr << o.file << ": cannot load: " << e.what() << "\n";
+    return status_unloadable;
+  }
+
+  if (!o.has_keys && o.dump.empty()) {
+    terminal::options topts;
+    topts.no_blink = o.no_blink;
+    return terminal::run_interactive(machine, topts);
+  }
+
+  for (std::uint16_t key : keys) machine.push_key(key);
+  pc::run_result result = machine.run();
+
+  if (o.dump == "text")
+    std::cout << pc::screen_dump_text(machine);
+  else
+    std::cout << pc::screen_dump_json(machine, result).dump() << "\n";
+
+  switch (result.reason) {
+    case pc::stop_reason::ended:
+      return result.exit_code;
+    case pc::stop_reason::waiting:
+      return 0;
+    case pc::stop_reason::fault:
+      std::cerr << o.file << ": " << result.message << "\n";
+      return status_fault;
+  }
+  return status_fault;
+}
+
+}  // namespace
+
+void add_run_command(CLI::App& app, int& status) {
+  auto o = std::make_shared<run_options>();
+  CLI::App* cmd = app.add_subcommand("run", "Run a program file on the built-in PC: in the terminal, or "
+                                            "headless with --keys and --dump");
+  cmd->add_option("FILE", o->file, "The program file (.EXE)")->required();
+  cmd->add_option("--keys", o->keys,
+                  "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
+                  "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
+      ->each([o](const std::string&) { o->has_keys = true; });
+  cmd->add_option("--dump", o->dump, "When the run stops, print the screen as json (default) or text. "
+                                     "Runs headless.")
+      ->check(CLI::IsMember({"json", "text"}));
+  cmd->add_option("--drive", o->drive, "The host folder that holds the program's DOS files (default: .)");
+  cmd->add_option("--printer", o->printers,
+                  "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
+  cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
+      ->check(CLI::PositiveNumber);
+  cmd->add_flag("--no-blink", o->no_blink, "In the terminal, show blinking cells as bright backgrounds");
+  cmd->callback([o, &status] { status = run(*o); });
+}
+
+}  // namespace cli
