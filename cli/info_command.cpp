@@ -105,9 +105,18 @@ json to_json(const document::program_fields& f, const document::document_statist
         {"eof_bytes", s.eof_bytes}}}};
 }
 
+// Distinct line indexes, the first 30 of them; a line that appears several times is named once.
 std::string line_list(const std::vector<int>& lines) {
+  constexpr std::size_t shown = 30;
+  std::vector<int> distinct;
+  for (int line : lines) {
+    if (distinct.empty() || distinct.back() != line) distinct.push_back(line);
+  }
   std::string out;
-  for (int line : lines) out += (out.empty() ? "" : ", ") + std::to_string(line);
+  for (std::size_t i = 0; i < distinct.size() && i < shown; ++i) {
+    out += (i == 0 ? "" : ", ") + std::to_string(distinct[i]);
+  }
+  if (distinct.size() > shown) out += ", ... (" + std::to_string(distinct.size()) + " lines)";
   return out;
 }
 
