@@ -1,6 +1,5 @@
 // foliant build: a title and a document text become one MS-DOS program file.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -49,7 +48,8 @@ int run_build(const build_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
   if (!opts.title_given && opts.title_file.empty()) {
-    std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
+    std::cerr
+        << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
     return 1;
   }
   try {
@@ -89,12 +89,14 @@ int run_build(const build_options& opts) {
 void add_build_command(CLI::App& app, int& status) {
   auto opts = std::make_shared<build_options>();
   CLI::App* cmd = app.add_subcommand(
-      "build", "Turn a title and a text document into an MS-DOS program file that shows the "
-               "document full-screen");
-  CLI::Option* title = cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters");
-  CLI::Option* title_file =
-      cmd->add_option("--title-file", opts->title_file,
-                      "A file holding the title row's text on one line (its line break is dropped)");
+      "build",
+      "Turn a title and a text document into an MS-DOS program file that shows the "
+      "document full-screen");
+  CLI::Option* title =
+      cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters");
+  CLI::Option* title_file = cmd->add_option(
+      "--title-file", opts->title_file,
+      "A file holding the title row's text on one line (its line break is dropped)");
   title->excludes(title_file);
   cmd->add_option("--encoding", opts->encoding,
                   "How the document and title are written: utf-8 (mapped to code page 437; LF or "
@@ -102,7 +104,8 @@ void add_build_command(CLI::App& app, int& status) {
       ->check(CLI::IsMember({"utf-8", "cp437"}))
       ->capture_default_str();
   cmd->add_option("DOCUMENT", opts->document, "The document text")->required();
-  cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")->required();
+  cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")
+      ->required();
   cmd->callback([opts, title, &status] {
     opts->title_given = title->count() > 0;
     status = run_build(*opts);

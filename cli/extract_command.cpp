@@ -1,6 +1,5 @@
 // foliant extract: the title and the document text of a program file, back as text files.
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -64,9 +63,10 @@ int run_extract(const extract_options& opts) {
 
 void add_extract_command(CLI::App& app, int& status) {
   auto opts = std::make_shared<extract_options>();
-  CLI::App* cmd = app.add_subcommand(
-      "extract", "Write the title and the document text of a program file to title.txt and "
-                 "document.txt, ready for foliant build --title-file");
+  CLI::App* cmd =
+      app.add_subcommand("extract",
+                         "Write the title and the document text of a program file to title.txt and "
+                         "document.txt, ready for foliant build --title-file");
   cmd->add_option("FILE", opts->file, "A program file made by foliant build")->required();
   cmd->add_option("-o,--output", opts->folder, "The folder to write the two files into")
       ->capture_default_str();

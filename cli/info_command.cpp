@@ -1,13 +1,12 @@
 // foliant info: what a program file holds: its sizes, MZ fields, image map and document figures.
-#include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
+#include <viewer/viewer_layout.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
-
-#include <viewer/viewer_layout.h>
 
 #include "cli/commands.h"
 #include "document/encoding.h"
@@ -42,7 +41,8 @@ struct title_shape {
 title_shape shape_of(const document::title_field& field) {
   title_shape shape;
   auto title = document::title_from_field(field);
-  while (shape.leading_nul < int(field.size()) && field[shape.leading_nul] == 0) ++shape.leading_nul;
+  while (shape.leading_nul < int(field.size()) && field[shape.leading_nul] == 0)
+    ++shape.leading_nul;
   shape.characters = int(title.size());
   shape.trailing_nul = int(field.size()) - shape.leading_nul - shape.characters;
   shape.text = document::cp437_to_utf8(title, true);
@@ -53,56 +53,68 @@ json to_json(const document::program_fields& f, const document::document_statist
   namespace layout = viewer_layout;
   title_shape title = shape_of(f.title);
   json by_attribute = json::object();
-  for (auto [attribute, count] : s.colour_codes_by_attribute) by_attribute[hex(attribute, 2)] = count;
+  for (auto [attribute, count] : s.colour_codes_by_attribute)
+    by_attribute[hex(attribute, 2)] = count;
   json markers = json::array();
   for (const auto& m : s.label_markers) markers.push_back({{"line", m.line}, {"label", m.label}});
-  return {
-      {"file_size", f.file_size},
-      {"image_size", f.image_size},
-      {"mz",
-       {{"last_page_bytes", f.mz.last_page_bytes}, {"pages", f.mz.pages},
-        {"relocations", f.mz.relocations}, {"header_paragraphs", f.mz.header_paragraphs},
-        {"minimum_extra", f.mz.minimum_extra}, {"maximum_extra", f.mz.maximum_extra},
-        {"initial_ss", f.mz.initial_ss}, {"initial_sp", f.mz.initial_sp},
-        {"checksum", f.mz.checksum}, {"initial_ip", f.mz.initial_ip},
-        {"initial_cs", f.mz.initial_cs}, {"relocation_table", f.mz.relocation_table},
-        {"overlay", f.mz.overlay}}},
-      {"positions",
-       {{"title_text", layout::title_text}, {"document_header", layout::document_header},
-        {"text", layout::text}, {"line_table", f.header.line_table_address},
-        {"image_end", f.image_end}, {"stack_limit", document::stack_limit},
-        {"stack_top", document::stack_top}}},
-      {"stack_reserve", document::stack_reserve},
-      {"free_below_stack", std::int64_t(document::stack_limit) - std::int64_t(f.image_end)},
-      {"free_below_stack_top", std::int64_t(document::stack_top) - std::int64_t(f.image_end)},
-      {"header",
-       {{"text_length", f.header.text_length}, {"entry_count", f.header.entry_count},
-        {"line_table_address", f.header.line_table_address}}},
-      {"title",
-       {{"text", title.text}, {"leading_nul", title.leading_nul}, {"characters", title.characters},
-        {"trailing_nul", title.trailing_nul}}},
-      {"statistics",
-       {{"lines", s.lines},
-        {"empty_lines", s.empty_lines},
-        {"longest_line", {{"length", s.longest_line_length}, {"line", s.longest_line}}},
-        {"wide_lines", s.wide_lines},
-        {"wide_only_through_trailing_blanks", s.wide_only_through_trailing_blanks},
-        {"wide_lines_with_text_past_column_80", s.wide_lines_with_text_past_column_80},
-        {"leading_colour_code",
-         s.leading_colour_code ? json(*s.leading_colour_code) : json(nullptr)},
-        {"colour_codes", s.colour_codes},
-        {"colour_codes_by_attribute", by_attribute},
-        {"colour_code_past_column_80_lines", s.colour_code_past_column_80_lines},
-        {"label_markers", markers},
-        {"escaped_tildes", s.escaped_tildes},
-        {"shown_tilde_lines", s.shown_tilde_lines},
-        {"dropped_tilde_lines", s.dropped_tilde_lines},
-        {"form_feeds", s.form_feeds},
-        {"high_bytes", s.high_bytes},
-        {"ff_bytes", s.ff_bytes},
-        {"nul_bytes", s.nul_bytes},
-        {"tab_bytes", s.tab_bytes},
-        {"eof_bytes", s.eof_bytes}}}};
+  return {{"file_size", f.file_size},
+          {"image_size", f.image_size},
+          {"mz",
+           {{"last_page_bytes", f.mz.last_page_bytes},
+            {"pages", f.mz.pages},
+            {"relocations", f.mz.relocations},
+            {"header_paragraphs", f.mz.header_paragraphs},
+            {"minimum_extra", f.mz.minimum_extra},
+            {"maximum_extra", f.mz.maximum_extra},
+            {"initial_ss", f.mz.initial_ss},
+            {"initial_sp", f.mz.initial_sp},
+            {"checksum", f.mz.checksum},
+            {"initial_ip", f.mz.initial_ip},
+            {"initial_cs", f.mz.initial_cs},
+            {"relocation_table", f.mz.relocation_table},
+            {"overlay", f.mz.overlay}}},
+          {"positions",
+           {{"title_text", layout::title_text},
+            {"document_header", layout::document_header},
+            {"text", layout::text},
+            {"line_table", f.header.line_table_address},
+            {"image_end", f.image_end},
+            {"stack_limit", document::stack_limit},
+            {"stack_top", document::stack_top}}},
+          {"stack_reserve", document::stack_reserve},
+          {"free_below_stack", std::int64_t(document::stack_limit) - std::int64_t(f.image_end)},
+          {"free_below_stack_top", std::int64_t(document::stack_top) - std::int64_t(f.image_end)},
+          {"header",
+           {{"text_length", f.header.text_length},
+            {"entry_count", f.header.entry_count},
+            {"line_table_address", f.header.line_table_address}}},
+          {"title",
+           {{"text", title.text},
+            {"leading_nul", title.leading_nul},
+            {"characters", title.characters},
+            {"trailing_nul", title.trailing_nul}}},
+          {"statistics",
+           {{"lines", s.lines},
+            {"empty_lines", s.empty_lines},
+            {"longest_line", {{"length", s.longest_line_length}, {"line", s.longest_line}}},
+            {"wide_lines", s.wide_lines},
+            {"wide_only_through_trailing_blanks", s.wide_only_through_trailing_blanks},
+            {"wide_lines_with_text_past_column_80", s.wide_lines_with_text_past_column_80},
+            {"leading_colour_code",
+             s.leading_colour_code ? json(*s.leading_colour_code) : json(nullptr)},
+            {"colour_codes", s.colour_codes},
+            {"colour_codes_by_attribute", by_attribute},
+            {"colour_code_past_column_80_lines", s.colour_code_past_column_80_lines},
+            {"label_markers", markers},
+            {"escaped_tildes", s.escaped_tildes},
+            {"shown_tilde_lines", s.shown_tilde_lines},
+            {"dropped_tilde_lines", s.dropped_tilde_lines},
+            {"form_feeds", s.form_feeds},
+            {"high_bytes", s.high_bytes},
+            {"ff_bytes", s.ff_bytes},
+            {"nul_bytes", s.nul_bytes},
+            {"tab_bytes", s.tab_bytes},
+            {"eof_bytes", s.eof_bytes}}}};
 }
 
 // Distinct line indexes, the first 30 of them; a line that appears several times is named once.
@@ -129,16 +141,17 @@ void print_text(const std::string& name, const document::program_fields& f,
   out << "MZ header: last-page bytes " << f.mz.last_page_bytes << ", pages " << f.mz.pages
       << ", relocations " << f.mz.relocations << ", header paragraphs " << f.mz.header_paragraphs
       << ", minimum extra paragraphs " << f.mz.minimum_extra << ", maximum extra "
-      << hex(f.mz.maximum_extra) << ", SS:SP " << hex(f.mz.initial_ss) << ':' << hex(f.mz.initial_sp)
-      << ", CS:IP " << hex(f.mz.initial_cs) << ':' << hex(f.mz.initial_ip) << ", checksum "
-      << f.mz.checksum << ", relocation table " << hex(f.mz.relocation_table) << ", overlay "
-      << f.mz.overlay << '\n';
+      << hex(f.mz.maximum_extra) << ", SS:SP " << hex(f.mz.initial_ss) << ':'
+      << hex(f.mz.initial_sp) << ", CS:IP " << hex(f.mz.initial_cs) << ':' << hex(f.mz.initial_ip)
+      << ", checksum " << f.mz.checksum << ", relocation table " << hex(f.mz.relocation_table)
+      << ", overlay " << f.mz.overlay << '\n';
   out << "title field   " << hex(layout::title_text) << "  80 bytes: " << title.leading_nul
       << " NUL, " << title.characters << " characters, " << title.trailing_nul << " NUL: \""
       << title.text << "\"\n";
-  out << "header        " << hex(layout::document_header) << "  text_length " << f.header.text_length
-      << " (" << hex(f.header.text_length) << "), entry_count " << f.header.entry_count
-      << ", line_table_address " << hex(f.header.line_table_address) << '\n';
+  out << "header        " << hex(layout::document_header) << "  text_length "
+      << f.header.text_length << " (" << hex(f.header.text_length) << "), entry_count "
+      << f.header.entry_count << ", line_table_address " << hex(f.header.line_table_address)
+      << '\n';
   out << "text          " << hex(layout::text) << "  " << f.header.text_length << " bytes\n";
   out << "line table    " << hex(f.header.line_table_address) << "  " << f.header.entry_count
       << " entries\n";
@@ -178,7 +191,8 @@ void print_text(const std::string& name, const document::program_fields& f,
   out << "  label markers " << s.label_markers.size();
   for (std::size_t i = 0; i < s.label_markers.size(); ++i) {
     const auto& m = s.label_markers[i];
-    std::string label = m.label >= 0x20 && m.label < 0x7F ? std::string(1, char(m.label)) : hex(m.label, 2);
+    std::string label =
+        m.label >= 0x20 && m.label < 0x7F ? std::string(1, char(m.label)) : hex(m.label, 2);
     out << (i == 0 ? ": " : ", ") << m.line << ':' << label;
   }
   out << '\n';

@@ -10,7 +10,7 @@ enum class severity { error, warning };
 
 struct diagnostic {
   severity kind = severity::error;
-  int line = 0;    // 0 when the problem has no place in the text
+  int line = 0;  // 0 when the problem has no place in the text
   int column = 0;
   std::string message;
 };

@@ -38,14 +38,19 @@ struct utf8_step {
 utf8_step next_utf8(std::span<const std::uint8_t> source, std::size_t i) {
   std::uint8_t lead = source[i];
   if (lead < 0x80) return {lead, 1, {}};
-  std::size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  std::size_t length = lead >= 0xF8   ? 0
+                       : lead >= 0xF0 ? 4
+                       : lead >= 0xE0 ? 3
+                       : lead >= 0xC0 ? 2
+                                      : 0;
   if (length == 0) {
     return {0, 1, "invalid UTF-8: byte " + byte_name(lead) + " does not begin a character"};
   }
   char32_t c = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
     if (i + k >= source.size() || (source[i + k] & 0xC0) != 0x80) {
-      return {0, k, "invalid UTF-8: the character begun by byte " + byte_name(lead) + " is cut short"};
+      return {0, k,
+              "invalid UTF-8: the character begun by byte " + byte_name(lead) + " is cut short"};
     }
     c = (c << 6) | (source[i + k] & 0x3F);
   }
@@ -95,9 +100,9 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
     }
     auto byte = cp437::from_unicode(c);
     if (!byte) {
-      out.errors.push_back({severity::error, line, column,
-                            "the character " + character_name(c) +
-                                " has no code page 437 byte; replace it"});
+      out.errors.push_back(
+          {severity::error, line, column,
+           "the character " + character_name(c) + " has no code page 437 byte; replace it"});
       out.bytes.push_back('?');
     } else {
       out.bytes.push_back(*byte);

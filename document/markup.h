@@ -15,9 +15,7 @@ inline constexpr std::uint8_t number_sign = 0x23;
 constexpr bool is_hex_digit(std::uint8_t b) {
   return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
 }
-constexpr int hex_value(std::uint8_t b) {
-  return b <= '9' ? b - '0' : (b | 0x20) - 'a' + 10;
-}
+constexpr int hex_value(std::uint8_t b) { return b <= '9' ? b - '0' : (b | 0x20) - 'a' + 10; }
 
 enum class item_kind {
   character,          // any byte but a tilde that starts markup; one column

@@ -25,7 +25,8 @@ std::uint16_t minimum_extra_for(std::size_t image_size) {
 }
 
 mz_header make_mz_header(std::size_t image_size) {
-  if (image_size > 0x10000 - 0x100) throw std::logic_error("MZ header: image larger than the segment");
+  if (image_size > 0x10000 - 0x100)
+    throw std::logic_error("MZ header: image larger than the segment");
   std::size_t file_size = mz_header_size + image_size;
   mz_header header;
   header.last_page_bytes = std::uint16_t(file_size % page_size);
@@ -37,20 +38,22 @@ mz_header make_mz_header(std::size_t image_size) {
 
 std::array<std::uint8_t, mz_header_size> encode_mz_header(const mz_header& h) {
   std::array<std::uint8_t, mz_header_size> bytes{};
-  const std::uint16_t fields[] = {h.signature,     h.last_page_bytes, h.pages,      h.relocations,
-                                  h.header_paragraphs, h.minimum_extra, h.maximum_extra,
-                                  h.initial_ss,    h.initial_sp,      h.checksum,   h.initial_ip,
-                                  h.initial_cs,    h.relocation_table, h.overlay};
+  const std::uint16_t fields[] = {
+      h.signature,         h.last_page_bytes, h.pages,         h.relocations,
+      h.header_paragraphs, h.minimum_extra,   h.maximum_extra, h.initial_ss,
+      h.initial_sp,        h.checksum,        h.initial_ip,    h.initial_cs,
+      h.relocation_table,  h.overlay};
   for (std::size_t i = 0; i < std::size(fields); ++i) put_word(&bytes[2 * i], fields[i]);
   return bytes;
 }
 
 mz_header decode_mz_header(std::span<const std::uint8_t> b) {
   mz_header h;
-  std::uint16_t* fields[] = {&h.signature,     &h.last_page_bytes, &h.pages,      &h.relocations,
-                             &h.header_paragraphs, &h.minimum_extra, &h.maximum_extra,
-                             &h.initial_ss,    &h.initial_sp,      &h.checksum,   &h.initial_ip,
-                             &h.initial_cs,    &h.relocation_table, &h.overlay};
+  std::uint16_t* fields[] = {
+      &h.signature,         &h.last_page_bytes, &h.pages,         &h.relocations,
+      &h.header_paragraphs, &h.minimum_extra,   &h.maximum_extra, &h.initial_ss,
+      &h.initial_sp,        &h.checksum,        &h.initial_ip,    &h.initial_cs,
+      &h.relocation_table,  &h.overlay};
   for (std::size_t i = 0; i < std::size(fields); ++i) *fields[i] = get_word(b, 2 * i);
   return h;
 }

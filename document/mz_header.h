@@ -12,7 +12,7 @@ namespace document {
 inline constexpr std::size_t mz_header_size = 64;
 inline constexpr std::uint16_t mz_header_paragraphs = mz_header_size / 16;
 inline constexpr std::uint16_t segment_paragraphs = 4096;  // 64 KB from the load segment
-inline constexpr std::uint8_t type_end_byte = 0x1A;         // TYPE stops listing here
+inline constexpr std::uint8_t type_end_byte = 0x1A;        // TYPE stops listing here
 
 struct mz_header {
   std::uint16_t signature = 0x5A4D;  // "MZ"

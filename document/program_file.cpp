@@ -2,10 +2,10 @@
 // line table) and taking one apart again with every field checked.
 #include "document/program_file.h"
 
+#include <viewer/viewer_layout.h>
+
 #include <algorithm>
 #include <cstdio>
-
-#include <viewer/viewer_layout.h>
 
 #include "document/segment_limits.h"
 #include "document/validation.h"
@@ -74,7 +74,8 @@ void check_type_listing(std::span<const std::uint8_t> file, std::vector<diagnost
   warnings.push_back({severity::warning, 0, 0,
                       "byte " + std::to_string(at) + " of the program file (" + field +
                           ") is 0x1A, which ends a TYPE listing of the file before its banner; "
-                          "the program runs as it is" + advice});
+                          "the program runs as it is" +
+                          advice});
 }
 
 }  // namespace
@@ -185,8 +186,10 @@ program_fields inspect_program_file(std::span<const std::uint8_t> file) {
   auto compare = [&](std::uint32_t from, std::uint32_t to) {
     for (std::uint32_t p = from; p < to; ++p) {
       if (file[file_offset(p)] != viewer[p - layout::image_start]) {
-        refuse("built by a different viewer: its viewer bytes differ from this foliant's at "
-               "position " + hex(p));
+        refuse(
+            "built by a different viewer: its viewer bytes differ from this foliant's at "
+            "position " +
+            hex(p));
       }
     }
   };
@@ -194,13 +197,14 @@ program_fields inspect_program_file(std::span<const std::uint8_t> file) {
   compare(layout::second_group, layout::document_header);
 
   std::copy_n(file.begin() + file_offset(layout::title_text), title_field_size, out.title.begin());
-  out.header = {get_word(file, layout::text_length), std::int16_t(get_word(file, layout::entry_count)),
+  out.header = {get_word(file, layout::text_length),
+                std::int16_t(get_word(file, layout::entry_count)),
                 get_word(file, layout::line_table_address)};
   const document_header& h = out.header;
   if (h.line_table_address != std::uint32_t(layout::text) + h.text_length) {
     refuse("header fields disagree: line_table_address is " + hex(h.line_table_address) +
-           ", but the text of " + std::to_string(h.text_length) + " bytes from " + hex(layout::text) +
-           " ends at " + hex(std::uint32_t(layout::text) + h.text_length));
+           ", but the text of " + std::to_string(h.text_length) + " bytes from " +
+           hex(layout::text) + " ends at " + hex(std::uint32_t(layout::text) + h.text_length));
   }
   if (h.entry_count < 1) {
     refuse("header fields disagree: entry_count is " + std::to_string(h.entry_count) +

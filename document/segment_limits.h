@@ -2,10 +2,10 @@
 // 0xFFFE and a reserve below it is kept free, so the image must end at or before stack_limit.
 #pragma once
 
+#include <viewer/viewer_layout.h>
+
 #include <cstddef>
 #include <cstdint>
-
-#include <viewer/viewer_layout.h>
 
 namespace document {
 
@@ -24,8 +24,6 @@ constexpr std::uint32_t image_end(std::size_t text_length, std::size_t entry_cou
 }
 
 // The longest text that fits as one line (two line-table entries).
-constexpr std::uint32_t largest_text_length() {
-  return stack_limit - viewer_layout::text - 2 * 2;
-}
+constexpr std::uint32_t largest_text_length() { return stack_limit - viewer_layout::text - 2 * 2; }
 
 }  // namespace document

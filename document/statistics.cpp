@@ -70,7 +70,8 @@ document_statistics compute_statistics(std::span<const std::uint8_t> text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
-    while (end < text.size() && !(text[end] == 0x0D && end + 1 < text.size() && text[end + 1] == 0x0A)) {
+    while (end < text.size() &&
+           !(text[end] == 0x0D && end + 1 < text.size() && text[end + 1] == 0x0A)) {
       ++end;
     }
     auto body = text.subspan(start, end - start);

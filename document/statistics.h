@@ -30,7 +30,7 @@ struct document_statistics {
   std::vector<int> colour_code_past_column_80_lines;  // one entry per such code
   std::vector<label_marker_place> label_markers;
   int escaped_tildes = 0;
-  std::vector<int> shown_tilde_lines;  // one entry per tilde shown as itself
+  std::vector<int> shown_tilde_lines;    // one entry per tilde shown as itself
   std::vector<int> dropped_tilde_lines;  // one entry per tilde before a single hex digit
   int form_feeds = 0;
   int high_bytes = 0;  // 0x80 and up

@@ -50,12 +50,14 @@ struct checker {
       } else if (item.kind == item_kind::label_marker &&
                  (item.value == tilde || item.value == 0x0D || item.value == 0x0A)) {
         add(severity::error, line, offset + 2,
-            "the label character after \"~#\" is " + (item.value == tilde ? "a tilde" : shown(item.value)) +
+            "the label character after \"~#\" is " +
+                (item.value == tilde ? "a tilde" : shown(item.value)) +
                 ", which cannot be one; use 0 to 9 for F10 and F1 to F9, or write \"~~#\" to "
                 "show a tilde and a number sign");
       } else if (item.kind == item_kind::dropped_tilde) {
         std::size_t after = offset + 2;
-        std::string what = after < body.size() ? "before " + shown(body[after]) : "at the end of the line";
+        std::string what =
+            after < body.size() ? "before " + shown(body[after]) : "at the end of the line";
         add(severity::warning, line, offset,
             "\"~" + std::string(1, char(item.value)) + "\" " + what +
                 " is no colour code: the tilde is not shown and only '" + char(item.value) +
@@ -113,13 +115,13 @@ struct checker {
     std::uint32_t end = image_end(text.size(), pairs + 1);
     if (end <= stack_limit) return;
     if (first_line_out == 0) first_line_out = line;
-    problems.push_back(
-        {severity::error, first_line_out, 1,
-         "the document is " + std::to_string(end - stack_limit) +
-             (end - stack_limit == 1 ? " byte" : " bytes") + " too large: with its line table it would end at " + hex16(end) +
-             ", but the image must end by " + hex16(stack_limit) + " to keep " +
-             std::to_string(stack_reserve) + " bytes free for the stack below " +
-             hex16(stack_top) + "; this line is the first that does not fit"});
+    problems.push_back({severity::error, first_line_out, 1,
+                        "the document is " + std::to_string(end - stack_limit) +
+                            (end - stack_limit == 1 ? " byte" : " bytes") +
+                            " too large: with its line table it would end at " + hex16(end) +
+                            ", but the image must end by " + hex16(stack_limit) + " to keep " +
+                            std::to_string(stack_reserve) + " bytes free for the stack below " +
+                            hex16(stack_top) + "; this line is the first that does not fit"});
   }
 };
 

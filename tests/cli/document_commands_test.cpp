@@ -1,15 +1,14 @@
 // foliant build, extract and info as processes: outputs, messages with places, exit status, and no
 // output file left behind by a failed build.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <viewer/viewer_layout.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
+#include <viewer/viewer_layout.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,7 +91,9 @@ TEST_F(foliant_commands, build_then_extract_gives_back_title_and_document) {
   auto contents = document::read_program_file(program("GUIDE.EXE"));
   EXPECT_EQ(std::string(contents.title.begin(), contents.title.end()), "Caf\x82 guide");
   std::string text(contents.text.begin(), contents.text.end());
-  EXPECT_EQ(text, "~0EWelcome to the caf\x82\r\n\r\n~#1\xC9\xCD\xBB menu \xB0\xFFx\r\n\x0C\r\n~~ done ~?\r\n");
+  EXPECT_EQ(
+      text,
+      "~0EWelcome to the caf\x82\r\n\r\n~#1\xC9\xCD\xBB menu \xB0\xFFx\r\n\x0C\r\n~~ done ~?\r\n");
 
   auto extracted = run({"extract", "GUIDE.EXE", "-o", "out"});
   ASSERT_EQ(extracted.status, 0) << extracted.err;
@@ -100,7 +101,8 @@ TEST_F(foliant_commands, build_then_extract_gives_back_title_and_document) {
   EXPECT_EQ(read_text(dir / "out/title.txt"), "Caf\u00E9 guide\n");
 
   // The extracted files build the same program file again.
-  auto again = run({"build", "--title-file", "out/title.txt", "out/document.txt", "-o", "AGAIN.EXE"});
+  auto again =
+      run({"build", "--title-file", "out/title.txt", "out/document.txt", "-o", "AGAIN.EXE"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(program("AGAIN.EXE"), program("GUIDE.EXE"));
 }
@@ -109,7 +111,8 @@ TEST_F(foliant_commands, cp437_documents_and_extracts_keep_their_bytes) {
   const std::string raw = "\x82t\x82\r\n\xDB\xB1 ~0A\r\n";
   write_text(dir / "doc.txt", raw);
   write_text(dir / "title.txt", "\x80\x81\r\n");
-  auto built = run({"build", "--encoding", "cp437", "--title-file", "title.txt", "doc.txt", "-o", "A.EXE"});
+  auto built =
+      run({"build", "--encoding", "cp437", "--title-file", "title.txt", "doc.txt", "-o", "A.EXE"});
   ASSERT_EQ(built.status, 0) << built.err;
   auto extracted = run({"extract", "--encoding", "cp437", "A.EXE"});
   ASSERT_EQ(extracted.status, 0) << extracted.err;
@@ -137,7 +140,7 @@ TEST_F(foliant_commands, a_warning_names_its_place_and_the_build_succeeds) {
 struct failure_case {
   const char* name;
   std::vector<std::pair<std::string, std::string>> inputs;  // file name, content
-  std::vector<std::string> args;                             // output is OUT.EXE
+  std::vector<std::string> args;                            // output is OUT.EXE
   const char* says;
 };
 
@@ -167,32 +170,58 @@ const std::string too_large(document::stack_limit - viewer_layout::text, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     cases, failing_build,
-    testing::Values(
-        failure_case{"missing_document", {}, {"--title", "t", "nothere.txt"},
-                     "nothere.txt: cannot open the file"},
-        failure_case{"invalid_utf8", {{"doc.txt", "fine\nab\xC3(\n"}}, {"--title", "t", "doc.txt"},
-                     "doc.txt:2:3: invalid UTF-8"},
-        failure_case{"unmappable", {{"doc.txt", "cost \u20AC5\n"}}, {"--title", "t", "doc.txt"},
-                     "doc.txt:1:6: the character U+20AC"},
-        failure_case{"lone_cr_utf8", {{"doc.txt", "a\rb\n"}}, {"--title", "t", "doc.txt"},
-                     "doc.txt:1:2: a CR"},
-        failure_case{"lone_lf_cp437", {{"doc.txt", "ok\r\nab\ncd\r\n"}},
-                     {"--encoding", "cp437", "--title", "t", "doc.txt"}, "doc.txt:2:3: an LF"},
-        failure_case{"unended_last_line", {{"doc.txt", "one\ntwo"}}, {"--title", "t", "doc.txt"},
-                     "doc.txt:2:4: the last line does not end with CR LF"},
-        failure_case{"label_is_tilde", {{"doc.txt", "x\n~#~\n"}}, {"--title", "t", "doc.txt"},
-                     "doc.txt:2:3: the label character"},
-        failure_case{"too_large", {{"doc.txt", too_large + "\n"}}, {"--title", "t", "doc.txt"},
-                     "doc.txt:1:1: the document is 6 bytes too large"},
-        failure_case{"title_too_long", {{"doc.txt", "x\n"}},
-                     {"--title", std::string(81, 'T'), "doc.txt"}, "--title:1:81: the title is 81"},
-        failure_case{"title_unmappable", {{"doc.txt", "x\n"}}, {"--title", "ok \u2713", "doc.txt"},
-                     "--title:1:4: the character U+2713"},
-        failure_case{"title_file_two_lines", {{"doc.txt", "x\n"}, {"t.txt", "one\ntwo\n"}},
-                     {"--title-file", "t.txt", "doc.txt"}, "t.txt:1:4: the title is one line"},
-        failure_case{"title_file_missing", {{"doc.txt", "x\n"}}, {"--title-file", "no.txt", "doc.txt"},
-                     "no.txt: cannot open the file"},
-        failure_case{"no_title", {{"doc.txt", "x\n"}}, {"doc.txt"}, "--title TEXT or --title-file"}),
+    testing::Values(failure_case{"missing_document",
+                                 {},
+                                 {"--title", "t", "nothere.txt"},
+                                 "nothere.txt: cannot open the file"},
+                    failure_case{"invalid_utf8",
+                                 {{"doc.txt", "fine\nab\xC3(\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:2:3: invalid UTF-8"},
+                    failure_case{"unmappable",
+                                 {{"doc.txt", "cost \u20AC5\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:1:6: the character U+20AC"},
+                    failure_case{"lone_cr_utf8",
+                                 {{"doc.txt", "a\rb\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:1:2: a CR"},
+                    failure_case{"lone_lf_cp437",
+                                 {{"doc.txt", "ok\r\nab\ncd\r\n"}},
+                                 {"--encoding", "cp437", "--title", "t", "doc.txt"},
+                                 "doc.txt:2:3: an LF"},
+                    failure_case{"unended_last_line",
+                                 {{"doc.txt", "one\ntwo"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:2:4: the last line does not end with CR LF"},
+                    failure_case{"label_is_tilde",
+                                 {{"doc.txt", "x\n~#~\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:2:3: the label character"},
+                    failure_case{"too_large",
+                                 {{"doc.txt", too_large + "\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:1:1: the document is 6 bytes too large"},
+                    failure_case{"title_too_long",
+                                 {{"doc.txt", "x\n"}},
+                                 {"--title", std::string(81, 'T'), "doc.txt"},
+                                 "--title:1:81: the title is 81"},
+                    failure_case{"title_unmappable",
+                                 {{"doc.txt", "x\n"}},
+                                 {"--title", "ok \u2713", "doc.txt"},
+                                 "--title:1:4: the character U+2713"},
+                    failure_case{"title_file_two_lines",
+                                 {{"doc.txt", "x\n"}, {"t.txt", "one\ntwo\n"}},
+                                 {"--title-file", "t.txt", "doc.txt"},
+                                 "t.txt:1:4: the title is one line"},
+                    failure_case{"title_file_missing",
+                                 {{"doc.txt", "x\n"}},
+                                 {"--title-file", "no.txt", "doc.txt"},
+                                 "no.txt: cannot open the file"},
+                    failure_case{"no_title",
+                                 {{"doc.txt", "x\n"}},
+                                 {"doc.txt"},
+                                 "--title TEXT or --title-file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(foliant_commands, output_into_a_missing_folder_fails_cleanly) {

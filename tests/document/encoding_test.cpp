@@ -26,18 +26,20 @@ TEST_P(utf8_document, maps_to_code_page_437) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, utf8_document,
-    testing::Values(
-        mapping_case{"ascii", "Hello ~0E~~\n", "Hello ~0E~~\r\n"},
-        mapping_case{"lf_line_ends", "a\n\nb\n", "a\r\n\r\nb\r\n"},
-        mapping_case{"crlf_line_ends_kept", "a\r\nb\r\n", "a\r\nb\r\n"},
-        mapping_case{"lone_cr_left_for_validation", "a\rb\n", "a\rb\r\n"},
-        mapping_case{"latin", "\u00E9\u00C7\u00FF\u00DF", "\x82\x80\x98\xE1"},
-        mapping_case{"box_drawing", "\u250C\u2500\u2510\u2551\u2588", "\xDA\xC4\xBF\xBA\xDB"},
-        mapping_case{"nbsp_is_ff", "a\u00A0b", "a\xFF" "b"},
-        mapping_case{"control_glyphs", "\u263A\u2193\u2302\u25D8", "\x01\x19\x7F\x08"},
-        mapping_case{"control_characters", "\t\f\x1A", "\x09\x0C\x1A"},
-        mapping_case{"greek_and_maths", "\u03B1\u03C0\u221E\u00B2", "\xE0\xE3\xEC\xFD"},
-        mapping_case{"bom_skipped", "\xEF\xBB\xBFx\n", "x\r\n"}),
+    testing::Values(mapping_case{"ascii", "Hello ~0E~~\n", "Hello ~0E~~\r\n"},
+                    mapping_case{"lf_line_ends", "a\n\nb\n", "a\r\n\r\nb\r\n"},
+                    mapping_case{"crlf_line_ends_kept", "a\r\nb\r\n", "a\r\nb\r\n"},
+                    mapping_case{"lone_cr_left_for_validation", "a\rb\n", "a\rb\r\n"},
+                    mapping_case{"latin", "\u00E9\u00C7\u00FF\u00DF", "\x82\x80\x98\xE1"},
+                    mapping_case{"box_drawing", "\u250C\u2500\u2510\u2551\u2588",
+                                 "\xDA\xC4\xBF\xBA\xDB"},
+                    mapping_case{"nbsp_is_ff", "a\u00A0b",
+                                 "a\xFF"
+                                 "b"},
+                    mapping_case{"control_glyphs", "\u263A\u2193\u2302\u25D8", "\x01\x19\x7F\x08"},
+                    mapping_case{"control_characters", "\t\f\x1A", "\x09\x0C\x1A"},
+                    mapping_case{"greek_and_maths", "\u03B1\u03C0\u221E\u00B2", "\xE0\xE3\xEC\xFD"},
+                    mapping_case{"bom_skipped", "\xEF\xBB\xBFx\n", "x\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(utf8_document, says_when_it_skipped_a_byte_order_mark) {
@@ -66,19 +68,18 @@ TEST_P(utf8_faults, name_line_column_and_character) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, utf8_faults,
-    testing::Values(
-        fault_case{"euro_sign", "price: \u20AC5\n", 1, 8, "U+20AC"},
-        fault_case{"columns_count_characters", "\u00E9\u00E9\u2713\n", 1, 3, "U+2713"},
-        fault_case{"second_line", "ok\n\u00E9x\u4E2D\n", 2, 3, "U+4E2D"},
-        fault_case{"emoji", "\U0001F600", 1, 1, "U+1F600"},
-        fault_case{"stray_continuation_byte", "ab\x80\n", 1, 3, "invalid UTF-8"},
-        fault_case{"cut_short", "ab\xC3", 1, 3, "cut short"},
-        fault_case{"cut_short_before_ascii", "\xE2\x94x", 1, 1, "cut short"},
-        fault_case{"overlong", "\xC0\xAF", 1, 1, "too many bytes"},
-        fault_case{"surrogate", "\xED\xA0\x80", 1, 1, "no character"},
-        fault_case{"beyond_unicode", "\xF4\x90\x80\x80", 1, 1, "no character"},
-        fault_case{"invalid_lead", "\xFF", 1, 1, "invalid UTF-8"},
-        fault_case{"bom_after_the_start", "x\xEF\xBB\xBF", 1, 2, "U+FEFF"}),
+    testing::Values(fault_case{"euro_sign", "price: \u20AC5\n", 1, 8, "U+20AC"},
+                    fault_case{"columns_count_characters", "\u00E9\u00E9\u2713\n", 1, 3, "U+2713"},
+                    fault_case{"second_line", "ok\n\u00E9x\u4E2D\n", 2, 3, "U+4E2D"},
+                    fault_case{"emoji", "\U0001F600", 1, 1, "U+1F600"},
+                    fault_case{"stray_continuation_byte", "ab\x80\n", 1, 3, "invalid UTF-8"},
+                    fault_case{"cut_short", "ab\xC3", 1, 3, "cut short"},
+                    fault_case{"cut_short_before_ascii", "\xE2\x94x", 1, 1, "cut short"},
+                    fault_case{"overlong", "\xC0\xAF", 1, 1, "too many bytes"},
+                    fault_case{"surrogate", "\xED\xA0\x80", 1, 1, "no character"},
+                    fault_case{"beyond_unicode", "\xF4\x90\x80\x80", 1, 1, "no character"},
+                    fault_case{"invalid_lead", "\xFF", 1, 1, "invalid UTF-8"},
+                    fault_case{"bom_after_the_start", "x\xEF\xBB\xBF", 1, 2, "U+FEFF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(cp437_document, takes_the_bytes_as_they_are) {

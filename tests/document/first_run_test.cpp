@@ -36,17 +36,18 @@ TEST_P(first_run, loads_paints_and_waits_for_a_key) {
   EXPECT_EQ(attribute(0, 0), 0x0F);
   // Row 1 shows line 0 without its markup.
   const std::string first = "Hello";
-  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(cell(1, int(i)), first[i]) << "column " << i;
+  for (std::size_t i = 0; i < first.size(); ++i)
+    EXPECT_EQ(cell(1, int(i)), first[i]) << "column " << i;
   // paint_status leaves the cursor at the end of the status row.
   EXPECT_EQ(machine.cursor_row(), 24);
   EXPECT_EQ(machine.cursor_column(), 79);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, first_run,
-    testing::Values(first_run_case{"plain", "A title", "Hello\r\nworld\r\n"},
-                    first_run_case{"coloured_full_title", std::string(80, '='), "~0EHello~#1\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, first_run,
+                         testing::Values(first_run_case{"plain", "A title", "Hello\r\nworld\r\n"},
+                                         first_run_case{"coloured_full_title", std::string(80, '='),
+                                                        "~0EHello~#1\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(first_run, the_leading_colour_code_sets_the_attribute_of_the_first_line) {
   auto file = document::build_program_file(bytes("t"), bytes("~1EHello\r\n"));

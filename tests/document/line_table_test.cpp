@@ -34,8 +34,7 @@ TEST_P(line_table, marks_every_line_start_and_the_end) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, line_table,
-    testing::Values(table_case{"empty_text", "", {0}},
-                    table_case{"one_line", "Hello\r\n", {0, 7}},
+    testing::Values(table_case{"empty_text", "", {0}}, table_case{"one_line", "Hello\r\n", {0, 7}},
                     table_case{"one_empty_line", "\r\n", {0, 2}},
                     table_case{"empty_lines", "\r\n\r\n\r\n", {0, 2, 4, 6}},
                     table_case{"mixed", "ab\r\n\r\nxyz\r\n", {0, 4, 6, 11}},

@@ -63,8 +63,8 @@ TEST(mz_header, fixed_fields_load_one_segment_with_the_stack_at_its_top) {
 
 TEST(mz_header, encodes_words_low_byte_first_then_36_zero_bytes) {
   auto bytes = document::encode_mz_header(document::make_mz_header(47757));
-  const std::uint8_t expected[28] = {'M',  'Z',  205,  0,    94,   0,    0,    0,    4,    0,
-                                     0x57, 0x04, 0xFF, 0xFF, 0xF0, 0xFF, 0xFE, 0xFF, 0,    0,
+  const std::uint8_t expected[28] = {'M',  'Z',  205,  0,    94,   0,    0,    0,    4, 0,
+                                     0x57, 0x04, 0xFF, 0xFF, 0xF0, 0xFF, 0xFE, 0xFF, 0, 0,
                                      0x00, 0x01, 0xF0, 0xFF, 0x40, 0x00, 0,    0};
   for (std::size_t i = 0; i < 28; ++i) EXPECT_EQ(bytes[i], expected[i]) << "offset " << i;
   EXPECT_TRUE(std::all_of(bytes.begin() + 28, bytes.end(), [](auto b) { return b == 0; }));

@@ -63,7 +63,8 @@ TEST(program_file, lays_out_viewer_title_header_text_and_table) {
     ASSERT_EQ(file[at(p)], viewer[p - 0x0100]) << "viewer byte at " << p;
   }
   std::size_t before = (80 - title.size()) / 2;
-  EXPECT_TRUE(std::equal(title.begin(), title.end(), file.begin() + at(layout::title_text) + before));
+  EXPECT_TRUE(
+      std::equal(title.begin(), title.end(), file.begin() + at(layout::title_text) + before));
   EXPECT_EQ(word(file, layout::text_length), text.size());
   EXPECT_EQ(word(file, layout::entry_count), 4);
   std::uint16_t table = word(file, layout::line_table_address);
@@ -116,10 +117,12 @@ TEST(program_file, build_refuses_broken_documents_with_their_place) {
     EXPECT_EQ(error.column(), 4);
     EXPECT_EQ(std::string(error.what()).rfind("2:4: ", 0), 0u) << error.what();
   }
-  EXPECT_THROW(document::build_program_file(bytes(std::string(81, 't')), {}), document::build_error);
-  std::size_t too_long = document::stack_limit - layout::text - 4 + 1;
-  EXPECT_THROW(document::build_program_file({}, text_for_image(layout::text - 0x0100 + too_long + 4)),
+  EXPECT_THROW(document::build_program_file(bytes(std::string(81, 't')), {}),
                document::build_error);
+  std::size_t too_long = document::stack_limit - layout::text - 4 + 1;
+  EXPECT_THROW(
+      document::build_program_file({}, text_for_image(layout::text - 0x0100 + too_long + 4)),
+      document::build_error);
 }
 
 TEST(program_file, build_keeps_warnings_apart_from_errors) {
@@ -202,8 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "built by a different viewer"},
         refusal_case{"text_length", [](auto& f) { set_word(f, layout::text_length, 9); },
                      "header fields disagree"},
-        refusal_case{"entry_count_zero",
-                     [](auto& f) { set_word(f, layout::entry_count, 0); },
+        refusal_case{"entry_count_zero", [](auto& f) { set_word(f, layout::entry_count, 0); },
                      "entry_count is 0"},
         refusal_case{"entry_count", [](auto& f) { set_word(f, layout::entry_count, 4); },
                      "sizes disagree"},
@@ -216,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(program_file, title_characters_survive_even_when_they_look_like_padding_inside) {
-  auto back = document::read_program_file(document::build_program_file(bytes(std::string("a\0b", 3)), {}));
+  auto back =
+      document::read_program_file(document::build_program_file(bytes(std::string("a\0b", 3)), {}));
   EXPECT_EQ(back.title, bytes(std::string("a\0b", 3)));
 }
 

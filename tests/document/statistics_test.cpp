@@ -20,13 +20,13 @@ TEST(statistics, of_an_empty_text) {
 }
 
 TEST(statistics, of_a_small_menu_page) {
-  auto s = compute_statistics(bytes(
-      "~0EHello~~ world\r\n"   // 0: leading code, escaped tilde
-      "\r\n"                   // 1: empty
-      "~#1~07abc ~?\r\n"       // 2: marker 1, code 0x07, a tilde shown before '?'
-      "\x0C\r\n"               // 3: form feed
-      "~#~#1 ~0e~A\r\n"        // 4: marker '~' (then "#1" shown), code 0x0E, tilde before one digit
-      "\r\n"));                // 5: empty
+  auto s = compute_statistics(
+      bytes("~0EHello~~ world\r\n"  // 0: leading code, escaped tilde
+            "\r\n"                  // 1: empty
+            "~#1~07abc ~?\r\n"      // 2: marker 1, code 0x07, a tilde shown before '?'
+            "\x0C\r\n"              // 3: form feed
+            "~#~#1 ~0e~A\r\n"  // 4: marker '~' (then "#1" shown), code 0x0E, tilde before one digit
+            "\r\n"));          // 5: empty
   EXPECT_EQ(s.lines, 6);
   EXPECT_EQ(s.empty_lines, 2);
   EXPECT_EQ(s.longest_line_length, 16);
@@ -62,16 +62,17 @@ TEST_P(leading_colour_code, only_a_colour_code_in_the_first_three_bytes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, leading_colour_code,
-    testing::Values(leading_case{"upper", "~0E\r\n", 0x0E}, leading_case{"lower", "~0e\r\n", 0x0E},
-                    leading_case{"blink", "~8F\r\n", 0x8F}, leading_case{"agreement", "~02x\r\n", 0x02},
-                    leading_case{"escaped_tilde", "~~0E\r\n", -1},
-                    leading_case{"label_marker", "~#0\r\n", -1},
-                    leading_case{"one_digit", "~Ex\r\n", -1},
-                    leading_case{"not_first", " ~0E\r\n", -1},
-                    leading_case{"high_byte", "~\xC1\xC2\r\n", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, leading_colour_code,
+                         testing::Values(leading_case{"upper", "~0E\r\n", 0x0E},
+                                         leading_case{"lower", "~0e\r\n", 0x0E},
+                                         leading_case{"blink", "~8F\r\n", 0x8F},
+                                         leading_case{"agreement", "~02x\r\n", 0x02},
+                                         leading_case{"escaped_tilde", "~~0E\r\n", -1},
+                                         leading_case{"label_marker", "~#0\r\n", -1},
+                                         leading_case{"one_digit", "~Ex\r\n", -1},
+                                         leading_case{"not_first", " ~0E\r\n", -1},
+                                         leading_case{"high_byte", "~\xC1\xC2\r\n", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct width_case {
   const char* name;
@@ -98,8 +99,7 @@ const std::string x80(80, 'x');
 INSTANTIATE_TEST_SUITE_P(
     cases, line_width,
     testing::Values(
-        width_case{"exactly_80", x80, false, false, 0},
-        width_case{"81", x80 + "y", true, false, 0},
+        width_case{"exactly_80", x80, false, false, 0}, width_case{"81", x80 + "y", true, false, 0},
         width_case{"markup_takes_no_column", "~0E~#1" + x80 + "~07", false, false, 1},
         width_case{"escaped_tilde_is_one_column", std::string(79, 'x') + "~~~~", true, false, 0},
         width_case{"trailing_spaces", x80 + "     ", true, true, 0},
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         width_case{"blank_then_text", x80 + " z", true, false, 0},
         width_case{"one_digit_tilde_shows_its_digit", std::string(79, 'x') + "~Az", true, false, 0},
         width_case{"lone_tilde_at_end", x80 + "~", true, false, 0},
-        width_case{"long_in_bytes_narrow_on_screen", std::string(40, 'x') + std::string(30, '~') +
-                                                         "~0F~0F~0F~0F~0F~0F~0F~0F",
-                   false, false, 0}),
+        width_case{"long_in_bytes_narrow_on_screen",
+                   std::string(40, 'x') + std::string(30, '~') + "~0F~0F~0F~0F~0F~0F~0F~0F", false,
+                   false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(statistics, longest_line_counts_bytes_before_cr_lf_and_keeps_the_first) {
@@ -119,7 +119,8 @@ TEST(statistics, longest_line_counts_bytes_before_cr_lf_and_keeps_the_first) {
 }
 
 TEST(statistics, counts_special_bytes) {
-  auto s = compute_statistics(bytes(std::string("\x00\x00\t\x1A\x0C\xFF\xFF\xFF\x80\xB3 \r\n", 13)));
+  auto s =
+      compute_statistics(bytes(std::string("\x00\x00\t\x1A\x0C\xFF\xFF\xFF\x80\xB3 \r\n", 13)));
   EXPECT_EQ(s.nul_bytes, 2);
   EXPECT_EQ(s.tab_bytes, 1);
   EXPECT_EQ(s.eof_bytes, 1);

@@ -49,12 +49,13 @@ constexpr auto W = severity::warning;
 INSTANTIATE_TEST_SUITE_P(
     cases, validation,
     testing::Values(
-        validation_case{"empty_text", "", {}},
-        validation_case{"one_empty_line", "\r\n", {}},
+        validation_case{"empty_text", "", {}}, validation_case{"one_empty_line", "\r\n", {}},
         validation_case{"all_markup_kinds", "~0E ok ~~3 ~#1 ~ x ~\r\n~#0\r\n~8f\xFF\r\n", {}},
         validation_case{"lone_cr", "abc\rdef\r\n", {{E, 1, 4, "CR (0x0D) without an LF"}}},
-        validation_case{"lone_cr_at_end", "ok\r\nabc\r",
-                        {{E, 2, 4, "CR (0x0D) without an LF"}, {E, 2, 5, "does not end with CR LF"}}},
+        validation_case{
+            "lone_cr_at_end",
+            "ok\r\nabc\r",
+            {{E, 2, 4, "CR (0x0D) without an LF"}, {E, 2, 5, "does not end with CR LF"}}},
         validation_case{"lone_lf", "ok\r\nabc\ndef\r\n", {{E, 2, 4, "LF (0x0A) without a CR"}}},
         validation_case{"lf_line_ends_each_reported",
                         "a\nbb\n",
@@ -62,14 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
         validation_case{"last_line_unended", "one\r\ntwo", {{E, 2, 4, "does not end with CR LF"}}},
         validation_case{"label_is_tilde", "ok\r\nx~#~1\r\n", {{E, 2, 4, "is a tilde"}}},
         validation_case{"marker_at_line_end", "ab~#\r\n", {{E, 1, 5, "no label character"}}},
-        validation_case{"label_is_lone_cr", "~#\rx\r\n",
+        validation_case{"label_is_lone_cr",
+                        "~#\rx\r\n",
                         {{E, 1, 3, "CR (0x0D) without an LF"}, {E, 1, 3, "is the CR"}}},
         validation_case{"escaped_tilde_then_hash_is_text", "~~#1 ~~#~\r\n", {}},
         validation_case{"one_hex_digit", "x~Ay\r\n", {{W, 1, 2, "write \"~~\" to show a tilde"}}},
-        validation_case{"one_hex_digit_at_line_end", "ok\r\nnote ~7\r\n",
+        validation_case{"one_hex_digit_at_line_end",
+                        "ok\r\nnote ~7\r\n",
                         {{W, 2, 6, "at the end of the line"}}},
         validation_case{"one_hex_digit_before_high_byte", "~A\x82\r\n", {{W, 1, 1, "~~"}}},
-        validation_case{"warning_and_error_in_order", "~Bz\r\nq\n",
+        validation_case{"warning_and_error_in_order",
+                        "~Bz\r\nq\n",
                         {{W, 1, 1, "~~"}, {E, 2, 2, "LF (0x0A) without a CR"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -105,7 +109,8 @@ TEST(validation_size, names_the_first_line_that_does_not_fit) {
   auto found = document::validate_document(text);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].line, int(fitting) + 1);
-  std::size_t excess = viewer_layout::text + text.size() + 2 * (fitting + 11) - document::stack_limit;
+  std::size_t excess =
+      viewer_layout::text + text.size() + 2 * (fitting + 11) - document::stack_limit;
   EXPECT_NE(found[0].message.find(std::to_string(excess) + " bytes too large"), std::string::npos)
       << found[0].message;
 }
