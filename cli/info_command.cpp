@@ -44,6 +44,7 @@ title_shape shape_of(const document::title_field& field) {
   while (shape.leading_nul < int(field.size()) && field[shape.leading_nul] == 0)
     ++shape.leading_nul;
   shape.characters = int(title.size());
+  if (title.empty()) shape.leading_nul = int(field.size()) / 2;  // as an empty title is centred
   shape.trailing_nul = int(field.size()) - shape.leading_nul - shape.characters;
   shape.text = document::cp437_to_utf8(title, true);
   return shape;

@@ -79,9 +79,11 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
   out.bytes.reserve(source.size() + source.size() / 16);
   int line = 1;
   int column = 1;
+  char32_t previous = 0;
   while (i < source.size()) {
     utf8_step step = next_utf8(source, i);
     if (!step.fault.empty()) {
+      previous = 0;
       out.errors.push_back({severity::error, line, column, step.fault});
       i += step.length;
       ++column;
@@ -89,10 +91,11 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
     }
     i += step.length;
     char32_t c = step.character;
+    bool after_cr = previous == U'\r';
+    previous = c;
     if (c == U'\n') {
-      if (convert_line_ends && (out.bytes.empty() || out.bytes.back() != 0x0D)) {
-        out.bytes.push_back(0x0D);
-      }
+      // Only a CR character counts, not the glyph U+266A that also maps to byte 0x0D.
+      if (convert_line_ends && !after_cr) out.bytes.push_back(0x0D);
       out.bytes.push_back(0x0A);
       ++line;
       column = 1;

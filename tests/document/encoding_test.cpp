@@ -30,6 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                     mapping_case{"lf_line_ends", "a\n\nb\n", "a\r\n\r\nb\r\n"},
                     mapping_case{"crlf_line_ends_kept", "a\r\nb\r\n", "a\r\nb\r\n"},
                     mapping_case{"lone_cr_left_for_validation", "a\rb\n", "a\rb\r\n"},
+                    mapping_case{"cr_glyph_is_no_line_end", "a\u266A\n", "a\r\r\n"},
+                    mapping_case{"cr_cr_lf", "a\r\r\n", "a\r\r\n"},
                     mapping_case{"latin", "\u00E9\u00C7\u00FF\u00DF", "\x82\x80\x98\xE1"},
                     mapping_case{"box_drawing", "\u250C\u2500\u2510\u2551\u2588",
                                  "\xDA\xC4\xBF\xBA\xDB"},
@@ -102,6 +104,16 @@ TEST(cp437_to_utf8, every_byte_but_cr_and_lf_comes_back_through_utf8) {
     auto back = document::decode_document(bytes(utf8), text_encoding::utf8);
     ASSERT_TRUE(back.errors.empty()) << "byte " << b;
     EXPECT_EQ(back.bytes, one) << "byte " << b;
+  }
+}
+
+TEST(cp437_to_utf8, line_ends_and_lone_cr_or_lf_come_back_through_utf8) {
+  const char* cases[] = {"\r\n", "a\r\r\n", "\n", "\r", "a\r\n\n", "\n\r\n", "\r\r", "x\r\n\r\n"};
+  for (const char* raw : cases) {
+    auto utf8 = document::cp437_to_utf8(bytes(raw), true);
+    auto back = document::decode_document(bytes(utf8), text_encoding::utf8);
+    EXPECT_TRUE(back.errors.empty());
+    EXPECT_EQ(as_string(back.bytes), raw) << testing::PrintToString(std::string(raw));
   }
 }
 
