@@ -109,7 +109,7 @@ cpu_result cpu::run(std::uint64_t budget) {
     registers r = read();
     r.eip = std::uint32_t(hook_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
     write_all(r);
-    return {hook_exit_, {}};
+    return {hook_exit_, fault_detail_};
   }
   if (stop_requested_) return {cpu_exit::stopped, {}};
   switch (error) {
@@ -118,9 +118,16 @@ cpu_result cpu::run(std::uint64_t budget) {
     case UC_ERR_INSN_INVALID:
       return {cpu_exit::invalid_opcode, {}};
     case UC_ERR_READ_UNMAPPED:
-    case UC_ERR_WRITE_UNMAPPED:
-    case UC_ERR_FETCH_UNMAPPED:
+    case UC_ERR_WRITE_UNMAPPED: {
+      // Unicorn leaves a linear address in EIP here too; the code hook saw the instruction start.
+      registers r = read();
+      r.eip = std::uint32_t(last_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+      write_all(r);
       return {cpu_exit::memory_fault, fault_detail_};
+    }
+    case UC_ERR_FETCH_UNMAPPED:
+      // Code running on through the top of memory: the block is refused before its first instruction.
+      return {cpu_exit::outside_memory, fault_detail_};
     default:
       return {cpu_exit::other_error, uc_strerror(error)};
   }
@@ -144,11 +151,13 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
 
 void cpu::code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t, void* self) {
   auto* c = static_cast<cpu*>(self);
+  c->last_address_ = address;
   if (++c->instructions_ <= c->limit_ && address < memory_top) return;
   --c->instructions_;  // stopping here means this instruction does not run
   c->hook_stopped_ = true;
   c->hook_exit_ = address >= memory_top ? cpu_exit::outside_memory : cpu_exit::budget_spent;
   c->hook_address_ = address;
+  c->fault_detail_ = "no RAM at linear address " + hex(address, 5) + "h";
   uc_emu_stop(uc);
 }
 
@@ -163,7 +172,7 @@ bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, s
                      : type == UC_MEM_WRITE_UNMAPPED ? "write"
                                                      : "read";
   c->fault_detail_ = std::string(what) + " of " + std::to_string(size) + " bytes at linear address " +
-                     hex(address, 5) + "h, outside the 1 MiB of memory";
+                     hex(address, 5) + "h, past the 1 MiB of memory";
   return false;
 }
 

@@ -25,7 +25,7 @@ enum class cpu_exit {
 
 struct cpu_result {
   cpu_exit exit = cpu_exit::stopped;
-  std::string detail;  // for memory_fault and other_error: what and where
+  std::string detail;  // for outside_memory, memory_fault and other_error: what and where
 };
 
 class cpu {
@@ -77,6 +77,7 @@ class cpu {
   bool hook_stopped_ = false;
   cpu_exit hook_exit_ = cpu_exit::stopped;
   std::uint64_t hook_address_ = 0;
+  std::uint64_t last_address_ = 0;  // linear address of the instruction the code hook saw last
   std::string fault_detail_;
 };
 

@@ -116,8 +116,12 @@ std::optional<std::uint16_t> key_named(std::string_view name) {
   bool shifted = false;
   if (starts_with_name(name, "Ctrl+")) {
     auto c = single(name.substr(5));
-    if (c && std::isalpha(static_cast<unsigned char>(*c)))
-      return key_for_character(char(std::tolower(static_cast<unsigned char>(*c)) - 'a' + 1));
+    if (c && std::isalpha(static_cast<unsigned char>(*c))) {
+      // Ctrl+letter: the letter's key with character 01h..1Ah (Ctrl+M is not Enter: scan 32h).
+      char letter = char(std::tolower(static_cast<unsigned char>(*c)));
+      const printable_key* k = key_of(letter, shifted);
+      return std::uint16_t(k->scan << 8 | (letter - 'a' + 1));
+    }
   } else if (starts_with_name(name, "Alt+")) {
     auto c = single(name.substr(4));
     if (c && std::isalpha(static_cast<unsigned char>(*c))) {

@@ -97,13 +97,7 @@ run_result machine::run() {
              " spent, the program does not stop or wait for a key";
       break;
     case cpu_exit::outside_memory:
-      what = "execution left conventional memory (no RAM at linear " +
-             [&] {
-               char text[16];
-               std::snprintf(text, sizeof text, "%05X", linear(r.cs, r.ip()));
-               return std::string(text);
-             }() +
-             "h)";
+      what = "execution left conventional memory (" + slice.detail + ")";
       break;
     case cpu_exit::invalid_opcode: {
       char bytes[32];
