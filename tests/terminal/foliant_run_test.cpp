@@ -1,0 +1,220 @@
+// `foliant run` in a real terminal: tmux runs it on a program file built from a small document,
+// keys are typed into it, and the screen, the file written, the exit status and the shell's
+// terminal afterwards are checked.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/program_file.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using terminal_test::shell_quoted;
+using terminal_test::tmux_session;
+
+const std::string kStatusTemplate = "[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     ";
+
+std::string status_row(int row, int column) {
+  char fields[32];
+  std::snprintf(fields, sizeof fields, "Row=%04d,Col=%03d", row, column);
+  return kStatusTemplate + fields;
+}
+
+// 60 lines; line 22 carries box drawing, a control-code glyph and shades, line 30 the label for
+// F1 at its start, line 45 the search string.
+std::string test_document() {
+  std::string text;
+  for (int i = 0; i < 60; ++i) {
+    std::string line;
+    if (i == 22) line = "Row 23 \xC9\xCD\xBB \x01 \xB0\xB1\xB2";
+    else if (i == 30) line = "~#1Chapter one starts here";
+    else if (i == 45) line = "the needle is here";
+    else line = "Row " + std::to_string(i + 1);
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The smallest MS-DOS program files: a 32-byte MZ header, then the code at CS:0000.
+std::vector<std::uint8_t> mz_program(const std::vector<std::uint8_t>& code) {
+  std::size_t total = 32 + code.size();
+  auto word = [](std::vector<std::uint8_t>& v, std::size_t at, std::uint16_t w) {
+    v[at] = static_cast<std::uint8_t>(w);
+    v[at + 1] = static_cast<std::uint8_t>(w >> 8);
+  };
+  std::vector<std::uint8_t> file(32, 0);
+  file[0] = 'M';
+  file[1] = 'Z';
+  word(file, 2, static_cast<std::uint16_t>(total % 512));
+  word(file, 4, static_cast<std::uint16_t>((total + 511) / 512));
+  word(file, 8, 2);        // header paragraphs
+  word(file, 10, 0x0100);  // minimum extra paragraphs: room for the stack
+  word(file, 12, 0xFFFF);
+  word(file, 16, 0x1000);  // SP, inside the extra memory
+  word(file, 24, 0x1C);    // relocation table offset (no entries)
+  file.insert(file.end(), code.begin(), code.end());
+  return file;
+}
+
+class foliant_run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!terminal_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    char name[] = "/tmp/foliant-run-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  void write_program(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Types the command line that runs the program, notes the terminal modes before and after, and
+  // echoes the exit status.
+  void start(const tmux_session& tmux, const std::string& program) {
+    tmux.type("stty -g > modes.before; " + shell_quoted(FOLIANT_PATH) + " run " + program +
+              "; echo exit=$?; stty -g > modes.after; echo modes-noted");
+    tmux.keys("Enter");
+  }
+
+  void expect_terminal_given_back(const tmux_session& tmux) {
+    ASSERT_TRUE(tmux.wait_for_text("modes-noted"));
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "0") << "still on the alternate screen";
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "1") << "cursor left hidden";
+    EXPECT_EQ(read_file(dir_ / "modes.after"), read_file(dir_ / "modes.before")) << "terminal modes not restored";
+    tmux.type("echo shell-$((6*7))");
+    tmux.keys("Enter");
+    EXPECT_TRUE(tmux.wait_for_text("shell-42")) << "the shell does not answer";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
+  std::string text = test_document();
+  write_program("TEST.EXE", document::build_program_file(bytes_of("FOLIANT TEST"), bytes_of(text)));
+  tmux_session tmux(dir_, 100, 30);
+  start(tmux, "TEST.EXE");
+
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+  auto screen = tmux.screen();
+  EXPECT_EQ(screen[0].substr(screen[0].find_first_not_of(' ')), "FOLIANT TEST");
+  EXPECT_EQ(screen[1], "Row 1");
+  EXPECT_EQ(screen[23], "Row 23 ╔═╗ ☺ ░▒▓");
+  EXPECT_EQ(tmux.format("#{cursor_y},#{cursor_x}"), "24,79") << "the cursor stands where the BIOS has it";
+
+  tmux.keys("NPage");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(23, 1)));
+  EXPECT_EQ(tmux.screen()[1], "Row 23 ╔═╗ ☺ ░▒▓");
+
+  // Too small, then large enough again.
+  tmux.tmux("resize-window -t e2e -x 60 -y 20");
+  EXPECT_TRUE(tmux.wait_for_row(0, "FOLIANT needs 80 x 25; this terminal is 60 x 20"));
+  tmux.tmux("resize-window -t e2e -x 100 -y 30");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(23, 1)));
+
+  tmux.keys("F1");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(31, 1)));
+  EXPECT_EQ(tmux.screen()[1], "Chapter one starts here");
+
+  tmux.keys("F");
+  ASSERT_TRUE(tmux.wait_for_row(24, "Enter string:"));
+  tmux.type("needle");
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(46, 1)));
+  EXPECT_EQ(tmux.screen()[1], "the needle is here");
+
+  tmux.keys("T");
+  ASSERT_TRUE(tmux.wait_for_row(5, "  ENTER:"));
+  EXPECT_EQ(tmux.screen()[2], "  If you want to write to a file enter the file name.");
+  tmux.type("out.txt");
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_row(1, "the needle is here"));
+  EXPECT_EQ(tmux.screen()[24], status_row(46, 1));
+  EXPECT_EQ(read_file(dir_ / "out.txt"), text) << "the file holds the document text byte for byte";
+
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("exit=0"));
+  expect_terminal_given_back(tmux);
+}
+
+TEST_F(foliant_run, ctrl_c_is_a_key_for_the_program) {
+  // Waits for a key, then ends with the key's scan code as its exit code.
+  write_program("KEY.EXE", mz_program({0xB4, 0x00, 0xCD, 0x16,    // mov ah,0; int 16h
+                                       0x88, 0xE0,                // mov al,ah
+                                       0xB4, 0x4C, 0xCD, 0x21}));  // mov ah,4Ch; int 21h
+  tmux_session tmux(dir_, 80, 25);
+  start(tmux, "KEY.EXE");
+  ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; }, "the alternate screen"));
+  tmux.keys("C-c");
+  EXPECT_TRUE(tmux.wait_for_text("exit=46")) << "Ctrl-C should reach the program as scan code 2Eh";
+  expect_terminal_given_back(tmux);
+}
+
+struct ending_row {
+  const char* name;
+  std::vector<std::uint8_t> code;
+  const char* status_line;
+  const char* message;  // shown on the normal screen after the terminal is given back
+};
+
+TEST_F(foliant_run, the_exit_status_is_the_programs_and_a_fault_is_reported_after_restoring) {
+  const ending_row rows[] = {
+      {"exit code 5", {0xB4, 0x00, 0xCD, 0x16, 0xB8, 0x05, 0x4C, 0xCD, 0x21}, "exit=5", nullptr},
+      {"fault: unsupported interrupt", {0xB4, 0x00, 0xCD, 0x16, 0xCD, 0xFE}, "exit=3", "foliant run: the program stopped:"},
+  };
+  for (const ending_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    write_program("END.EXE", mz_program(r.code));
+    tmux_session tmux(dir_, 80, 25);
+    start(tmux, "END.EXE");
+    ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; }, "the alternate screen"));
+    tmux.keys("x");
+    EXPECT_TRUE(tmux.wait_for_text(r.status_line));
+    if (r.message) EXPECT_TRUE(tmux.wait_for_text(r.message));
+    expect_terminal_given_back(tmux);
+  }
+}
+
+TEST_F(foliant_run, a_signal_gives_the_terminal_back) {
+  struct row {
+    int signal;
+    const char* status_line;
+  };
+  const row rows[] = {{SIGTERM, "exit=143"}, {SIGHUP, "exit=129"}};
+  write_program("TEST.EXE", document::build_program_file(bytes_of("SIGNALS"), bytes_of(test_document())));
+  for (const row& r : rows) {
+    SCOPED_TRACE(strsignal(r.signal));
+    tmux_session tmux(dir_, 80, 25);
+    start(tmux, "TEST.EXE");
+    ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+    std::string shell_pid = tmux.format("#{pane_pid}");
+    std::string pid = terminal_test::command_output("pgrep -P " + shell_pid + " -f 'run TEST.EXE'");
+    ASSERT_FALSE(pid.empty()) << "no foliant process under the shell";
+    ASSERT_EQ(kill(std::stoi(pid), r.signal), 0);
+    EXPECT_TRUE(tmux.wait_for_text(r.status_line));
+    expect_terminal_given_back(tmux);
+  }
+}
+
+}  // namespace
