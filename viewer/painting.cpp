@@ -54,7 +54,7 @@ void fill_field(uint8_t* last, uint16_t value, uint16_t limit) {
   }
 }
 
-void scroll_window(uint8_t function, uint8_t lines) {
+[[gnu::noinline]] void scroll_window(uint8_t function, uint8_t lines) {
   bios::scroll(function, lines, current_attribute, window_top_left, window_bottom_right);
 }
 

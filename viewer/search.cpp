@@ -30,21 +30,17 @@ using line_test = const uint8_t* (*)(const uint8_t* p, uint8_t label);
 // Only a to z fold; bytes from 0x80 up stay as they are.
 uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - 0x20) : b; }
 
-// The stored string (upper-cased when it was entered) from p on, case ignored for a to z. After a
-// partial match the scan resumes just after the first matched byte.
+// The stored string (upper-cased when it was entered) from p on, case ignored for a to z. A partial
+// match resumes the scan just after its first byte, which is the next start.
 const uint8_t* match_line(const uint8_t* p, uint8_t) {
-  for (;;) {
-    uint8_t b = *p++;
-    if (b == cr) return nullptr;
-    if (fold(b) != search_string[0]) continue;
-    const uint8_t* resume_point = p;
-    for (uint8_t matched = 1;; ++matched) {
-      if (matched == search_count) return p;
-      b = *p++;
+  for (;; ++p) {
+    const uint8_t* q = p;
+    for (uint8_t matched = 0;;) {
+      uint8_t b = *q++;
       if (b == cr) return nullptr;  // no later start in this line could fit the string either
       if (fold(b) != search_string[matched]) break;
+      if (++matched == search_count) return q;
     }
-    p = resume_point;
   }
 }
 
@@ -68,13 +64,15 @@ const uint8_t* scan_label_marker(const uint8_t* p, uint8_t label) {
 }
 
 // The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
-// lines 0 up to `start` again. The first line the test accepts becomes top_line; the answer is the
-// test's position, or nullptr when no line holds what it looks for (top_line then stays).
+// lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
+// first byte. The first line the test accepts becomes top_line; the answer is the test's position,
+// or nullptr when no line holds what it looks for (top_line then stays).
 const uint8_t* search_lines(int16_t start, int16_t start_byte, line_test test, uint8_t label) {
   int16_t last = int16_t(entry_count - 2);
   if (last < 0) return nullptr;  // an empty text has no line at all
   const uint8_t* found;
   if (start <= last) {
+    // The start line counts only when it holds more than start_byte bytes before its CR.
     const uint8_t* p = line_start(start);
     int16_t before_cr = 0;
     while (before_cr <= start_byte && p[before_cr] != cr) ++before_cr;
@@ -83,6 +81,7 @@ const uint8_t* search_lines(int16_t start, int16_t start_byte, line_test test, u
       return found;
     }
   }
+  // The forward pass and the wrap pass, as one walk that steps from the last text line to line 0.
   int16_t wrap_end = start > last ? last : start;
   int16_t line = start;
   do {
