@@ -143,6 +143,7 @@ struct failure_case {
   std::vector<std::string> args;                            // output is OUT.EXE
   const char* says;
 };
+void PrintTo(const failure_case& c, std::ostream* os) { *os << c.name; }
 
 class failing_build : public foliant_commands, public testing::WithParamInterface<failure_case> {};
 

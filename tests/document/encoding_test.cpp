@@ -14,6 +14,7 @@ struct mapping_case {
   std::string source;
   std::string expected;  // code page 437 bytes
 };
+void PrintTo(const mapping_case& c, std::ostream* os) { *os << c.name; }
 
 class utf8_document : public testing::TestWithParam<mapping_case> {};
 
@@ -56,6 +57,7 @@ struct fault_case {
   int column;
   const char* says;
 };
+void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 
 class utf8_faults : public testing::TestWithParam<fault_case> {};
 

@@ -14,6 +14,7 @@ struct first_run_case {
   std::string title;
   std::string text;
 };
+void PrintTo(const first_run_case& c, std::ostream* os) { *os << c.name; }
 
 class first_run : public testing::TestWithParam<first_run_case> {};
 

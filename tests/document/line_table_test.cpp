@@ -13,6 +13,7 @@ struct table_case {
   std::string text;
   std::vector<std::uint16_t> offsets;  // entries minus the text's position
 };
+void PrintTo(const table_case& c, std::ostream* os) { *os << c.name; }
 
 class line_table : public testing::TestWithParam<table_case> {};
 

@@ -14,6 +14,7 @@ struct size_case {
   std::uint16_t pages;
   std::uint16_t minimum_extra;
 };
+void PrintTo(const size_case& c, std::ostream* os) { *os << c.name; }
 
 class mz_sizes : public testing::TestWithParam<size_case> {};
 

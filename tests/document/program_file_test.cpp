@@ -80,6 +80,7 @@ struct round_trip_case {
   std::string title;
   std::string text;
 };
+void PrintTo(const round_trip_case& c, std::ostream* os) { *os << c.name; }
 
 class round_trip : public testing::TestWithParam<round_trip_case> {};
 
@@ -173,6 +174,7 @@ struct refusal_case {
   void (*spoil)(std::vector<std::uint8_t>&);
   const char* says;
 };
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
 
 class refusal : public testing::TestWithParam<refusal_case> {};
 

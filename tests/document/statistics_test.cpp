@@ -48,6 +48,7 @@ struct leading_case {
   std::string text;
   int attribute;  // -1: none
 };
+void PrintTo(const leading_case& c, std::ostream* os) { *os << c.name; }
 
 class leading_colour_code : public testing::TestWithParam<leading_case> {};
 
@@ -81,6 +82,7 @@ struct width_case {
   bool only_trailing_blanks;
   int colour_codes_past_80;
 };
+void PrintTo(const width_case& c, std::ostream* os) { *os << c.name; }
 
 class line_width : public testing::TestWithParam<width_case> {};
 

@@ -14,6 +14,7 @@ struct centring_case {
   std::size_t nul_before;
   std::size_t nul_after;
 };
+void PrintTo(const centring_case& c, std::ostream* os) { *os << c.name; }
 
 class title_centring : public testing::TestWithParam<centring_case> {};
 
@@ -49,6 +50,7 @@ struct refused_case {
   int column;
   const char* says;
 };
+void PrintTo(const refused_case& c, std::ostream* os) { *os << c.name; }
 
 class title_refused : public testing::TestWithParam<refused_case> {};
 

@@ -23,6 +23,7 @@ struct validation_case {
   std::string text;
   std::vector<expected_problem> problems;
 };
+void PrintTo(const validation_case& c, std::ostream* os) { *os << c.name; }
 
 class validation : public testing::TestWithParam<validation_case> {};
 
