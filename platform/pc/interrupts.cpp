@@ -17,12 +17,12 @@ std::string hex2(unsigned value) {
   return text;
 }
 
-std::string call_key(std::uint8_t number, std::uint8_t ah) {
+std::string call_name(std::uint16_t key) {
   char text[16];
-  if (number == 0x20)
+  if (key == 0x2000)
     std::snprintf(text, sizeof text, "int20");
   else
-    std::snprintf(text, sizeof text, "int%02x.%02x", number, ah);
+    std::snprintf(text, sizeof text, "int%02x.%02x", key >> 8, key & 0xFF);
   return text;
 }
 
@@ -48,7 +48,7 @@ std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_p
 }  // namespace
 
 service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool repeated) {
-  if (!repeated) ++stats.calls[call_key(number, r.ah())];
+  if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : r.ah()))];
   auto unsupported = [&] {
     std::string what = number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(r.ah()) + "h";
     if (number == 0x00) what = "divide error (int 00h)";
@@ -174,6 +174,13 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
       return unsupported();
   }
   return unsupported();
+}
+
+const statistics& machine::impl::current_stats() {
+  stats.instructions = processor ? processor->instructions() : 0;
+  stats.calls.clear();
+  for (const auto& [key, count] : call_counts) stats.calls[call_name(key)] = count;
+  return stats;
 }
 
 void machine::impl::handle_interrupt(std::uint8_t number) {

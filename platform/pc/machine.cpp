@@ -65,6 +65,7 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor->write_all(start);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
   m.stats = {};
+  m.call_counts.clear();
   m.line_input = dos_line_input{};
   m.stop.reset();
   m.final_result.reset();
@@ -82,7 +83,6 @@ run_result machine::run() {
 
   m.stop.reset();
   cpu_result slice = m.processor->run(m.opts.instruction_budget);
-  m.stats.instructions = m.processor->instructions();
   if (slice.exit == cpu_exit::stopped && m.stop) {
     if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
     return *m.stop;
@@ -132,7 +132,7 @@ int machine::cursor_row() const { return impl_->video.cursor_row(0); }
 
 int machine::cursor_column() const { return impl_->video.cursor_column(0); }
 
-const statistics& machine::stats() const { return impl_->stats; }
+const statistics& machine::stats() const { return impl_->current_stats(); }
 
 void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
   impl_->write_watcher = std::move(watcher);
