@@ -2,9 +2,14 @@
 #pragma once
 #include <stdint.h>
 
+// Words of the image map need no alignment on x86; an aligned one would cost a padding byte after
+// the odd-sized find_prompt.
+typedef int16_t packed_int16 __attribute__((aligned(1)));
+typedef uint16_t packed_uint16 __attribute__((aligned(1)));
+
 extern "C" {
-extern int16_t top_line;           // line index shown on text row 1
-extern int16_t column_offset;      // raw text bytes skipped at the start of every shown line
+extern packed_int16 top_line;           // line index shown on text row 1
+extern packed_int16 column_offset;      // raw text bytes skipped at the start of every shown line
 extern uint8_t current_attribute;  // attribute of painted text and of the window's fill
-extern uint16_t paint_row;         // row argument of paint_view_line and paint_line
+extern packed_uint16 paint_row;         // row argument of paint_view_line and paint_line
 }

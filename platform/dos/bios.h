@@ -14,14 +14,6 @@ inline void set_cursor(uint16_t at) {
   asm volatile("int $0x10" : : "a"(uint16_t(0x0200)), "b"(uint16_t(0)), "d"(at) : "memory");
 }
 
-// int 10h, 09h: one copy of the character with the attribute at the cursor, page 0; the cursor stays.
-inline void write_character(uint8_t character, uint8_t attribute) {
-  asm volatile("int $0x10"
-               :
-               : "a"(uint16_t(0x0900 | character)), "b"(uint16_t(attribute)), "c"(uint16_t(1))
-               : "memory");
-}
-
 // int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
 // attribute there. One asm block, so the registers are loaded once for both calls.
 inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute) {
