@@ -107,6 +107,46 @@ TEST_P(menu_walk, every_entry_jumps_to_the_page_it_names) {
   EXPECT_EQ(int(menus.size()), GetParam().parts);
 }
 
+// The line at the foot of a page names where F10 leads: "F10 Part two" or "F10
+// main menu", the menu that F10 shows from the first page.
+TEST_P(menu_walk, every_page_foot_names_the_menu_that_f10_brings) {
+  const std::string &program = GetParam().program;
+  static const std::regex foot(
+      R"(^ *PgDn next page .*F10 ((?:\S+ )*?\S+)(?:  .*)?$)");
+  std::string main_menu;
+  {
+    deliverable_run run(program);
+    run.press({keys::f(10)});
+    main_menu = heading_after_jump(run);
+  }
+  int feet = 0;
+  for (int pages = 0;; ++pages) {
+    deliverable_run run(program);
+    run.press(std::vector<std::uint16_t>(pages, keys::page_down));
+    ASSERT_TRUE(run.waiting()) << run.last().message;
+    if (pages > 0 && run.row_counter() != pages * 22 + 1)
+      break; // past the last page
+    for (int r = 1; r <= 23; ++r) {
+      std::smatch m;
+      std::string text = run.row(r);
+      if (!std::regex_match(text, m, foot))
+        continue;
+      std::string named = m[1];
+      SCOPED_TRACE("page at line " + std::to_string(pages * 22) + ", row " +
+                   std::to_string(r) + ": F10 " + named);
+      ++feet;
+      run.press({keys::f(10)});
+      std::string heading = heading_after_jump(run);
+      if (named == "main menu")
+        EXPECT_EQ(heading, main_menu);
+      else
+        EXPECT_EQ(heading.substr(0, named.size() + 1), named + ":");
+      break;
+    }
+  }
+  EXPECT_GT(feet, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(guides, menu_walk,
                          testing::Values(walk_case{"GUIDE.EXE", 4},
                                          walk_case{"COMPANIO.EXE", 3}),
