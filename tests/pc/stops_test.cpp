@@ -55,15 +55,34 @@ TEST(run_stops, no_program_loaded) {
   EXPECT_EQ(m.run().reason, pc::stop_reason::fault);
 }
 
-TEST(run_stops, watched_writes_see_the_screen_writes) {
+TEST(write_watch, sees_the_program_s_writes_before_they_land) {
   pc_test::service_program p;
   p.add(pc_test::int10(0x0E, 'x'));
   pc::machine m;
   m.load(p.file());
-  std::vector<std::uint32_t> writes;
-  m.watch_writes([&](std::uint32_t address, std::uint32_t) { writes.push_back(address); });
+  // The entry's 32-bit near call pushes its 4-byte return address just below SP = FFFEh.
+  std::uint32_t return_address = m.psp_segment() * 16u + 0xFFFA;
+  bool seen = false;
+  m.watch_writes([&](std::uint32_t address, std::uint32_t size) {
+    if (address == return_address && size == 4) {
+      seen = true;
+      EXPECT_EQ(m.memory()[return_address], 0) << "not written yet";
+    }
+  });
   ASSERT_EQ(m.run().reason, pc::stop_reason::ended);
-  EXPECT_FALSE(writes.empty()) << "the program's stack and table writes";
+  EXPECT_TRUE(seen);
+}
+
+TEST(write_watch, a_removed_watcher_hears_nothing) {
+  pc_test::service_program p;
+  p.add(pc_test::int10(0x0E, 'x'));
+  pc::machine m;
+  m.load(p.file());
+  int calls = 0;
+  m.watch_writes([&](std::uint32_t, std::uint32_t) { ++calls; });
+  m.watch_writes(nullptr);
+  ASSERT_EQ(m.run().reason, pc::stop_reason::ended);
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace
