@@ -22,7 +22,7 @@ int ansi8_pair(int foreground, int background) { return ((foreground & 7) ^ 7) *
 palette_kind detect_palette() {
   terminal_colour_support s;
   s.has_colours = has_colors();
-  s.direct_rgb = tigetflag(const_cast<char*>("RGB")) > 0;
+  s.direct_rgb = tigetflag("RGB") > 0;
   s.redefinable = can_change_color();
   s.colours = COLORS;
   s.pairs = COLOR_PAIRS;

@@ -12,9 +12,12 @@ struct options {
   bool no_blink = false;  // show blinking cells as bright backgrounds instead
 };
 
-// Runs the machine until the program ends or faults, drawing the screen whenever it waits for a key.
-// The terminal is restored on every way out. Returns the process exit status: the program's exit
-// code, or 3 after a fault (its message printed once the terminal is restored).
+// Runs the machine until the program ends or faults, drawing the screen whenever it waits for a key
+// and when it ends, and handing it the keys typed. The terminal is restored on every way out.
+// Returns the process exit status: the program's exit code, 3 after a fault (its message printed
+// once the terminal is restored), 2 when standard input and output are no terminal ncurses can
+// drive (with a message saying so). SIGTERM and SIGHUP restore the terminal and end the process
+// with 128 + the signal number.
 int run_interactive(pc::machine& machine, const options& opts);
 
 }  // namespace terminal

@@ -33,7 +33,7 @@ struct restore_state {
 restore_state g_restore;
 
 void append_capability(const char* name) {
-  const char* s = tigetstr(const_cast<char*>(name));
+  const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
   std::size_t n = std::strlen(s);
   if (g_restore.length + n > sizeof g_restore.bytes) return;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,109 @@ TEST_F(foliant_run, the_exit_status_is_the_programs_and_a_fault_is_reported_afte
     EXPECT_TRUE(tmux.wait_for_text(r.status_line));
     if (r.message) EXPECT_TRUE(tmux.wait_for_text(r.message));
     expect_terminal_given_back(tmux);
+  }
+}
+
+// The colours of one cell of a `capture-pane -e` screen, as ANSI colour numbers. tmux sends an
+// SGR change only where the look changes, and the look carries over from one line to the next.
+struct sgr_look {
+  int foreground = -1;  // -1: the terminal's default
+  int background = -1;
+  bool blink = false;
+  bool operator==(const sgr_look&) const = default;
+};
+
+sgr_look look_at(const std::string& capture, int row, int column) {
+  sgr_look look;
+  int r = 0, c = 0;
+  for (std::size_t i = 0; i < capture.size();) {
+    unsigned char b = static_cast<unsigned char>(capture[i]);
+    if (b == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
+      std::size_t end = capture.find('m', i);
+      std::vector<int> params;
+      std::istringstream in(capture.substr(i + 2, end - i - 2));
+      for (std::string p; std::getline(in, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+      if (params.empty()) params.push_back(0);
+      for (std::size_t k = 0; k < params.size(); ++k) {
+        int p = params[k];
+        if (p == 0) look = {};
+        else if (p == 5) look.blink = true;
+        else if (p == 25) look.blink = false;
+        else if (p >= 30 && p <= 37) look.foreground = p - 30;
+        else if (p >= 90 && p <= 97) look.foreground = p - 90 + 8;
+        else if (p == 39) look.foreground = -1;
+        else if (p >= 40 && p <= 47) look.background = p - 40;
+        else if (p >= 100 && p <= 107) look.background = p - 100 + 8;
+        else if (p == 49) look.background = -1;
+        else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+          (p == 38 ? look.foreground : look.background) = params[k + 2];
+          k += 2;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    if (b == '\n') {
+      ++r;
+      c = 0;
+      ++i;
+      continue;
+    }
+    if (r == row && c == column) return look;
+    ++c;
+    ++i;
+    while (i < capture.size() && (static_cast<unsigned char>(capture[i]) & 0xC0) == 0x80) ++i;  // UTF-8 tail
+  }
+  ADD_FAILURE() << "no cell at " << row << "," << column;
+  return look;
+}
+
+// tmux-256color has the 16 ANSI colours: PC yellow on blue (1Eh) is bright yellow (11) on blue
+// (4); blinking bright white on black (8Fh) blinks, or with --no-blink stands on the bright black
+// background (8).
+TEST_F(foliant_run, colours_and_blink_reach_the_terminal) {
+  struct row {
+    const char* options;
+    sgr_look blinking_cell;
+  };
+  const row rows[] = {
+      {"", {15, 0, true}},
+      {" --no-blink", {15, 8, false}},
+  };
+  std::string text = "~8FBlink here~07 plain\r\n~1EYellow on blue\r\n";
+  write_program("COLOURS.EXE", document::build_program_file(bytes_of("COLOURS"), bytes_of(text)));
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string("options:") + r.options);
+    tmux_session tmux(dir_, 80, 25);
+    start(tmux, std::string("COLOURS.EXE") + r.options);
+    ASSERT_TRUE(tmux.wait_for_text("Row=0001,Col=001"));
+    std::string capture = tmux.tmux("capture-pane -p -e -t e2e");
+    EXPECT_EQ(look_at(capture, 1, 0), r.blinking_cell) << "the B of Blink";
+    EXPECT_EQ(look_at(capture, 1, 11), (sgr_look{7, 0, false})) << "the p of plain, 07h";
+    EXPECT_EQ(look_at(capture, 2, 0), (sgr_look{11, 4, false})) << "the Y of Yellow, 1Eh";
+    EXPECT_EQ(look_at(capture, 24, 0), (sgr_look{15, 0, false})) << "the status row, 0Fh";
+    tmux.keys("Escape");
+    EXPECT_TRUE(tmux.wait_for_text("exit=0"));
+  }
+}
+
+TEST_F(foliant_run, without_a_usable_terminal_it_says_what_to_do) {
+  write_program("TEST.EXE", document::build_program_file(bytes_of("REFUSED"), bytes_of(test_document())));
+  struct row {
+    const char* command;
+    const char* message;
+  };
+  const row rows[] = {
+      {"run TEST.EXE < /dev/null > /dev/null", "foliant run: needs a terminal on standard input and output"},
+      {"run TEST.EXE", "cannot drive terminal type \"nosuchterm\""},
+  };
+  tmux_session tmux(dir_, 100, 30);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.command);
+    tmux.type("clear; TERM=nosuchterm " + shell_quoted(FOLIANT_PATH) + " " + r.command + "; echo exit=$?");
+    tmux.keys("Enter");
+    EXPECT_TRUE(tmux.wait_for_text(r.message));
+    EXPECT_TRUE(tmux.wait_for_text("exit=2"));
   }
 }
 
