@@ -3,17 +3,14 @@
 
 #include "platform/dos/bios.h"
 #include "viewer/document_image.h"
+#include "viewer/fixed_text.h"
 #include "viewer/view_state.h"
 
 extern "C" {
-[[gnu::section(".item.status_template")]] uint8_t status_template[80] = {
-    '[', 'E', 's', 'c', ']', '=', 'Q', 'u', 'i', 't', ' ', ' ', ' ', ' ', ' ', '[', 'T', ']', '=', 'P',
-    'r', 'i', 'n', 't', ' ', ' ', ' ', ' ', ' ', '[', 'P', 'g', 'U', 'p', ']', ' ', ' ', ' ', ' ', ' ',
-    ' ', '[', 'P', 'g', 'D', 'n', ']', ' ', ' ', ' ', ' ', ' ', '[', 'H', 'o', 'm', 'e', ']', ' ', ' ',
-    ' ', ' ', ' ', 'R', 'o', 'w', '=', '0', '0', '0', '0', ',', 'C', 'o', 'l', '=', '0', '0', '0', ' '};
+// The status row; paint_status writes the Row and Col digits into it.
+[[gnu::section(".item.status_template")]] fixed_text<80> status_template = without_nul(
+    "[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     Row=0000,Col=000 ");
 }
-
-extern "C" void write_cell(uint16_t at, uint8_t character, uint8_t attribute);
 
 namespace {
 
@@ -29,6 +26,10 @@ constexpr uint8_t not_hex = 0x10;
 constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
+// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
+[[gnu::noinline]] void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
+  bios::write_character_at(at, character, attribute);
+}
 
 // Row 0 and row 24 show 80 bytes as they are, no markup read.
 [[gnu::noinline]] void paint_frame_row(uint8_t row, const uint8_t* bytes) {
@@ -61,12 +62,6 @@ void fill_field(uint8_t* last, uint16_t value, uint16_t limit) {
 }  // namespace
 
 extern "C" {
-
-// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
-// External, so that all three arguments travel in registers.
-[[gnu::noinline]] void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
-  bios::write_character_at(at, character, attribute);
-}
 
 const uint8_t* parse_colour_code(const uint8_t* p) {
   uint8_t high = hex_value(p[0]);
@@ -120,9 +115,10 @@ void paint_line(const uint8_t* p) {
 }
 
 void paint_status() {
-  fill_field(&status_template[70], uint16_t(top_line + 1), 9999);
-  fill_field(&status_template[78], uint16_t(column_offset + 1), 999);
-  paint_frame_row(24, status_template);
+  uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
+  fill_field(&row[70], uint16_t(top_line + 1), 9999);
+  fill_field(&row[78], uint16_t(column_offset + 1), 999);
+  paint_frame_row(24, row);
 }
 
 void scroll_window_up() { scroll_window(bios::scroll_up_function, 1); }
