@@ -38,10 +38,10 @@ enum class palette_kind {
 
 struct terminal_colour_support {
   bool has_colours = false;
-  bool direct_rgb = false;        // terminfo's RGB flag: colour numbers are RGB values
-  bool redefinable = false;       // the terminal accepts new colour definitions
-  int colours = 0;                // COLORS
-  int pairs = 0;                  // COLOR_PAIRS
+  bool direct_rgb = false;   // terminfo's RGB flag: colour numbers are RGB values
+  bool redefinable = false;  // the terminal accepts new colour definitions
+  int colours = 0;           // COLORS
+  int pairs = 0;             // COLOR_PAIRS
 };
 
 // The most exact palette the terminal can show all 256 fg/bg combinations with.

@@ -1,7 +1,6 @@
 // Defining the PC palette on the terminal: direct colour, redefined colours or the terminal's own.
 #include "platform/terminal/colour_pairs.h"
 
-
 namespace terminal {
 namespace {
 
@@ -9,9 +8,12 @@ constexpr int kFirstRedefinedColour = 16;  // keeps the terminal's own 16 for ot
 
 int colour_number(palette_kind palette, int pc_colour) {
   switch (palette) {
-    case palette_kind::direct: return static_cast<int>(pc_rgb(pc_colour));
-    case palette_kind::redefined: return kFirstRedefinedColour + pc_colour;
-    default: return ansi_colour(pc_colour);
+    case palette_kind::direct:
+      return static_cast<int>(pc_rgb(pc_colour));
+    case palette_kind::redefined:
+      return kFirstRedefinedColour + pc_colour;
+    default:
+      return ansi_colour(pc_colour);
   }
 }
 
@@ -61,7 +63,8 @@ colour_pairs::colour_pairs(bool no_blink) {
   palette_ = detect_palette();
   looks_ = looks_for(palette_, no_blink);
   switch (palette_) {
-    case palette_kind::monochrome: return;
+    case palette_kind::monochrome:
+      return;
     case palette_kind::ansi8:
       assume_default_colors(COLOR_WHITE, COLOR_BLACK);
       for (int f = 0; f < 8; ++f)
@@ -75,7 +78,8 @@ colour_pairs::colour_pairs(bool no_blink) {
                             colour_level(rgb & 0xFF));
       }
       break;
-    default: break;
+    default:
+      break;
   }
   for (int f = 0; f < 16; ++f)
     for (int b = 0; b < 16; ++b)

@@ -16,36 +16,43 @@ namespace {
 
 // Shift does not change what the grey editing keys give the read-key service.
 const std::pair<int, std::string_view> kFunctionKeys[] = {
-    {KEY_UP, "Up"},          {KEY_DOWN, "Down"},       {KEY_LEFT, "Left"},     {KEY_RIGHT, "Right"},
-    {KEY_HOME, "Home"},      {KEY_END, "End"},         {KEY_PPAGE, "PgUp"},    {KEY_NPAGE, "PgDn"},
-    {KEY_IC, "Ins"},         {KEY_DC, "Del"},          {KEY_A1, "Home"},       {KEY_A3, "PgUp"},
-    {KEY_C1, "End"},         {KEY_C3, "PgDn"},         {KEY_FIND, "Home"},     {KEY_SELECT, "End"},
-    {KEY_SR, "Up"},          {KEY_SF, "Down"},         {KEY_SLEFT, "Left"},    {KEY_SRIGHT, "Right"},
-    {KEY_SHOME, "Home"},     {KEY_SEND, "End"},        {KEY_SPREVIOUS, "PgUp"}, {KEY_SNEXT, "PgDn"},
-    {KEY_SIC, "Ins"},        {KEY_SDC, "Del"},         {KEY_BACKSPACE, "Backspace"},
-    {KEY_ENTER, "Enter"},    {KEY_BTAB, "Shift+Tab"},
+    {KEY_UP, "Up"},       {KEY_DOWN, "Down"},      {KEY_LEFT, "Left"},
+    {KEY_RIGHT, "Right"}, {KEY_HOME, "Home"},      {KEY_END, "End"},
+    {KEY_PPAGE, "PgUp"},  {KEY_NPAGE, "PgDn"},     {KEY_IC, "Ins"},
+    {KEY_DC, "Del"},      {KEY_A1, "Home"},        {KEY_A3, "PgUp"},
+    {KEY_C1, "End"},      {KEY_C3, "PgDn"},        {KEY_FIND, "Home"},
+    {KEY_SELECT, "End"},  {KEY_SR, "Up"},          {KEY_SF, "Down"},
+    {KEY_SLEFT, "Left"},  {KEY_SRIGHT, "Right"},   {KEY_SHOME, "Home"},
+    {KEY_SEND, "End"},    {KEY_SPREVIOUS, "PgUp"}, {KEY_SNEXT, "PgDn"},
+    {KEY_SIC, "Ins"},     {KEY_SDC, "Del"},        {KEY_BACKSPACE, "Backspace"},
+    {KEY_ENTER, "Enter"}, {KEY_BTAB, "Shift+Tab"},
 };
 
 // Shift+Up and Shift+Down, and the Ctrl forms of the editing keys that the read-key service has.
 constexpr std::array<std::string_view, 8> kCapabilityNames = {"kUP",   "kDN",   "kLFT5", "kRIT5",
                                                               "kHOM5", "kEND5", "kPRV5", "kNXT5"};
-constexpr std::array<std::string_view, 8> kCapabilityKeys = {"Up",        "Down",     "Ctrl+Left", "Ctrl+Right",
-                                                             "Ctrl+Home", "Ctrl+End", "Ctrl+PgUp", "Ctrl+PgDn"};
+constexpr std::array<std::string_view, 8> kCapabilityKeys = {
+    "Up", "Down", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+PgUp", "Ctrl+PgDn"};
 
 // Control bytes that are no Ctrl+letter; the rest go through the keyboard table.
 const std::pair<char32_t, std::string_view> kControlKeys[] = {
-    {0x00, "Ctrl+2"}, {0x1C, "Ctrl+\\"}, {0x1D, "Ctrl+]"}, {0x1E, "Ctrl+6"}, {0x1F, "Ctrl+-"},
-    {0x7F, "Backspace"},  // what the Backspace key of most terminals sends
+    {0x00, "Ctrl+2"}, {0x1C, "Ctrl+\\"},   {0x1D, "Ctrl+]"}, {0x1E, "Ctrl+6"},
+    {0x1F, "Ctrl+-"}, {0x7F, "Backspace"},  // what the Backspace key of most terminals sends
 };
 
 const std::pair<char32_t, std::string_view> kAltControlKeys[] = {
-    {0x0D, "Alt+Enter"}, {0x7F, "Alt+Backspace"}, {0x08, "Alt+Backspace"}, {0x09, "Alt+Tab"},
+    {0x0D, "Alt+Enter"},
+    {0x7F, "Alt+Backspace"},
+    {0x08, "Alt+Backspace"},
+    {0x09, "Alt+Tab"},
 };
 
 // xterm's numbering: F13 to F24 are Shift+F1 to F12, F25 on Ctrl, F49 on Alt. F11 and F12 are
 // not on the read-key service.
 std::optional<std::uint16_t> numbered_function_key(int n, bool alt) {
-  auto named = [](const char* modifier, int f) { return pc::key_named(modifier + std::string("F") + std::to_string(f)); };
+  auto named = [](const char* modifier, int f) {
+    return pc::key_named(modifier + std::string("F") + std::to_string(f));
+  };
   if (n >= 1 && n <= 10) return named(alt ? "Alt+" : "", n);
   if (alt) return std::nullopt;
   if (n >= 13 && n <= 22) return named("Shift+", n - 12);
@@ -71,7 +78,8 @@ std::optional<std::uint16_t> alt_character(char32_t c) {
 
 std::optional<std::uint16_t> pc_key_word(const terminal_key& key) {
   if (key.function_key) {
-    if (key.code >= KEY_F(1) && key.code <= KEY_F(63)) return numbered_function_key(key.code - KEY_F0, key.alt);
+    if (key.code >= KEY_F(1) && key.code <= KEY_F(63))
+      return numbered_function_key(key.code - KEY_F0, key.alt);
     if (key.alt) return std::nullopt;
     return look_up(kFunctionKeys, key.code);
   }

@@ -43,7 +43,8 @@ child_terminal start(const char* foliant, const char* program) {
 
 // Reads until the output has been quiet for kQuietMs; answers when the last byte came and how
 // many bytes came, or the start when none did within the limit.
-std::pair<clock_type::time_point, std::size_t> read_frame(int master, clock_type::time_point since, int limit_ms) {
+std::pair<clock_type::time_point, std::size_t> read_frame(int master, clock_type::time_point since,
+                                                          int limit_ms) {
   clock_type::time_point last = since;
   std::size_t total = 0;
   char buffer[65536];
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terminal_latency: %s run %s drew nothing\n", argv[1], argv[2]);
     return 1;
   }
-  std::printf("start to first screen               %7.2f ms   (%zu bytes)\n", ms(first_frame - started), first_bytes);
+  std::printf("start to first screen               %7.2f ms   (%zu bytes)\n", ms(first_frame - started),
+              first_bytes);
 
   struct kind {
     const char* name;

@@ -12,9 +12,7 @@
 namespace terminal {
 namespace {
 
-void put_line_clipped(int row, const char* text, int width) {
-  mvaddnstr(row, 0, text, std::max(width, 0));
-}
+void put_line_clipped(int row, const char* text, int width) { mvaddnstr(row, 0, text, std::max(width, 0)); }
 
 }  // namespace
 

@@ -28,9 +28,12 @@ TEST(colour_mapping, attribute_bits_split_into_foreground_background_and_blink) 
   };
   for (const row& r : rows) {
     auto c = terminal::colours_of(r.attribute, r.no_blink);
-    EXPECT_EQ(c.foreground, r.foreground) << std::hex << "attribute 0x" << int(r.attribute) << " no_blink " << r.no_blink;
-    EXPECT_EQ(c.background, r.background) << std::hex << "attribute 0x" << int(r.attribute) << " no_blink " << r.no_blink;
-    EXPECT_EQ(c.blink, r.blink) << std::hex << "attribute 0x" << int(r.attribute) << " no_blink " << r.no_blink;
+    EXPECT_EQ(c.foreground, r.foreground)
+        << std::hex << "attribute 0x" << int(r.attribute) << " no_blink " << r.no_blink;
+    EXPECT_EQ(c.background, r.background)
+        << std::hex << "attribute 0x" << int(r.attribute) << " no_blink " << r.no_blink;
+    EXPECT_EQ(c.blink, r.blink) << std::hex << "attribute 0x" << int(r.attribute) << " no_blink "
+                                << r.no_blink;
   }
 }
 
@@ -42,12 +45,14 @@ TEST(colour_mapping, pc_palette_and_ansi_order) {
     int ansi;
   };
   const row rows[16] = {
-      {"black", 0x000000, 0},        {"blue", 0x0000AA, 4},          {"green", 0x00AA00, 2},
-      {"cyan", 0x00AAAA, 6},         {"red", 0xAA0000, 1},           {"magenta", 0xAA00AA, 5},
-      {"brown", 0xAA5500, 3},        {"light grey", 0xAAAAAA, 7},    {"dark grey", 0x555555, 8},
-      {"light blue", 0x5555FF, 12},  {"light green", 0x55FF55, 10},  {"light cyan", 0x55FFFF, 14},
-      {"light red", 0xFF5555, 9},    {"light magenta", 0xFF55FF, 13}, {"yellow", 0xFFFF55, 11},
-      {"white", 0xFFFFFF, 15},
+      {"black", 0x000000, 0},        {"blue", 0x0000AA, 4},
+      {"green", 0x00AA00, 2},        {"cyan", 0x00AAAA, 6},
+      {"red", 0xAA0000, 1},          {"magenta", 0xAA00AA, 5},
+      {"brown", 0xAA5500, 3},        {"light grey", 0xAAAAAA, 7},
+      {"dark grey", 0x555555, 8},    {"light blue", 0x5555FF, 12},
+      {"light green", 0x55FF55, 10}, {"light cyan", 0x55FFFF, 14},
+      {"light red", 0xFF5555, 9},    {"light magenta", 0xFF55FF, 13},
+      {"yellow", 0xFFFF55, 11},      {"white", 0xFFFFFF, 15},
   };
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(terminal::pc_rgb(c), rows[c].rgb) << "PC colour " << c << " " << rows[c].name;

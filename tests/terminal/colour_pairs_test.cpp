@@ -47,8 +47,8 @@ std::uint32_t shown(palette_kind palette, int colour) {
     int r = 0, g = 0, b = 0;
     extended_color_content(colour, &r, &g, &b);
     // terminfo's initc turns a 0-1000 level into 0-255 as level * 255 / 1000
-    return static_cast<std::uint32_t>(r * 255 / 1000) << 16 | static_cast<std::uint32_t>(g * 255 / 1000) << 8 |
-           static_cast<std::uint32_t>(b * 255 / 1000);
+    return static_cast<std::uint32_t>(r * 255 / 1000) << 16 |
+           static_cast<std::uint32_t>(g * 255 / 1000) << 8 | static_cast<std::uint32_t>(b * 255 / 1000);
   }
   return static_cast<std::uint32_t>(colour);
 }
@@ -73,7 +73,8 @@ void check_all_attributes(const terminal_row& t, bool no_blink) {
     bool blink = (a & 0x80) != 0;
     if (no_blink && blink) bg |= 8;
     bool shows_blink = blink && !no_blink;
-    std::string where = std::string(t.type) + (no_blink ? " --no-blink" : "") + ", attribute " + std::to_string(a);
+    std::string where =
+        std::string(t.type) + (no_blink ? " --no-blink" : "") + ", attribute " + std::to_string(a);
     EXPECT_EQ((look.attributes & A_BLINK) != 0, shows_blink) << where;
     int pair_fg = 0, pair_bg = 0;
     extended_pair_content(look.pair, &pair_fg, &pair_bg);
@@ -96,8 +97,10 @@ TEST(colour_pairs, every_attribute_on_every_kind_of_terminal) {
       {"tmux-256color", palette_kind::ansi16},      // 256 fixed colours
       {"screen", palette_kind::ansi8},              // 8 colours, 64 pairs
   };
-  if (const char* direct = direct_colour_type()) rows.push_back({direct, palette_kind::direct});
-  else ADD_FAILURE() << "could not compile the direct-colour terminal type with tic";
+  if (const char* direct = direct_colour_type())
+    rows.push_back({direct, palette_kind::direct});
+  else
+    ADD_FAILURE() << "could not compile the direct-colour terminal type with tic";
   for (const terminal_row& t : rows) {
     check_all_attributes(t, false);
     check_all_attributes(t, true);
@@ -116,7 +119,8 @@ TEST(colour_pairs, without_colours_attributes_stand_in) {
       {0x07, A_NORMAL}, {0x0F, A_BOLD}, {0x70, A_REVERSE}, {0x87, A_BLINK}, {0xF0, A_REVERSE | A_BLINK},
   };
   for (const row& r : rows)
-    EXPECT_EQ(colours.look(r.attribute).attributes, r.attributes) << std::hex << "attribute 0x" << int(r.attribute);
+    EXPECT_EQ(colours.look(r.attribute).attributes, r.attributes)
+        << std::hex << "attribute 0x" << int(r.attribute);
 }
 
 }  // namespace

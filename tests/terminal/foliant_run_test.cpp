@@ -35,10 +35,14 @@ std::string test_document() {
   std::string text;
   for (int i = 0; i < 60; ++i) {
     std::string line;
-    if (i == 22) line = "Row 23 \xC9\xCD\xBB \x01 \xB0\xB1\xB2";
-    else if (i == 30) line = "~#1Chapter one starts here";
-    else if (i == 45) line = "the needle is here";
-    else line = "Row " + std::to_string(i + 1);
+    if (i == 22)
+      line = "Row 23 \xC9\xCD\xBB \x01 \xB0\xB1\xB2";
+    else if (i == 30)
+      line = "~#1Chapter one starts here";
+    else if (i == 45)
+      line = "the needle is here";
+    else
+      line = "Row " + std::to_string(i + 1);
     text += line + "\r\n";
   }
   return text;
@@ -85,8 +89,8 @@ class foliant_run : public ::testing::Test {
   }
 
   void write_program(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   // Types the command line that runs the program, notes the terminal modes before and after, and
@@ -101,7 +105,8 @@ class foliant_run : public ::testing::Test {
     ASSERT_TRUE(tmux.wait_for_text("modes-noted"));
     EXPECT_EQ(tmux.format("#{alternate_on}"), "0") << "still on the alternate screen";
     EXPECT_EQ(tmux.format("#{cursor_flag}"), "1") << "cursor left hidden";
-    EXPECT_EQ(read_file(dir_ / "modes.after"), read_file(dir_ / "modes.before")) << "terminal modes not restored";
+    EXPECT_EQ(read_file(dir_ / "modes.after"), read_file(dir_ / "modes.before"))
+        << "terminal modes not restored";
     tmux.type("echo shell-$((6*7))");
     tmux.keys("Enter");
     EXPECT_TRUE(tmux.wait_for_text("shell-42")) << "the shell does not answer";
@@ -161,12 +166,13 @@ TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
 
 TEST_F(foliant_run, ctrl_c_is_a_key_for_the_program) {
   // Waits for a key, then ends with the key's scan code as its exit code.
-  write_program("KEY.EXE", mz_program({0xB4, 0x00, 0xCD, 0x16,    // mov ah,0; int 16h
-                                       0x88, 0xE0,                // mov al,ah
+  write_program("KEY.EXE", mz_program({0xB4, 0x00, 0xCD, 0x16,     // mov ah,0; int 16h
+                                       0x88, 0xE0,                 // mov al,ah
                                        0xB4, 0x4C, 0xCD, 0x21}));  // mov ah,4Ch; int 21h
   tmux_session tmux(dir_, 80, 25);
   start(tmux, "KEY.EXE");
-  ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; }, "the alternate screen"));
+  ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; },
+                            "the alternate screen"));
   tmux.keys("C-c");
   EXPECT_TRUE(tmux.wait_for_text("exit=46")) << "Ctrl-C should reach the program as scan code 2Eh";
   expect_terminal_given_back(tmux);
@@ -182,14 +188,18 @@ struct ending_row {
 TEST_F(foliant_run, the_exit_status_is_the_programs_and_a_fault_is_reported_after_restoring) {
   const ending_row rows[] = {
       {"exit code 5", {0xB4, 0x00, 0xCD, 0x16, 0xB8, 0x05, 0x4C, 0xCD, 0x21}, "exit=5", nullptr},
-      {"fault: unsupported interrupt", {0xB4, 0x00, 0xCD, 0x16, 0xCD, 0xFE}, "exit=3", "foliant run: the program stopped:"},
+      {"fault: unsupported interrupt",
+       {0xB4, 0x00, 0xCD, 0x16, 0xCD, 0xFE},
+       "exit=3",
+       "foliant run: the program stopped:"},
   };
   for (const ending_row& r : rows) {
     SCOPED_TRACE(r.name);
     write_program("END.EXE", mz_program(r.code));
     tmux_session tmux(dir_, 80, 25);
     start(tmux, "END.EXE");
-    ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; }, "the alternate screen"));
+    ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; },
+                              "the alternate screen"));
     tmux.keys("x");
     EXPECT_TRUE(tmux.wait_for_text(r.status_line));
     if (r.message) EXPECT_TRUE(tmux.wait_for_text(r.message));
@@ -219,15 +229,24 @@ sgr_look look_at(const std::string& capture, int row, int column) {
       if (params.empty()) params.push_back(0);
       for (std::size_t k = 0; k < params.size(); ++k) {
         int p = params[k];
-        if (p == 0) look = {};
-        else if (p == 5) look.blink = true;
-        else if (p == 25) look.blink = false;
-        else if (p >= 30 && p <= 37) look.foreground = p - 30;
-        else if (p >= 90 && p <= 97) look.foreground = p - 90 + 8;
-        else if (p == 39) look.foreground = -1;
-        else if (p >= 40 && p <= 47) look.background = p - 40;
-        else if (p >= 100 && p <= 107) look.background = p - 100 + 8;
-        else if (p == 49) look.background = -1;
+        if (p == 0)
+          look = {};
+        else if (p == 5)
+          look.blink = true;
+        else if (p == 25)
+          look.blink = false;
+        else if (p >= 30 && p <= 37)
+          look.foreground = p - 30;
+        else if (p >= 90 && p <= 97)
+          look.foreground = p - 90 + 8;
+        else if (p == 39)
+          look.foreground = -1;
+        else if (p >= 40 && p <= 47)
+          look.background = p - 40;
+        else if (p >= 100 && p <= 107)
+          look.background = p - 100 + 8;
+        else if (p == 49)
+          look.background = -1;
         else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
           (p == 38 ? look.foreground : look.background) = params[k + 2];
           k += 2;

@@ -44,7 +44,10 @@ const sequence_row kSequences[] = {
     {"Esc alone", "\x1b", {0x011B}},
     {"Esc twice is two Escs", "\x1b\x1b", {0x011B, 0x011B}},
     {"Alt+x as Esc x", "\x1bx", {0x2D00}},
-    {"Alt+1 as Esc 1", "\x1b" "1", {0x7800}},
+    {"Alt+1 as Esc 1",
+     "\x1b"
+     "1",
+     {0x7800}},
     {"F11 is dropped", "\x1b[23~z", {0x2C7A}},
     {"Alt+[ is dropped", "\x1b[z", {0x2C7A}},
     {"e acute in UTF-8", "\xc3\xa9", {0x0082}},
@@ -59,8 +62,8 @@ TEST(key_reading, terminal_sequences_become_pc_key_words) {
     for (std::size_t i = 0; i < row.words.size(); ++i) {
       terminal::key_input got = reader.next(true);
       ASSERT_EQ(got.what, terminal::key_input::kind::key) << row.name << ", key " << i;
-      EXPECT_EQ(got.word, row.words[i]) << row.name << ", key " << i << std::hex << ": got 0x" << got.word
-                                        << ", want 0x" << row.words[i];
+      EXPECT_EQ(got.word, row.words[i])
+          << row.name << ", key " << i << std::hex << ": got 0x" << got.word << ", want 0x" << row.words[i];
     }
     EXPECT_EQ(reader.next(false).what, terminal::key_input::kind::none) << row.name << ": keys left over";
   }

@@ -144,16 +144,16 @@ TEST(key_translation, extended_capabilities_by_name) {
     std::optional<std::uint16_t> word;
   };
   const row rows[] = {
-      {"kLFT5", 0x7300},          // Ctrl+Left
-      {"kRIT5", 0x7400},          // Ctrl+Right
-      {"kHOM5", 0x7700},          // Ctrl+Home
-      {"kEND5", 0x7500},          // Ctrl+End
-      {"kPRV5", 0x8400},          // Ctrl+PgUp
-      {"kNXT5", 0x7600},          // Ctrl+PgDn
-      {"kUP", 0x4800},            // Shift+Up
-      {"kDN", 0x5000},            // Shift+Down
-      {"kUP5", std::nullopt},     // Ctrl+Up: enhanced service only
-      {"kLFT3", std::nullopt},    // Alt+Left: enhanced service only
+      {"kLFT5", 0x7300},        // Ctrl+Left
+      {"kRIT5", 0x7400},        // Ctrl+Right
+      {"kHOM5", 0x7700},        // Ctrl+Home
+      {"kEND5", 0x7500},        // Ctrl+End
+      {"kPRV5", 0x8400},        // Ctrl+PgUp
+      {"kNXT5", 0x7600},        // Ctrl+PgDn
+      {"kUP", 0x4800},          // Shift+Up
+      {"kDN", 0x5000},          // Shift+Down
+      {"kUP5", std::nullopt},   // Ctrl+Up: enhanced service only
+      {"kLFT3", std::nullopt},  // Alt+Left: enhanced service only
   };
   for (const row& r : rows) {
     EXPECT_EQ(terminal::pc_key_word_for_capability(r.name), r.word) << r.name;

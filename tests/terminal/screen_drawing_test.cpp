@@ -88,8 +88,8 @@ TEST(screen_drawing, every_cell_shows_its_code_page_437_glyph) {
   ASSERT_TRUE(drawing.draw(screen.bytes, 24, 79));
   i = 0;
   for (const row& r : rows) {
-    EXPECT_EQ(static_cast<char32_t>(drawn_at(1 + i / 10, (i % 10) * 8)), r.glyph) << std::hex << "byte 0x" << int(r.byte)
-                                                                                 << " (" << r.name << ")";
+    EXPECT_EQ(static_cast<char32_t>(drawn_at(1 + i / 10, (i % 10) * 8)), r.glyph)
+        << std::hex << "byte 0x" << int(r.byte) << " (" << r.name << ")";
     ++i;
   }
   EXPECT_EQ(static_cast<char32_t>(drawn_at(24, 79)), U'\u2588') << "row 24, column 79";
@@ -137,7 +137,8 @@ TEST(screen_drawing, a_small_terminal_gets_a_message_until_it_is_large_enough) {
     int columns, rows;
     bool shows_screen;
   };
-  const row rows[] = {{80, 25, true}, {79, 25, false}, {80, 24, false}, {60, 20, false}, {132, 43, true}, {80, 25, true}};
+  const row rows[] = {{80, 25, true},  {79, 25, false}, {80, 24, false},
+                      {60, 20, false}, {132, 43, true}, {80, 25, true}};
   for (const row& r : rows) {
     resizeterm(r.rows, r.columns);
     bool shown = drawing.draw(screen.bytes, 24, 79);
@@ -146,8 +147,8 @@ TEST(screen_drawing, a_small_terminal_gets_a_message_until_it_is_large_enough) {
     if (r.shows_screen) {
       EXPECT_EQ(drawn_row(0), L"T") << where;
     } else {
-      std::wstring message = L"FOLIANT needs 80 x 25; this terminal is " + std::to_wstring(r.columns) + L" x " +
-                             std::to_wstring(r.rows);
+      std::wstring message = L"FOLIANT needs 80 x 25; this terminal is " + std::to_wstring(r.columns) +
+                             L" x " + std::to_wstring(r.rows);
       EXPECT_EQ(drawn_row(0), message) << where;
     }
   }

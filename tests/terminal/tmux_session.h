@@ -38,10 +38,12 @@ inline bool tmux_available() { return std::system("command -v tmux >/dev/null 2>
 class tmux_session {
  public:
   // Starts the shell in a session of the given size, in folder dir, with TERM set to type.
-  tmux_session(const std::filesystem::path& dir, int columns, int rows, const std::string& type = "tmux-256color")
+  tmux_session(const std::filesystem::path& dir, int columns, int rows,
+               const std::string& type = "tmux-256color")
       : socket_((dir / ("tmux-" + std::to_string(next_number()) + ".sock")).string()) {
-    std::string shell = "env -i PATH=" + shell_quoted(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin") +
-                        " HOME=" + shell_quoted(dir.string()) + " TERM=" + type + " PS1='$ ' sh";
+    std::string shell =
+        "env -i PATH=" + shell_quoted(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin") +
+        " HOME=" + shell_quoted(dir.string()) + " TERM=" + type + " PS1='$ ' sh";
     tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
          shell_quoted(dir.string()) + " " + shell_quoted(shell));
     wait_for([](const std::vector<std::string>& s) { return !s.empty() && s[0].rfind("$", 0) == 0; },
@@ -74,7 +76,8 @@ class tmux_session {
 
   // Polls the screen until the condition holds; a failure shows the screen last seen. The limit
   // only keeps a broken run from hanging the test.
-  bool wait_for(const std::function<bool(const std::vector<std::string>&)>& condition, const std::string& what) const {
+  bool wait_for(const std::function<bool(const std::vector<std::string>&)>& condition,
+                const std::string& what) const {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::vector<std::string> s;
     while (std::chrono::steady_clock::now() < limit) {
@@ -89,8 +92,9 @@ class tmux_session {
   }
 
   bool wait_for_row(int row, const std::string& text) const {
-    return wait_for([&](const std::vector<std::string>& s) { return static_cast<int>(s.size()) > row && s[row] == text; },
-                    "row " + std::to_string(row) + " \"" + text + "\"");
+    return wait_for(
+        [&](const std::vector<std::string>& s) { return static_cast<int>(s.size()) > row && s[row] == text; },
+        "row " + std::to_string(row) + " \"" + text + "\"");
   }
 
   bool wait_for_text(const std::string& text) const {
