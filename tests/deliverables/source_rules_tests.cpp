@@ -128,6 +128,26 @@ TEST(guides, end_with_the_closing_arrow) {
   }
 }
 
+// The guide frames everything with single lines; the companion uses double
+// lines as well.
+TEST(guides, draw_their_frames_in_their_own_line_styles) {
+  struct style {
+    const char *name;
+    bool double_lines;
+  };
+  for (style expected : {style{"guide", false}, style{"companion", true}}) {
+    document_source source = read_source(expected.name);
+    SCOPED_TRACE(expected.name);
+    EXPECT_NE(source.raw.find("\u250c"), std::string::npos)
+        << "a single-line corner";
+    EXPECT_NE(source.raw.find("\u2500"), std::string::npos) << "a single line";
+    EXPECT_EQ(source.raw.find("\u2554") != std::string::npos,
+              expected.double_lines);
+    EXPECT_EQ(source.raw.find("\u2550") != std::string::npos,
+              expected.double_lines);
+  }
+}
+
 // The agreement is printed as it is stored, so it keeps to what a printer
 // takes: short ASCII lines, no colour but the leading code, and a form feed
 // alone on its line at every page end.
