@@ -116,7 +116,8 @@ resume continue_search(uint8_t) {
 }
 
 resume jump_to_label(uint8_t label) {
-  const uint8_t* after = search_lines(top_line, int16_t(column_offset + 1), scan_label_marker, label);
+  const uint8_t* after =
+      search_lines(top_line, int16_t(column_offset + 1), scan_label_marker, label);
   if (after) column_offset = int16_t(after - 3 - line_start(top_line));
   return resume::full_redraw;
 }

@@ -202,7 +202,8 @@ std::string viewer_session::document_image_changes() const {
       }
     }
   };
-  compare(viewer_layout::title_text, std::uint16_t(viewer_layout::title_text + viewer_layout::title_size));
+  constexpr std::uint16_t title_end = viewer_layout::title_text + viewer_layout::title_size;
+  compare(viewer_layout::title_text, title_end);
   compare(viewer_layout::document_header, image_end());
   return changes;
 }

@@ -257,7 +257,8 @@ TEST_F(navigation, home_and_the_leading_colour_code) {
   };
   for (const home_case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text = lines({c.first_line}) + numbered_lines(29) + lines({"~0Cred"}) + numbered_lines(20);
+    std::string text =
+        lines({c.first_line}) + numbered_lines(29) + lines({"~0Cred"}) + numbered_lines(20);
     viewer_session& s = start(text);
     s.press({keys::page_down});
     ASSERT_EQ(s.current_attribute(), 0x0C);
@@ -308,7 +309,8 @@ TEST_F(navigation, keypad_keys_select_by_scan_code_whatever_num_lock) {
     SCOPED_TRACE(c.name);
     viewer_session& by_keypad = start(numbered_lines(100));
     viewer_session& by_name = start(numbered_lines(100));
-    for (viewer_session* s : {&by_keypad, &by_name}) s->press({keys::page_down, keys::down, keys::right, keys::right});
+    for (viewer_session* s : {&by_keypad, &by_name})
+      s->press({keys::page_down, keys::down, keys::right, keys::right});
     by_keypad.press({c.keypad});
     by_name.press({c.named});
     EXPECT_EQ(by_keypad.top_line(), by_name.top_line());

@@ -49,7 +49,8 @@ inline void PrintTo(const screen& shot, std::ostream* out) {
     *out << "\n  row " << row << ": \"";
     for (char c : shot.text[row]) *out << (c >= 0x20 && c < 0x7F ? c : '?');
     *out << "\" attrs";
-    for (std::size_t i = 0; i < shot.attrs[row].size(); i += 8) *out << ' ' << std::hex << int(std::uint8_t(shot.attrs[row][i]));
+    for (std::size_t i = 0; i < shot.attrs[row].size(); i += 8)  // every 8th column
+      *out << ' ' << std::hex << int(std::uint8_t(shot.attrs[row][i]));
     *out << std::dec;
   }
 }

@@ -23,8 +23,8 @@ void write_to(viewer_session& s, std::string_view name) {
 
 // A text with every kind of markup and control byte a document may hold, over more than one page.
 std::string marked_up_text() {
-  return lines({"~0ETitle line ~#1", "a tab\there, an escaped ~~ tilde, ~0Acolour"}) + numbered_lines(30) +
-         lines({"\x0C", "~#2last page", "last line"});
+  return lines({"~0ETitle line ~#1", "a tab\there, an escaped ~~ tilde, ~0Acolour"}) +
+         numbered_lines(30) + lines({"\x0C", "~#2last page", "last line"});
 }
 
 // Every file below `folder`, as paths relative to it.
