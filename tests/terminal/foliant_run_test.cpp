@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,7 +63,7 @@ std::vector<std::uint8_t> mz_program(const std::vector<std::uint8_t>& code) {
     v[at] = static_cast<std::uint8_t>(w);
     v[at + 1] = static_cast<std::uint8_t>(w >> 8);
   };
-  std::vector<std::uint8_t> file(32, 0);
+  std::vector<std::uint8_t> file(total, 0);
   file[0] = 'M';
   file[1] = 'Z';
   word(file, 2, static_cast<std::uint16_t>(total % 512));
@@ -72,7 +73,7 @@ std::vector<std::uint8_t> mz_program(const std::vector<std::uint8_t>& code) {
   word(file, 12, 0xFFFF);
   word(file, 16, 0x1000);  // SP, inside the extra memory
   word(file, 24, 0x1C);    // relocation table offset (no entries)
-  file.insert(file.end(), code.begin(), code.end());
+  std::copy(code.begin(), code.end(), file.begin() + 32);
   return file;
 }
 
@@ -202,7 +203,9 @@ TEST_F(foliant_run, the_exit_status_is_the_programs_and_a_fault_is_reported_afte
                               "the alternate screen"));
     tmux.keys("x");
     EXPECT_TRUE(tmux.wait_for_text(r.status_line));
-    if (r.message) EXPECT_TRUE(tmux.wait_for_text(r.message));
+    if (r.message) {
+      EXPECT_TRUE(tmux.wait_for_text(r.message));
+    }
     expect_terminal_given_back(tmux);
   }
 }
