@@ -62,14 +62,17 @@ class machine {
   machine(const machine&) = delete;
   machine& operator=(const machine&) = delete;
 
-  // Places the program the way DOS does. Throws load_error with a one-line reason.
+  // Places the program the way DOS does, its PSP at segment 0800h, and makes the machine new: memory,
+  // screen (blank, attribute 07h, cursor 0,0), statistics; keys already pushed stay. Throws
+  // load_error with a one-line reason and leaves the machine as it was.
   void load(std::span<const std::uint8_t> program_file);
 
   // A key word as the BIOS read-key service returns it: scan code high, character low.
   void push_key(std::uint16_t key);
   std::size_t keys_waiting() const;
 
-  // Runs until a stop; an ended or faulted machine answers the same result again.
+  // Runs until a stop; an ended or faulted machine answers the same result again. A program waiting
+  // for a key (int 16h 00h, or int 21h 0Ah mid-entry) goes on from where it stopped.
   run_result run();
 
   // All of memory; the screen is at screen_address.

@@ -192,6 +192,15 @@ TEST(mz_loader, starts_at_the_entry_the_header_gives) {
   }
 }
 
+TEST(mz_loader, takes_the_signature_either_way_round) {
+  auto file = mz_file(exit_42);
+  file[0] = 'Z';
+  file[1] = 'M';
+  pc::machine m;
+  m.load(file);
+  EXPECT_EQ(m.run().exit_code, 42);
+}
+
 TEST(mz_loader, a_longer_file_than_the_header_says_loads_only_the_stated_part) {
   auto file = mz_file(exit_42);
   file.insert(file.end(), 600, 0xEE);  // data after the program, as overlays leave it
