@@ -44,15 +44,17 @@ uint8_t hex_value(uint8_t b) {
   return not_hex;
 }
 
-// Writes value into the field that ends at `last`, one digit per power of ten below limit + 1. A
-// value too large for the field shows as the field's largest number (9999, 999): a reader then sees
-// that the place lies at least that far, rather than a smaller number that is wrong.
-void fill_field(uint8_t* last, uint16_t value, uint16_t limit) {
-  if (value > limit) value = limit;
-  for (; limit != 0; limit /= 10) {
-    *last-- = uint8_t('0' + value % 10);
+// Writes value into the digits that end at `last` and follow the field's "=", units last. A value
+// too large for the field shows as the field's largest number (9999, 999): a reader then sees that
+// the place lies at least that far, rather than a smaller number that is wrong.
+void fill_field(uint8_t* last, uint16_t value) {
+  uint8_t* digit = last;
+  for (; *digit != '='; --digit) {
+    *digit = uint8_t('0' + value % 10);
     value /= 10;
   }
+  if (value != 0)
+    while (++digit <= last) *digit = '9';
 }
 
 [[gnu::noinline]] void scroll_window(uint8_t function, uint8_t lines) {
@@ -92,7 +94,7 @@ void paint_view_line(int16_t line) {
 }
 
 void paint_line(const uint8_t* p) {
-  uint8_t column = 0;
+  uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
   for (;;) {
     uint8_t shown = *p++;
     if (shown == cr || shown == lf) return;
@@ -109,15 +111,15 @@ void paint_line(const uint8_t* p) {
         continue;
       }
     }
-    write_cell(bios::position(uint8_t(paint_row), column), shown, current_attribute);
-    if (++column == columns) return;
+    write_cell(at, shown, current_attribute);
+    if (uint8_t(++at) == columns) return;
   }
 }
 
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
-  fill_field(&row[70], uint16_t(top_line + 1), 9999);
-  fill_field(&row[78], uint16_t(column_offset + 1), 999);
+  fill_field(&row[70], uint16_t(top_line + 1));
+  fill_field(&row[78], uint16_t(column_offset + 1));
   paint_frame_row(24, row);
 }
 

@@ -23,16 +23,15 @@ constexpr uint8_t shortest_search = 2;
 uint8_t& search_count = search_record[1];
 uint8_t* const search_string = search_record + 2;
 
-// A line test reads from p up to the line's CR and answers the position just after what it found,
-// or nullptr.
-using line_test = const uint8_t* (*)(const uint8_t* p, uint8_t label);
+// The label character that asks for the string test instead of a label marker.
+constexpr uint8_t no_label = 0;
 
 // Only a to z fold; bytes from 0x80 up stay as they are.
 uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - 0x20) : b; }
 
 // The stored string (upper-cased when it was entered) from p on, case ignored for a to z. A partial
 // match resumes the scan just after its first byte, which is the next start.
-const uint8_t* match_line(const uint8_t* p, uint8_t) {
+const uint8_t* match_line(const uint8_t* p) {
   for (;; ++p) {
     const uint8_t* q = p;
     for (uint8_t matched = 0;;) {
@@ -63,11 +62,17 @@ const uint8_t* scan_label_marker(const uint8_t* p, uint8_t label) {
   }
 }
 
+// The test of one line from p up to its CR: the stored string for F and C, the label marker of
+// `label` for F1 to F10. Answers the position just after what it found, or nullptr.
+const uint8_t* test_line(const uint8_t* p, uint8_t label) {
+  return label == no_label ? match_line(p) : scan_label_marker(p, label);
+}
+
 // The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
 // lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
-// first byte. The first line the test accepts becomes top_line; the answer is the test's position,
+// first byte. The first line that test_line accepts becomes top_line; the answer is its position,
 // or nullptr when no line holds what it looks for (top_line then stays).
-const uint8_t* search_lines(int16_t start, int16_t start_byte, line_test test, uint8_t label) {
+const uint8_t* search_lines(int16_t start, int16_t start_byte, uint8_t label) {
   int16_t last = int16_t(entry_count - 2);
   if (last < 0) return nullptr;  // an empty text has no line at all
   const uint8_t* found;
@@ -76,7 +81,7 @@ const uint8_t* search_lines(int16_t start, int16_t start_byte, line_test test, u
     const uint8_t* p = line_start(start);
     int16_t before_cr = 0;
     while (before_cr <= start_byte && p[before_cr] != cr) ++before_cr;
-    if (before_cr > start_byte && (found = test(p + start_byte, label))) {
+    if (before_cr > start_byte && (found = test_line(p + start_byte, label))) {
       top_line = start;
       return found;
     }
@@ -86,7 +91,7 @@ const uint8_t* search_lines(int16_t start, int16_t start_byte, line_test test, u
   int16_t line = start;
   do {
     line = line >= last ? 0 : int16_t(line + 1);
-    if ((found = test(line_start(line), label))) {
+    if ((found = test_line(line_start(line), label))) {
       top_line = line;
       return found;
     }
@@ -105,19 +110,18 @@ resume find_string(uint8_t) {
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
   for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);
-  if (search_lines(top_line, int16_t(column_offset + 1), match_line, 0)) column_offset = 0;
+  if (search_lines(top_line, int16_t(column_offset + 1), no_label)) column_offset = 0;
   return resume::full_redraw;
 }
 
 resume continue_search(uint8_t) {
-  if (search_count >= shortest_search && search_lines(int16_t(top_line + 1), 0, match_line, 0))
+  if (search_count >= shortest_search && search_lines(int16_t(top_line + 1), 0, no_label))
     column_offset = 0;
   return resume::full_redraw;
 }
 
 resume jump_to_label(uint8_t label) {
-  const uint8_t* after =
-      search_lines(top_line, int16_t(column_offset + 1), scan_label_marker, label);
+  const uint8_t* after = search_lines(top_line, int16_t(column_offset + 1), label);
   if (after) column_offset = int16_t(after - 3 - line_start(top_line));
   return resume::full_redraw;
 }
