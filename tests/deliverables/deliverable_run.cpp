@@ -12,21 +12,19 @@ namespace deliverables_test {
 namespace {
 
 constexpr int status_row = 24;
-constexpr int row_field = 67; // four digits
-constexpr int col_field = 76; // three digits
+constexpr int row_field = 67;  // four digits
+constexpr int col_field = 76;  // three digits
 
 std::filesystem::path fresh_folder() {
   std::string pattern =
-      (std::filesystem::temp_directory_path() / "foliant-deliverable-XXXXXX")
-          .string();
-  if (!mkdtemp(pattern.data()))
-    throw std::runtime_error("cannot make a folder for the run");
+      (std::filesystem::temp_directory_path() / "foliant-deliverable-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run");
   return pattern;
 }
 
-} // namespace
+}  // namespace
 
-void append_utf8(std::string &out, char32_t c) {
+void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += char(c);
   } else if (c < 0x800) {
@@ -39,30 +37,26 @@ void append_utf8(std::string &out, char32_t c) {
   }
 }
 
-std::string file_bytes(const std::filesystem::path &path) {
+std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path.string());
+  if (!in) throw std::runtime_error("cannot read " + path.string());
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-deliverable_run::deliverable_run(const std::string &program)
+deliverable_run::deliverable_run(const std::string& program)
     : root_(fresh_folder()), drive_(root_ / "drive") {
   std::filesystem::create_directories(drive_);
   pc::options options;
   options.drive = drive_;
-  for (int port = 1; port <= 3; ++port)
-    options.printers[port - 1] = printer(port).string();
+  for (int port = 1; port <= 3; ++port) options.printers[port - 1] = printer(port).string();
   machine_ = std::make_unique<pc::machine>(options);
-  std::string file =
-      file_bytes(std::filesystem::path(DELIVERABLES_BINARY_DIR) / program);
-  machine_->load(
-      {reinterpret_cast<const std::uint8_t *>(file.data()), file.size()});
+  std::string file = file_bytes(std::filesystem::path(DELIVERABLES_BINARY_DIR) / program);
+  machine_->load({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
   last_ = machine_->run();
 }
 
 deliverable_run::~deliverable_run() {
-  machine_.reset(); // closes printer files before the folder goes
+  machine_.reset();  // closes printer files before the folder goes
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -71,9 +65,8 @@ std::filesystem::path deliverable_run::printer(int port) const {
   return root_ / ("lpt" + std::to_string(port) + ".out");
 }
 
-void deliverable_run::press(const std::vector<std::uint16_t> &keys) {
-  for (std::uint16_t key : keys)
-    machine_->push_key(key);
+void deliverable_run::press(const std::vector<std::uint16_t>& keys) {
+  for (std::uint16_t key : keys) machine_->push_key(key);
   last_ = machine_->run();
 }
 
@@ -81,10 +74,7 @@ std::string deliverable_run::row(int r) const {
   auto memory = machine_->memory();
   std::string out;
   for (int c = 0; c < pc::screen_columns; ++c)
-    append_utf8(
-        out,
-        cp437::glyph(
-            memory[pc::screen_address + 2 * (r * pc::screen_columns + c)]));
+    append_utf8(out, cp437::glyph(memory[pc::screen_address + 2 * (r * pc::screen_columns + c)]));
   std::size_t end = out.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : out.substr(0, end + 1);
 }
@@ -92,18 +82,13 @@ std::string deliverable_run::row(int r) const {
 std::string deliverable_run::first_text_row() const {
   for (int r = 1; r <= 23; ++r) {
     std::string text = row(r);
-    if (!text.empty())
-      return text;
+    if (!text.empty()) return text;
   }
   return {};
 }
 
-int deliverable_run::row_counter() const {
-  return std::stoi(row(status_row).substr(row_field, 4));
-}
+int deliverable_run::row_counter() const { return std::stoi(row(status_row).substr(row_field, 4)); }
 
-int deliverable_run::col_counter() const {
-  return std::stoi(row(status_row).substr(col_field, 3));
-}
+int deliverable_run::col_counter() const { return std::stoi(row(status_row).substr(col_field, 3)); }
 
-} // namespace deliverables_test
+}  // namespace deliverables_test

@@ -1,6 +1,5 @@
-// One of the built deliverables (GUIDE.EXE, COMPANIO.EXE, AGREEMNT.EXE) run in
-// the PC from its start, with a drive folder and printer files of its own, and
-// its screen read back as text.
+// One of the built deliverables (GUIDE.EXE, COMPANIO.EXE, AGREEMNT.EXE) run in the PC from its
+// start, with a drive folder and printer files of its own, and its screen read back as text.
 #pragma once
 
 #include <cstdint>
@@ -13,32 +12,30 @@
 namespace deliverables_test {
 
 class deliverable_run {
-public:
+ public:
   // program: the file name in the deliverables build folder, e.g. "GUIDE.EXE".
-  explicit deliverable_run(const std::string &program);
+  explicit deliverable_run(const std::string& program);
   ~deliverable_run();
-  deliverable_run(const deliverable_run &) = delete;
-  deliverable_run &operator=(const deliverable_run &) = delete;
+  deliverable_run(const deliverable_run&) = delete;
+  deliverable_run& operator=(const deliverable_run&) = delete;
 
   // Queues the keys and runs until the viewer waits for the next one.
-  void press(const std::vector<std::uint16_t> &keys);
+  void press(const std::vector<std::uint16_t>& keys);
   bool waiting() const { return last_.reason == pc::stop_reason::waiting; }
-  const pc::run_result &last() const { return last_; }
+  const pc::run_result& last() const { return last_; }
 
-  // A screen row as UTF-8, each cell its code page 437 glyph, trailing blanks
-  // removed.
+  // A screen row as UTF-8, each cell its code page 437 glyph, trailing blanks removed.
   std::string row(int r) const;
-  // The first of text rows 1 to 23 that shows anything, or "" when all are
-  // blank.
+  // The first of text rows 1 to 23 that shows anything, or "" when all are blank.
   std::string first_text_row() const;
   // The Row= and Col= counters of the status row.
   int row_counter() const;
   int col_counter() const;
 
-  const std::filesystem::path &drive() const { return drive_; }
+  const std::filesystem::path& drive() const { return drive_; }
   std::filesystem::path printer(int port) const;
 
-private:
+ private:
   std::filesystem::path root_;
   std::filesystem::path drive_;
   std::unique_ptr<pc::machine> machine_;
@@ -46,9 +43,9 @@ private:
 };
 
 // A character as UTF-8, appended.
-void append_utf8(std::string &out, char32_t c);
+void append_utf8(std::string& out, char32_t c);
 
 // The whole of a file, as bytes.
-std::string file_bytes(const std::filesystem::path &path);
+std::string file_bytes(const std::filesystem::path& path);
 
-} // namespace deliverables_test
+}  // namespace deliverables_test

@@ -1,6 +1,5 @@
-// Walking the menus of the two guides in the PC: every function key a menu
-// entry names brings the page whose heading the entry names, with its marker
-// line blank on row 1 and the heading below it.
+// Walking the menus of the two guides in the PC: every function key a menu entry names brings the
+// page whose heading the entry names, with its marker line blank on row 1 and the heading below it.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -17,58 +16,53 @@ namespace {
 namespace keys = test_support::keys;
 
 struct menu_entry {
-  int key; // 1 to 10
+  int key;  // 1 to 10
   std::string title;
 };
 
-std::string trimmed(const std::string &s) {
+std::string trimmed(const std::string& s) {
   std::size_t from = s.find_first_not_of(' ');
   return from == std::string::npos ? std::string() : s.substr(from);
 }
 
-// Menu entries are rows that begin with a function key and two blanks: "  F3
-// Colour codes".
-std::vector<menu_entry> entries_on_screen(const deliverable_run &run) {
+// Menu entries are rows that begin with a function key and two blanks: "  F3 Colour codes".
+std::vector<menu_entry> entries_on_screen(const deliverable_run& run) {
   static const std::regex entry(R"(^ *F(10|[1-9])  +(\S.*)$)");
   std::vector<menu_entry> entries;
   for (int r = 1; r <= 23; ++r) {
     std::smatch m;
     std::string text = run.row(r);
-    if (std::regex_match(text, m, entry))
-      entries.push_back({std::stoi(m[1]), m[2]});
+    if (std::regex_match(text, m, entry)) entries.push_back({std::stoi(m[1]), m[2]});
   }
   return entries;
 }
 
-// The heading of a page brought up by a jump: on row 2, or on row 3 below a
-// blank row 2.
-std::string heading_after_jump(const deliverable_run &run) {
+// The heading of a page brought up by a jump: on row 2, or on row 3 below a blank row 2.
+std::string heading_after_jump(const deliverable_run& run) {
   std::string second = trimmed(run.row(2));
   return second.empty() ? trimmed(run.row(3)) : second;
 }
 
-std::vector<std::uint16_t> then(std::vector<std::uint16_t> path,
-                                std::uint16_t key) {
+std::vector<std::uint16_t> then(std::vector<std::uint16_t> path, std::uint16_t key) {
   path.push_back(key);
   return path;
 }
 
 struct walk_case {
   std::string program;
-  int parts; // menus whose heading names a part: "Part one: ...", "Part two:
-             // ..."
+  int parts;  // menus whose heading names a part: "Part one: ...", "Part two: ..."
 };
 
 class menu_walk : public testing::TestWithParam<walk_case> {};
 
 TEST_P(menu_walk, every_entry_jumps_to_the_page_it_names) {
-  const std::string &program = GetParam().program;
+  const std::string& program = GetParam().program;
   struct menu_page {
-    std::vector<std::uint16_t> path; // keys from the first page
+    std::vector<std::uint16_t> path;  // keys from the first page
     std::string heading;
   };
-  // Every page's foot sends the reader to a part's menu with F10; from the
-  // first page that is the first part's menu, where the walk begins.
+  // Every page's foot sends the reader to a part's menu with F10; from the first page that is the
+  // first part's menu, where the walk begins.
   std::vector<menu_page> to_walk;
   std::set<std::string> menus;
   {
@@ -87,32 +81,27 @@ TEST_P(menu_walk, every_entry_jumps_to_the_page_it_names) {
     std::vector<menu_entry> entries = entries_on_screen(at_menu);
     EXPECT_GE(entries.size(), 2u);
     std::set<int> keys_named;
-    for (const menu_entry &entry : entries) {
-      SCOPED_TRACE("F" + std::to_string(entry.key) + " \"" + entry.title +
-                   "\"");
-      EXPECT_TRUE(keys_named.insert(entry.key).second)
-          << "a key named twice on one menu";
+    for (const menu_entry& entry : entries) {
+      SCOPED_TRACE("F" + std::to_string(entry.key) + " \"" + entry.title + "\"");
+      EXPECT_TRUE(keys_named.insert(entry.key).second) << "a key named twice on one menu";
       deliverable_run jump(program);
       jump.press(then(menu.path, keys::f(entry.key)));
       ASSERT_TRUE(jump.waiting()) << jump.last().message;
       EXPECT_EQ(jump.row(1), "") << "the marker line shows as a blank row 1";
       EXPECT_EQ(heading_after_jump(jump), entry.title);
-      EXPECT_EQ(jump.col_counter(), 1)
-          << "markers stand at byte 0 of their lines";
-      if (entry.title.rfind("Part ", 0) == 0 &&
-          menus.insert(entry.title).second)
+      EXPECT_EQ(jump.col_counter(), 1) << "markers stand at byte 0 of their lines";
+      if (entry.title.rfind("Part ", 0) == 0 && menus.insert(entry.title).second)
         to_walk.push_back({then(menu.path, keys::f(entry.key)), entry.title});
     }
   }
   EXPECT_EQ(int(menus.size()), GetParam().parts);
 }
 
-// The line at the foot of a page names where F10 leads: "F10 Part two" or "F10
-// main menu", the menu that F10 shows from the first page.
+// The line at the foot of a page names where F10 leads: "F10 Part two" or "F10 main menu", the menu
+// that F10 shows from the first page.
 TEST_P(menu_walk, every_page_foot_names_the_menu_that_f10_brings) {
-  const std::string &program = GetParam().program;
-  static const std::regex foot(
-      R"(^ *PgDn next page .*F10 ((?:\S+ )*?\S+)(?:  .*)?$)");
+  const std::string& program = GetParam().program;
+  static const std::regex foot(R"(^ *PgDn next page .*F10 ((?:\S+ )*?\S+)(?:  .*)?$)");
   std::string main_menu;
   {
     deliverable_run run(program);
@@ -124,16 +113,14 @@ TEST_P(menu_walk, every_page_foot_names_the_menu_that_f10_brings) {
     deliverable_run run(program);
     run.press(std::vector<std::uint16_t>(pages, keys::page_down));
     ASSERT_TRUE(run.waiting()) << run.last().message;
-    if (pages > 0 && run.row_counter() != pages * 22 + 1)
-      break; // past the last page
+    if (pages > 0 && run.row_counter() != pages * 22 + 1) break;  // past the last page
     for (int r = 1; r <= 23; ++r) {
       std::smatch m;
       std::string text = run.row(r);
-      if (!std::regex_match(text, m, foot))
-        continue;
+      if (!std::regex_match(text, m, foot)) continue;
       std::string named = m[1];
-      SCOPED_TRACE("page at line " + std::to_string(pages * 22) + ", row " +
-                   std::to_string(r) + ": F10 " + named);
+      SCOPED_TRACE("page at line " + std::to_string(pages * 22) + ", row " + std::to_string(r) +
+                   ": F10 " + named);
       ++feet;
       run.press({keys::f(10)});
       std::string heading = heading_after_jump(run);
@@ -148,12 +135,10 @@ TEST_P(menu_walk, every_page_foot_names_the_menu_that_f10_brings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(guides, menu_walk,
-                         testing::Values(walk_case{"GUIDE.EXE", 4},
-                                         walk_case{"COMPANIO.EXE", 3}),
-                         [](const auto &info) {
-                           return info.param.program.substr(
-                               0, info.param.program.find('.'));
+                         testing::Values(walk_case{"GUIDE.EXE", 4}, walk_case{"COMPANIO.EXE", 3}),
+                         [](const auto& info) {
+                           return info.param.program.substr(0, info.param.program.find('.'));
                          });
 
-} // namespace
-} // namespace deliverables_test
+}  // namespace
+}  // namespace deliverables_test

@@ -1,6 +1,5 @@
-// The agreement written out with T, to a file and to the first printer port:
-// exactly the document text, every line with its CR LF and the form feeds at
-// the page ends, nothing added.
+// The agreement written out with T, to a file and to the first printer port: exactly the document
+// text, every line with its CR LF and the form feeds at the page ends, nothing added.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,18 +15,17 @@ namespace {
 
 namespace keys = test_support::keys;
 
-std::vector<std::uint16_t> write_out_to(const std::string &name) {
+std::vector<std::uint16_t> write_out_to(const std::string& name) {
   std::vector<std::uint16_t> path = {keys::typed('T')};
-  for (std::uint16_t key : keys::typed_text(name))
-    path.push_back(key);
+  for (std::uint16_t key : keys::typed_text(name)) path.push_back(key);
   path.push_back(keys::enter);
   return path;
 }
 
 struct destination {
   std::string label;
-  std::string typed; // the name entered at the prompt
-  bool printer; // the bytes land in the LPT1 file rather than the drive folder
+  std::string typed;  // the name entered at the prompt
+  bool printer;       // the bytes land in the LPT1 file rather than the drive folder
 };
 
 class agreement_written_out : public testing::TestWithParam<destination> {};
@@ -37,8 +35,7 @@ TEST_P(agreement_written_out, equals_its_document_bytes_form_feeds_included) {
   std::string expected = code_page_text(source.lines);
 
   deliverable_run run("AGREEMNT.EXE");
-  run.press({keys::page_down,
-             keys::page_down}); // the page in view makes no difference
+  run.press({keys::page_down, keys::page_down});  // the page in view makes no difference
   int top = run.row_counter();
   run.press(write_out_to(GetParam().typed));
   ASSERT_TRUE(run.waiting()) << run.last().message;
@@ -51,15 +48,13 @@ TEST_P(agreement_written_out, equals_its_document_bytes_form_feeds_included) {
   EXPECT_EQ(bytes.size(), expected.size());
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 6);
-  EXPECT_EQ(bytes.substr(bytes.size() - 3), "\f\r\n")
-      << "nothing follows the last line";
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "\f\r\n") << "nothing follows the last line";
 }
 
 INSTANTIATE_TEST_SUITE_P(agreement, agreement_written_out,
-                         testing::Values(destination{"file", "AGREEMNT.TXT",
-                                                     false},
+                         testing::Values(destination{"file", "AGREEMNT.TXT", false},
                                          destination{"printer", "LPT1", true}),
-                         [](const auto &info) { return info.param.label; });
+                         [](const auto& info) { return info.param.label; });
 
-} // namespace
-} // namespace deliverables_test
+}  // namespace
+}  // namespace deliverables_test
