@@ -6,14 +6,14 @@ ENTRY(entry)
 SECTIONS
 {
   . = 0x0100;
-  .image : {
+  /* x86 reads code and data at any address: no input section is padded to its alignment. */
+  .image : SUBALIGN(1) {
     KEEP(*(.entry_stub))
     banner = .;
     KEEP(*(.banner))
     viewer_code = .;
     KEEP(*(.text.viewer_start))
-    *(.text.*)
-    *(.text)                        /* empty, but 4-aligned: last, so it pads once at most */
+    *(.text .text.*)
     *(.rodata .rodata.*)
     viewer_code_end = .;
     KEEP(*(.item.write_prompt))

@@ -2,8 +2,8 @@
 #pragma once
 #include <stdint.h>
 
-// Words of the image map need no alignment on x86; an aligned one would cost a padding byte after
-// the odd-sized find_prompt.
+// The image map packs its items without padding (find_prompt has an odd size), and x86 reads a
+// word at any address: these words may lie at odd positions.
 typedef int16_t packed_int16 __attribute__((aligned(1)));
 typedef uint16_t packed_uint16 __attribute__((aligned(1)));
 
