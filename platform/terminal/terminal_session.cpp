@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -76,11 +77,17 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
   g_restore.fd = out_fd;
   g_restore.have_modes = tcgetattr(out_fd, &g_restore.modes) == 0;
 
+  // Asked first through setupterm, which gives its memory back: newterm keeps some of its own
+  // when it refuses a type.
+  int error = 0;
+  if (setupterm(type, out_fd, &error) == OK) del_curterm(cur_term);
   set_escdelay(kEscDelayMs);
-  screen_ = newterm(type, out, in);
+  screen_ = error == 1 ? newterm(type, out, in) : nullptr;
   if (screen_ == nullptr) {
     const char* name = type ? type : std::getenv("TERM");
-    throw terminal_error(std::string("cannot drive terminal type \"") + (name ? name : "") +
+    if (name == nullptr || *name == '\0')
+      throw terminal_error("TERM is not set; set it to the terminal's type (for example xterm-256color)");
+    throw terminal_error(std::string("cannot drive terminal type \"") + name +
                          "\"; set TERM to the terminal's type (for example xterm-256color)");
   }
   set_term(screen_);
