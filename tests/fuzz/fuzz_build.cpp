@@ -1,0 +1,150 @@
+// The builder under random input: a title, a document and an encoding taken from one byte string.
+// Whatever the bytes, building never crashes or hangs; a refused input says why; an accepted one
+// gives a program file that reads back as what went in and that runs in the PC to its first key
+// wait with the title row and the status row painted.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/encoding.h"
+#include "document/program_file.h"
+#include "document/validation.h"
+#include "platform/pc/machine.h"
+#include "viewer/viewer_layout.h"
+
+namespace {
+
+using bytes = std::vector<std::uint8_t>;
+
+// Far more than the first full redraw of the largest document takes.
+constexpr std::uint64_t first_wait_budget = 20'000'000;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz_build: %s\n", what.c_str());
+  std::abort();
+}
+
+void check_refusal(const char* what, const document::diagnostic& problem) {
+  if (problem.message.empty()) fail(std::string(what) + " refused with an empty message");
+  if (problem.line < 0 || (problem.line > 0 && problem.column < 1)) {
+    fail(std::string(what) + " refused at an impossible place " + std::to_string(problem.line) +
+         ":" + std::to_string(problem.column) + ": " + problem.message);
+  }
+}
+
+// A drive folder of its own, so that the run could not touch anything else even if it tried.
+struct scratch_drive {
+  std::filesystem::path path;
+  scratch_drive() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "foliant-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) fail("cannot make a drive folder");
+    path = pattern;
+  }
+  ~scratch_drive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+pc::machine& shared_machine() {
+  static scratch_drive drive;
+  static std::unique_ptr<pc::machine> machine = [] {
+    pc::options options;
+    options.drive = drive.path;
+    options.printers = {(drive.path / "lpt1").string(), (drive.path / "lpt2").string(),
+                        (drive.path / "lpt3").string()};
+    options.instruction_budget = first_wait_budget;
+    return std::make_unique<pc::machine>(options);
+  }();
+  return *machine;
+}
+
+std::string row_of(const pc::machine& m, int row) {
+  std::string text;
+  for (int column = 0; column < pc::screen_columns; ++column)
+    text += char(m.memory()[pc::screen_address + 2 * (row * pc::screen_columns + column)]);
+  return text;
+}
+
+void check_first_wait(const bytes& file, const document::title_field& field) {
+  pc::machine& m = shared_machine();
+  try {
+    m.load(file);
+  } catch (const pc::load_error& error) {
+    fail(std::string("the PC refuses a built program file: ") + error.what());
+  }
+  pc::run_result result = m.run();
+  if (result.reason != pc::stop_reason::waiting)
+    fail("the viewer does not reach its first key wait: " + result.message);
+  if (m.stats().calls.count("int16.00") == 0)
+    fail("the run stopped waiting without reading a key: " + result.message);
+  std::string title(field.begin(), field.end());
+  if (row_of(m, 0) != title) fail("the title row does not show the title field");
+  std::string status = row_of(m, 24);
+  if (status.substr(63, 16) != "Row=0001,Col=001")
+    fail("the first status row reads \"" + status + "\"");
+  if (m.cursor_row() != 24 || m.cursor_column() != 79) fail("the cursor is not at row 24, column 79");
+}
+
+void check_input(std::span<const std::uint8_t> input) {
+  if (input.size() < 2) return;
+  auto encoding = input[0] & 1 ? document::text_encoding::cp437 : document::text_encoding::utf8;
+  std::size_t title_length = std::min<std::size_t>(input[1] % 100, input.size() - 2);
+  auto title_source = input.subspan(2, title_length);
+  auto text_source = input.subspan(2 + title_length);
+
+  auto title = document::decode_title(title_source, encoding);
+  for (const auto& problem : title.errors) check_refusal("the title", problem);
+  if (!title.errors.empty()) return;
+  document::title_field field;
+  try {
+    field = document::make_title_field(title.bytes);
+  } catch (const document::build_error& error) {
+    check_refusal("the title", error.as_diagnostic());
+    return;
+  }
+  auto text = document::decode_document(text_source, encoding);
+  for (const auto& problem : text.errors) check_refusal("the document's encoding", problem);
+  if (!text.errors.empty()) return;
+  auto problems = document::validate_document(text.bytes);
+  for (const auto& problem : problems) check_refusal("the document", problem);
+  bool refused = document::has_errors(problems);
+
+  document::built_program built;
+  try {
+    built = document::build_program(title.bytes, text.bytes);
+  } catch (const document::build_error& error) {
+    check_refusal("the build", error.as_diagnostic());
+    if (!refused) fail("validation found no error, yet the build refused: " + error.message());
+    return;
+  }
+  if (refused) fail("the build accepted a document that validation refused");
+
+  document::program_contents back;
+  try {
+    back = document::read_program_file(built.file);
+  } catch (const document::not_our_program& error) {
+    fail(std::string("a built program file does not read back: ") + error.what());
+  }
+  if (back.text != text.bytes) fail("the text read back differs from the text built");
+  // The title comes back without the NUL bytes that centre it, which hides NULs at its own ends.
+  bytes title_shown = title.bytes;
+  while (!title_shown.empty() && title_shown.back() == 0) title_shown.pop_back();
+  while (!title_shown.empty() && title_shown.front() == 0) title_shown.erase(title_shown.begin());
+  if (back.title != title_shown) fail("the title read back differs from the title built");
+  check_first_wait(built.file, field);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  check_input({data, size});
+  return 0;
+}
