@@ -4,6 +4,7 @@
 
 #include <curses.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/terminal/key_translation.h"
@@ -38,10 +39,13 @@ key_input key_reader::next(bool wait) {
   timeout(wait ? -1 : 0);
   for (;;) {
     wint_t code = 0;
+    errno = 0;
     int status = get_wch(&code);
     if (status == ERR) {
       if (!wait) return {};
-      continue;  // interrupted by a signal
+      if (errno == EINTR) continue;
+      // A blocking read fails only when the input has ended; waiting on would spin for ever.
+      return {key_input::kind::closed, 0};
     }
     bool alt = false;
     if (status == OK && code == 0x1B) {

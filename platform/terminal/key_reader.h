@@ -12,6 +12,7 @@ struct key_input {
     key,      // word holds a PC key word
     resized,  // the terminal changed size
     none,     // nothing waiting (only when not asked to wait)
+    closed,   // the terminal's input is gone (hung up, end of file): no key will ever come
   };
   kind what = kind::none;
   std::uint16_t word = 0;
@@ -23,7 +24,8 @@ class key_reader {
   key_reader();
 
   // The next key the PC keyboard knows, or a resize. With wait, blocks until there is one;
-  // without, answers none when no input is waiting. Keys with no PC word are dropped.
+  // without, answers none when no input is waiting. Keys with no PC word are dropped. Answers
+  // closed once the input has failed for good.
   key_input next(bool wait);
 
  private:

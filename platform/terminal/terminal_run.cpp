@@ -16,7 +16,11 @@ namespace {
 
 constexpr int kFaultStatus = 3;
 constexpr int kNoTerminalStatus = 2;
+constexpr int kHungUpStatus = 128 + 1;    // as for SIGHUP
 constexpr std::size_t kKeysPerTurn = 15;  // what the BIOS keyboard buffer holds
+
+// The terminal went away while the program waited for a key.
+struct terminal_closed {};
 
 pc::run_result run_on_terminal(pc::machine& machine, const options& opts, terminal_session& session) {
   colour_pairs colours(opts.no_blink);
@@ -33,6 +37,7 @@ pc::run_result run_on_terminal(pc::machine& machine, const options& opts, termin
   while (result.reason == pc::stop_reason::waiting) {
     draw();
     key_input input = keys.next(true);
+    if (input.what == key_input::kind::closed) throw terminal_closed{};
     if (input.what != key_input::kind::key) continue;
     machine.push_key(input.word);
     // Keys typed ahead wait in the keyboard buffer, as on a PC; the program takes them in order.
@@ -55,6 +60,10 @@ int run_interactive(pc::machine& machine, const options& opts) {
     terminal_session session(stdout, stdin);
     try {
       result = run_on_terminal(machine, opts, session);
+    } catch (const terminal_closed&) {
+      session.end();
+      std::fprintf(stderr, "foliant run: the terminal's input ended while the program waited for a key\n");
+      return kHungUpStatus;
     } catch (const std::exception& e) {
       session.end();
       std::fprintf(stderr, "foliant run: the program stopped: %s\n", e.what());

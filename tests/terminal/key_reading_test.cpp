@@ -75,4 +75,14 @@ TEST(key_reading, nothing_waiting_answers_none_without_blocking) {
   EXPECT_EQ(reader.next(false).what, terminal::key_input::kind::none);
 }
 
+// Waiting on would spin on a read that fails for ever.
+TEST(key_reading, a_terminal_that_goes_away_ends_the_wait) {
+  terminal_test::pty_terminal pty("xterm-256color");
+  terminal::key_reader reader;
+  pty.type("a");
+  EXPECT_EQ(reader.next(true).word, 0x1E61);
+  pty.hang_up();
+  EXPECT_EQ(reader.next(true).what, terminal::key_input::kind::closed);
+}
+
 }  // namespace

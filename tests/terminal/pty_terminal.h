@@ -2,6 +2,7 @@
 // types bytes into the master side, and whatever ncurses writes is drained so it never blocks.
 #pragma once
 
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ class pty_terminal {
     drain_ = std::thread([this] {
       char buffer[4096];
       while (!stop_) {
-        if (read(master_, buffer, sizeof buffer) <= 0) break;
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0 && read(master_, buffer, sizeof buffer) <= 0) break;
       }
     });
     session_ = std::make_unique<terminal::terminal_session>(out_, in_, type);
@@ -36,12 +38,18 @@ class pty_terminal {
 
   ~pty_terminal() {
     session_.reset();
-    stop_ = true;
+    stop_drain();
     std::fclose(out_);
     std::fclose(in_);
-    close(slave_);  // the drain's read ends with the last slave descriptor
-    drain_.join();
+    close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+
+  // The terminal goes away, as when its window is closed: reads on the slave side fail.
+  void hang_up() {
+    stop_drain();
     close(master_);
+    master_ = -1;
   }
 
   // Bytes as the terminal would send them for keys pressed.
@@ -57,6 +65,11 @@ class pty_terminal {
   int slave_ = -1;
   std::FILE* out_ = nullptr;
   std::FILE* in_ = nullptr;
+  void stop_drain() {
+    stop_ = true;
+    if (drain_.joinable()) drain_.join();
+  }
+
   std::atomic<bool> stop_{false};
   std::thread drain_;
   std::unique_ptr<terminal::terminal_session> session_;
