@@ -53,6 +53,8 @@ struct walk_case {
   int parts;  // menus whose heading names a part: "Part one: ...", "Part two: ..."
 };
 
+void PrintTo(const walk_case& c, std::ostream* out) { *out << c.program; }
+
 class menu_walk : public testing::TestWithParam<walk_case> {};
 
 TEST_P(menu_walk, every_entry_jumps_to_the_page_it_names) {

@@ -23,6 +23,8 @@ struct deliverable {
   std::string program;
 };
 
+void PrintTo(const deliverable& d, std::ostream* out) { *out << d.program; }
+
 const std::vector<deliverable> all = {
     {"guide", "GUIDE.EXE"}, {"companion", "COMPANIO.EXE"}, {"agreement", "AGREEMNT.EXE"}};
 
