@@ -41,6 +41,13 @@ const sequence_row kSequences[] = {
     {"Enter", "\r", {0x1C0D}},
     {"Tab", "\t", {0x0F09}},
     {"Ctrl+C", "\x03", {0x2E03}},
+    // Raw mode: flow control, suspend, quit and literal-next bytes are keys too.
+    {"Ctrl+S", "\x13", {0x1F13}},
+    {"Ctrl+Q", "\x11", {0x1011}},
+    {"Ctrl+Z", "\x1a", {0x2C1A}},
+    {"Ctrl+backslash", "\x1c", {0x2B1C}},
+    {"Ctrl+V", "\x16", {0x2F16}},
+    {"Ctrl+O", "\x0f", {0x180F}},
     {"Esc alone", "\x1b", {0x011B}},
     {"Esc twice is two Escs", "\x1b\x1b", {0x011B, 0x011B}},
     {"Alt+x as Esc x", "\x1bx", {0x2D00}},
