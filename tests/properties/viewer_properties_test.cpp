@@ -1,0 +1,97 @@
+// Viewer properties over generated documents and random key sequences, checked at every key wait.
+// Seeded and repeatable: each document kind runs a fixed list of seeds unless the environment names
+// others. A failure names its seed and the smallest key sequence found that still breaks a property.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/validation.h"
+#include "tests/properties/generated_documents.h"
+#include "tests/properties/key_steps.h"
+#include "tests/properties/viewer_run.h"
+
+namespace properties {
+namespace {
+
+struct property_case {
+  document_kind kind;
+  int steps;  // key steps per run; fewer where each redraw or search walks a large text
+  int seeds;
+};
+
+// FOLIANT_PROPERTY_SEED=N runs seed N alone; FOLIANT_PROPERTY_SEEDS=A-B a longer sweep.
+std::vector<std::uint64_t> seeds_for(const property_case& c) {
+  if (const char* given = std::getenv("FOLIANT_PROPERTY_SEED")) return {std::strtoull(given, nullptr, 0)};
+  std::uint64_t first = 1, last = std::uint64_t(c.seeds);
+  if (const char* range = std::getenv("FOLIANT_PROPERTY_SEEDS")) {
+    char* dash = nullptr;
+    first = std::strtoull(range, &dash, 0);
+    last = *dash == '-' ? std::strtoull(dash + 1, nullptr, 0) : first;
+  }
+  std::vector<std::uint64_t> seeds;
+  for (std::uint64_t seed = first; seed <= last; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
+void PrintTo(const property_case& c, std::ostream* out) { *out << kind_name(c.kind); }
+
+class viewer_properties : public ::testing::TestWithParam<property_case> {};
+
+TEST_P(viewer_properties, hold_at_every_key_wait) {
+  const property_case& c = GetParam();
+  run_figures figures;
+  int steps_run = 0;
+  for (std::uint64_t seed : seeds_for(c)) {
+    std::mt19937_64 random(seed * 1000 + std::uint64_t(c.kind));
+    generated_document doc = generate_document(c.kind, random);
+    auto problems = document::validate_document(
+        {reinterpret_cast<const std::uint8_t*>(doc.text.data()), doc.text.size()});
+    ASSERT_FALSE(document::has_errors(problems))
+        << kind_name(c.kind) << " seed " << seed << ": the generator broke a rule: "
+        << problems.front().line << ":" << problems.front().column << ": " << problems.front().message;
+
+    std::vector<key_step> steps;
+    // The marker far into its line is what this document is for: jump to it first.
+    if (c.kind == document_kind::marker_past_32k) steps.push_back(label_step('7'));
+    for (int i = 0; i < c.steps; ++i) steps.push_back(random_step(random, doc));
+    if (seed % 2) steps.push_back(quit_step());
+    steps_run += int(steps.size());
+
+    if (auto broken = run_steps(doc, steps, &figures)) {
+      std::vector<key_step> smallest = shrink(doc, steps);
+      auto again = run_steps(doc, smallest);
+      ADD_FAILURE() << kind_name(c.kind) << " seed " << seed << " (" << doc.bodies.size()
+                    << " lines, " << doc.text.size() << " bytes): "
+                    << (broken->step == at_start_up ? std::string("at start-up")
+                                                    : "after step " + std::to_string(broken->step + 1))
+                    << ": " << broken->what << "\n  smallest key sequence (" << smallest.size()
+                    << (smallest.size() == 1 ? " step): " : " steps): ") << describe(smallest) << "\n  which gives: "
+                    << (again ? again->what : "no failure (flaky)");
+    }
+  }
+  std::printf("%s: %zu documents, %d key steps, at most %llu instructions per step, stack down to 0x%04X\n",
+              kind_name(c.kind), seeds_for(c).size(), steps_run,
+              static_cast<unsigned long long>(figures.most_instructions_per_step),
+              figures.deepest_stack_write);
+}
+
+const property_case cases[] = {
+    {document_kind::dense_markup, 150, 20},    {document_kind::long_lines, 150, 15},
+    {document_kind::short_lines, 120, 6},      {document_kind::empty_lines, 80, 4},
+    {document_kind::around_one_page, 150, 40}, {document_kind::largest, 60, 5},
+    {document_kind::one_line, 120, 15},        {document_kind::no_line, 120, 4},
+    {document_kind::mixed, 150, 20},           {document_kind::marker_past_32k, 20, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(documents, viewer_properties, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<property_case>& info) {
+                           return std::string(kind_name(info.param.kind));
+                         });
+
+}  // namespace
+}  // namespace properties
