@@ -1,0 +1,22 @@
+// Host figures: foliant run as a process from its start to the first key wait, a key to the next key
+// wait in-process, emulated instructions per second, and the in-process build of a 60 KB document.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "bench/emulated_work.h"
+#include "bench/report.h"
+
+namespace bench {
+
+struct host_inputs {
+  std::optional<std::filesystem::path> foliant;  // the foliant binary, when found
+  std::string foliant_problem;                   // why not, when not
+  std::optional<std::filesystem::path> guide;    // the guide program file on disk, when built
+  int samples = 15;
+};
+
+section host_section(const host_inputs& in, const emulated_figures& emulated);
+
+}  // namespace bench
