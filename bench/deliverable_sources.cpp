@@ -23,8 +23,9 @@ deliverable_result build_deliverable(const std::filesystem::path& source_root, c
   deliverable_result result{name, std::nullopt, {}};
   std::filesystem::path folder = source_root / "deliverables" / name;
   try {
-    auto title = document::decode_title(without_final_line_end(document::read_whole_file(folder / "title.txt")),
-                                        document::text_encoding::utf8);
+    auto title =
+        document::decode_title(without_final_line_end(document::read_whole_file(folder / "title.txt")),
+                               document::text_encoding::utf8);
     auto text = document::decode_document(document::read_whole_file(folder / "document.txt"),
                                           document::text_encoding::utf8);
     if (!title.errors.empty() || !text.errors.empty()) {

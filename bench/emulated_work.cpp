@@ -17,8 +17,6 @@
 namespace bench {
 namespace {
 
-constexpr int text_rows = 23;
-
 std::uint16_t key(const char* name) { return *pc::key_named(name); }
 
 std::string services_note(const work& w) {
@@ -79,7 +77,7 @@ std::pair<std::string, int> unique_word(const std::string& text) {
     }
     std::size_t end = i;
     while (end < text.size() && text[end] >= 'A' && text[end] <= 'Z') ++end;
-    // The letter before a word start is excluded above, so a word is never a tail of a longer one.
+    // Occurrences inside longer words count too, as the search would find them there.
     std::string word = text.substr(i, end - i);
     if (word.size() >= 6 && occurrences(text, word) == 1) return {word, line};
     i = end;
@@ -87,10 +85,10 @@ std::pair<std::string, int> unique_word(const std::string& text) {
   return {"", -1};
 }
 
+// The session's steps, keeping the slowest one's host time for the host figures.
 struct walk {
   emulated_session& session;
   emulated_figures& out;
-  section& s;
 
   std::uint16_t top_line() const { return session.word_at(viewer_layout::top_line); }
 
@@ -102,21 +100,25 @@ struct walk {
     }
     return w;
   }
-  work press(std::uint16_t k, const std::string& what) { return press(std::span<const std::uint16_t>(&k, 1), what); }
+  work press(std::uint16_t k, const std::string& what) {
+    return press(std::span<const std::uint16_t>(&k, 1), what);
+  }
   work press(const char* name) { return press(key(name), name); }
-  work press(const std::string& script, const std::string& what) { return press(pc::parse_key_script(script), what); }
+  work press(const std::string& script, const std::string& what) {
+    return press(pc::parse_key_script(script), what);
+  }
 };
 
 void measure(emulated_session& session, const deliverable& guide, const std::filesystem::path& drive,
              emulated_figures& out) {
   section& s = out.work;
-  walk w{session, out, s};
+  walk w{session, out};
   document::document_statistics stats = document::compute_statistics(guide.text);
   const int lines = stats.lines;
-  const int last_top = std::max(0, lines + 1 - (text_rows + 1));  // entry_count - 24
+  const int last_top = std::max(0, lines + 1 - 24);  // the last top line: entry_count - 24
 
-  s.rows.push_back(work_row("start_up", "start-up to first key wait", session.start_up(),
-                            "load to the first key wait"));
+  s.rows.push_back(
+      work_row("start_up", "start-up to first key wait", session.start_up(), "load to the first key wait"));
 
   // Every page by PgDn; Left at column 1 does nothing but the full redraw of the page it is on.
   std::vector<work> redraws, page_downs;
@@ -237,10 +239,11 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
   work t = w.press("T \"BENCH.TXT\" Enter", "T to a file");
   std::error_code ec;
   auto size = std::filesystem::file_size(written, ec);
-  s.rows.push_back(!ec && size == guide.text.size()
-                       ? work_row("write_out", "T \"BENCH.TXT\" Enter", t,
-                                  std::to_string(size) + " bytes to a file, prompt and entry included")
-                       : row{"write_out", "T \"BENCH.TXT\" Enter", nullptr, "the file was not written whole"});
+  s.rows.push_back(
+      !ec && size == guide.text.size()
+          ? work_row("write_out", "T \"BENCH.TXT\" Enter", t,
+                     std::to_string(size) + " bytes to a file, prompt and entry included")
+          : row{"write_out", "T \"BENCH.TXT\" Enter", nullptr, "the file was not written whole"});
 
   out.steps = session.steps();
   out.instructions = session.total().instructions;
@@ -251,8 +254,11 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
 
 emulated_figures measure_emulated_work(const deliverable_result& guide, const std::filesystem::path& drive) {
   emulated_figures out;
-  out.work = {"emulated", "Emulated work on the guide, from one key wait to the next (lines counted from 1, as Row shows them)",
-              {{"instructions", "instructions"}, {"calls", "BIOS/DOS calls"}}, {}};
+  out.work = {
+      "emulated",
+      "Emulated work on the guide, from one key wait to the next (lines counted from 1, as Row shows them)",
+      {{"instructions", "instructions"}, {"calls", "BIOS/DOS calls"}},
+      {}};
   if (!guide.built) {
     out.problem = guide.problem;
     out.work.rows.push_back({"guide", "guide", nullptr, guide.problem});

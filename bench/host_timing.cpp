@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -112,7 +112,8 @@ std::string sixty_kb_source() {
 row build_row(int samples) {
   const char* label = "build a 60 KB document in-process";
   std::string source = sixty_kb_source();
-  std::span<const std::uint8_t> source_bytes(reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
+  std::span<const std::uint8_t> source_bytes(reinterpret_cast<const std::uint8_t*>(source.data()),
+                                             source.size());
   const std::string title_text = "A sixty-kilobyte document";
   std::vector<std::uint8_t> title(title_text.begin(), title_text.end());
   std::vector<double> times;
@@ -132,15 +133,17 @@ row build_row(int samples) {
     return {"build_60kb", label, nullptr, error.what()};
   }
   return {"build_60kb", label, timed(median(times), "ms", times.size()),
-          "UTF-8 decode, validation and assembly of " + std::to_string(text_bytes) + " bytes in 150 lines; file " +
-              std::to_string(file_bytes) + " bytes"};
+          "UTF-8 decode, validation and assembly of " + std::to_string(text_bytes) +
+              " bytes in 150 lines; file " + std::to_string(file_bytes) + " bytes"};
 }
 
 }  // namespace
 
 section host_section(const host_inputs& in, const emulated_figures& emulated) {
-  section s{"host", "Host (wall time on this machine)",
-            {{"value", "value", 2}, {"unit", "unit"}, {"samples", "samples"}}, {}};
+  section s{"host",
+            "Host (wall time on this machine)",
+            {{"value", "value", 2}, {"unit", "unit"}, {"samples", "samples"}},
+            {}};
   s.rows.push_back(process_start_row(in));
   if (emulated.page_down_seconds.empty()) {
     s.rows.push_back({"key_to_wait_page_down", "PgDn, key to next key wait", nullptr, emulated.problem});
@@ -156,11 +159,13 @@ section host_section(const host_inputs& in, const emulated_figures& emulated) {
                       timed(emulated.worst_step_seconds * 1000, "ms", 1), emulated.worst_step});
   }
   if (emulated.seconds > 0)
-    s.rows.push_back({"instructions_per_second", "emulated instructions per second",
-                      timed(double(emulated.instructions) / emulated.seconds / 1e6, "M/s", emulated.steps),
-                      std::to_string(emulated.instructions) + " instructions of every step above, over their run time"});
+    s.rows.push_back(
+        {"instructions_per_second", "emulated instructions per second",
+         timed(double(emulated.instructions) / emulated.seconds / 1e6, "M/s", emulated.steps),
+         std::to_string(emulated.instructions) + " instructions of every step above, over their run time"});
   else
-    s.rows.push_back({"instructions_per_second", "emulated instructions per second", nullptr, emulated.problem});
+    s.rows.push_back(
+        {"instructions_per_second", "emulated instructions per second", nullptr, emulated.problem});
   s.rows.push_back(build_row(in.samples));
   return s;
 }

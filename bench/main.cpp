@@ -1,9 +1,8 @@
 // foliant_bench: the figures of the viewer and the tools around it, as a table or with --json as
 // JSON. Size and emulated work are exact and repeatable; host and terminal times are this machine's.
-#include <CLI/CLI.hpp>
-
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -47,7 +46,8 @@ struct scratch_folder {
   fs::path path;
   scratch_folder() {
     std::string pattern = (fs::temp_directory_path() / "foliant_bench.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
     path = pattern;
   }
   ~scratch_folder() {
@@ -66,9 +66,12 @@ int main(int argc, char** argv) {
   int samples = 15;
   bool skip_terminal = false;
   app.add_flag("--json", json, "Print the figures as JSON instead of a table");
-  app.add_option("--foliant", foliant_option, "The foliant binary to time (default: ../cli/foliant beside the bench)");
+  app.add_option("--foliant", foliant_option,
+                 "The foliant binary to time (default: ../cli/foliant beside the bench)");
   app.add_option("--source", source, "The source tree whose deliverables/ to build")->capture_default_str();
-  app.add_option("--samples", samples, "Samples per host timing")->check(CLI::Range(1, 1000))->capture_default_str();
+  app.add_option("--samples", samples, "Samples per host timing")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
   app.add_flag("--no-terminal", skip_terminal, "Leave out the pseudo-terminal figures");
   CLI11_PARSE(app, argc, argv);
 
@@ -93,7 +96,8 @@ int main(int argc, char** argv) {
     bench::emulated_figures emulated = bench::measure_emulated_work(guide, drive);
     sections.push_back(emulated.work);
     sections.push_back(bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
-    if (!skip_terminal) sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
+    if (!skip_terminal)
+      sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
 
     if (json)
       std::cout << bench::to_json(sections).dump(2) << '\n';

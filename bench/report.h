@@ -3,7 +3,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,10 +10,10 @@
 namespace bench {
 
 struct row {
-  std::string key;       // its name in the JSON
-  std::string label;     // its name in the table
-  nlohmann::json value;  // an object of figures by column, or null when n/a
-  std::string note;      // what the figure is measured on, or why it is n/a
+  std::string key;          // its name in the JSON
+  std::string label;        // its name in the table
+  nlohmann::json value;     // an object of figures by column, or null when n/a
+  std::string note;         // what the figure is measured on, or why it is n/a
   std::string detail = {};  // more for the table only, where the JSON has it as figures
 };
 

@@ -15,10 +15,10 @@ namespace bench {
 namespace {
 
 struct original {
-  static constexpr int stub_and_banner = 0x023D - 0x0100;  // 317
-  static constexpr int code = 0x07C1 - 0x023D;             // 1412
-  static constexpr int first_data = 0x08ED - 0x07C1;       // 300, 22 of them never read
-  static constexpr int second_group = 0x09D6 - 0x093D;     // 153
+  static constexpr int stub_and_banner = 0x023D - 0x0100;       // 317
+  static constexpr int code = 0x07C1 - 0x023D;                  // 1412
+  static constexpr int first_data = 0x08ED - 0x07C1;            // 300, 22 of them never read
+  static constexpr int second_group = 0x09D6 - 0x093D;          // 153
   static constexpr int fixed = 0x08ED - 0x0100 + second_group;  // 2182
   static constexpr int text = 0x09DC;
 };
@@ -48,7 +48,10 @@ constexpr reference_file original_files[] = {{"guide", 47821}, {"companion", 257
 
 section size_section(const std::vector<deliverable_result>& deliverables) {
   using namespace viewer_layout;
-  section s{"size", "Size (bytes)", {{"bytes", "bytes"}, {"original", "original"}, {"difference", "difference"}}, {}};
+  section s{"size",
+            "Size (bytes)",
+            {{"bytes", "bytes"}, {"original", "original"}, {"difference", "difference"}},
+            {}};
   const long code = viewer_code_end - viewer_code;
   const long first_data = title_text - viewer_code_end;
   const long second = document_header - second_group;
@@ -61,8 +64,8 @@ section size_section(const std::vector<deliverable_result>& deliverables) {
   s.rows.push_back({"stub_and_banner", "    entry stub and banner",
                     compared(viewer_code - image_start, original::stub_and_banner), ""});
   s.rows.push_back({"code", "    code", compared(code, original::code), "viewer_code up to viewer_code_end"});
-  s.rows.push_back({"command_table", "      of it, command_table", compared(write_prompt - command_table, std::nullopt),
-                    "13 near addresses"});
+  s.rows.push_back({"command_table", "      of it, command_table",
+                    compared(write_prompt - command_table, std::nullopt), "13 near addresses"});
   s.rows.push_back({"data_first_group", "    data", compared(first_data, original::first_data),
                     "write_prompt to key_table; the original's holds 22 bytes it never reads"});
   s.rows.push_back({"second_group", "  second group", compared(second, original::second_group),

@@ -98,8 +98,10 @@ nlohmann::json timed(double value, std::size_t samples, double slowest) {
 }  // namespace
 
 section terminal_section(const terminal_inputs& in) {
-  section s{"terminal", "Terminal (foliant run on an 80 x 25 pseudo-terminal, wall time)",
-            {{"value", "median", 2}, {"largest", "largest", 2}, {"unit", "unit"}, {"samples", "samples"}}, {}};
+  section s{"terminal",
+            "Terminal (foliant run on an 80 x 25 pseudo-terminal, wall time)",
+            {{"value", "median", 2}, {"largest", "largest", 2}, {"unit", "unit"}, {"samples", "samples"}},
+            {}};
   const char* first_label = "start to first screen";
   const char* key_label = "PgDn to updated screen";
   auto not_available = [&](const std::string& why) {

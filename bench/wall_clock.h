@@ -9,7 +9,9 @@ namespace bench {
 
 using wall_clock = std::chrono::steady_clock;
 
-inline double milliseconds(wall_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+inline double milliseconds(wall_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // The middle sample (the upper one of the two middles for an even count); 0 for none.
 inline double median(std::vector<double> samples) {
