@@ -93,12 +93,19 @@ void check_first_wait(const bytes& file, const document::title_field& field) {
   if (m.cursor_row() != 24 || m.cursor_column() != 79) fail("the cursor is not at row 24, column 79");
 }
 
+// The input: byte 0 picks the encoding (bit 0) and how often the document bytes repeat (bits 1 to
+// 7, times 64), so that short inputs reach the largest documents; byte 1 the title's length (mod
+// 100, past the 80 a title may have); then the title and the document.
 void check_input(std::span<const std::uint8_t> input) {
   if (input.size() < 2) return;
   auto encoding = input[0] & 1 ? document::text_encoding::cp437 : document::text_encoding::utf8;
+  std::size_t repeats = input[0] >> 1 ? std::size_t(input[0] >> 1) * 64 : 1;
   std::size_t title_length = std::min<std::size_t>(input[1] % 100, input.size() - 2);
   auto title_source = input.subspan(2, title_length);
-  auto text_source = input.subspan(2 + title_length);
+  auto once = input.subspan(2 + title_length);
+  bytes text_source;
+  for (std::size_t i = 0; i < repeats && text_source.size() < 0x12000; ++i)
+    text_source.insert(text_source.end(), once.begin(), once.end());
 
   auto title = document::decode_title(title_source, encoding);
   for (const auto& problem : title.errors) check_refusal("the title", problem);
