@@ -26,16 +26,25 @@ function(add_dos_program name)
     get_filename_component(base ${src} NAME)
     set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir/${base}.o)
     if(src MATCHES "\\.S$")
-      set(flags -m16 -march=i386)
+      add_custom_command(OUTPUT ${obj}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
+        COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -MD -MF ${obj}.d -c ${abs} -o ${obj}
+        DEPENDS ${abs} ${ARG_DEPENDS}
+        DEPFILE ${obj}.d
+        COMMENT "dos as ${base}" VERBATIM)
     else()
-      set(flags ${FOLIANT_DOS_FLAGS} ${includes})
+      # C++ goes through assembly text: the compiler's own object writer gives every AL/AX load and
+      # store at a fixed address a 32-bit address (6 bytes), where the assembler picks the 16-bit
+      # form (3 bytes).
+      add_custom_command(OUTPUT ${obj}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
+        COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} ${includes} -MD -MF ${obj}.d -S ${abs}
+                -o ${obj}.s
+        COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${obj}.s -o ${obj}
+        DEPENDS ${abs} ${ARG_DEPENDS}
+        DEPFILE ${obj}.d
+        COMMENT "dos c++ ${base}" VERBATIM)
     endif()
-    add_custom_command(OUTPUT ${obj}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
-      COMMAND ${FOLIANT_DOS_CXX} ${flags} -MD -MF ${obj}.d -c ${abs} -o ${obj}
-      DEPENDS ${abs} ${ARG_DEPENDS}
-      DEPFILE ${obj}.d
-      COMMENT "dos c++ ${base}" VERBATIM)
     list(APPEND objects ${obj})
   endforeach()
   get_filename_component(script ${ARG_LINKER_SCRIPT} ABSOLUTE)
