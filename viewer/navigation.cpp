@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int16_t column_step = 20;
-constexpr int16_t widest_column_offset = 1020;
+constexpr uint16_t column_step = 20;
+constexpr uint16_t widest_column_offset = 1020;
 constexpr int16_t page_step = 22;
 constexpr int16_t window_lines = 23;
 
@@ -28,14 +28,15 @@ void clamp_top() {
 extern "C" {
 
 resume move_left(uint8_t) {
-  column_offset = int16_t(column_offset - column_step);
-  if (column_offset < 0) column_offset = 0;
+  column_offset = column_offset < column_step ? 0 : uint16_t(column_offset - column_step);
   return resume::full_redraw;
 }
 
 resume move_right(uint8_t) {
-  column_offset = int16_t(column_offset + column_step);
-  if (column_offset >= widest_column_offset) column_offset = widest_column_offset;
+  // Compared before adding, so that a far offset left by a label jump cannot wrap round.
+  column_offset = column_offset >= widest_column_offset - column_step
+                      ? widest_column_offset
+                      : uint16_t(column_offset + column_step);
   return resume::full_redraw;
 }
 

@@ -88,7 +88,7 @@ void paint_page() {
 
 void paint_view_line(int16_t line) {
   const uint8_t* p = line_start(line);
-  for (int16_t skipped = column_offset; skipped != 0; --skipped, ++p)
+  for (uint16_t skipped = column_offset; skipped != 0; --skipped, ++p)
     if (*p == cr || *p == lf) return;
   paint_line(p);
 }

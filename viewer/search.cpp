@@ -72,14 +72,14 @@ const uint8_t* test_line(const uint8_t* p, uint8_t label) {
 // lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
 // first byte. The first line that test_line accepts becomes top_line; the answer is its position,
 // or nullptr when no line holds what it looks for (top_line then stays).
-const uint8_t* search_lines(int16_t start, int16_t start_byte, uint8_t label) {
+const uint8_t* search_lines(int16_t start, uint16_t start_byte, uint8_t label) {
   int16_t last = int16_t(entry_count - 2);
   if (last < 0) return nullptr;  // an empty text has no line at all
   const uint8_t* found;
   if (start <= last) {
     // The start line counts only when it holds more than start_byte bytes before its CR.
     const uint8_t* p = line_start(start);
-    int16_t before_cr = 0;
+    uint16_t before_cr = 0;
     while (before_cr <= start_byte && p[before_cr] != cr) ++before_cr;
     if (before_cr > start_byte && (found = test_line(p + start_byte, label))) {
       top_line = start;
@@ -110,7 +110,7 @@ resume find_string(uint8_t) {
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
   for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);
-  if (search_lines(top_line, int16_t(column_offset + 1), no_label)) column_offset = 0;
+  if (search_lines(top_line, uint16_t(column_offset + 1), no_label)) column_offset = 0;
   return resume::full_redraw;
 }
 
@@ -121,8 +121,8 @@ resume continue_search(uint8_t) {
 }
 
 resume jump_to_label(uint8_t label) {
-  const uint8_t* after = search_lines(top_line, int16_t(column_offset + 1), label);
-  if (after) column_offset = int16_t(after - 3 - line_start(top_line));
+  const uint8_t* after = search_lines(top_line, uint16_t(column_offset + 1), label);
+  if (after) column_offset = uint16_t(after - 3 - line_start(top_line));
   return resume::full_redraw;
 }
 }

@@ -191,7 +191,7 @@ class checked_run {
                     " keys still queued");
     }
 
-    long top = word(layout::top_line), column = word(layout::column_offset);
+    long top = word(layout::top_line), column = std::uint16_t(word(layout::column_offset));
     if (top != model_.top_line() || column != model_.column_offset()) {
       return broken("top_line " + std::to_string(top) + ", column_offset " + std::to_string(column) +
                     "; the rules give " + std::to_string(model_.top_line()) + " and " +

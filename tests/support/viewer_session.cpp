@@ -152,8 +152,8 @@ std::int16_t viewer_session::top_line() const {
   return std::int16_t(word_at(viewer_layout::top_line));
 }
 
-std::int16_t viewer_session::column_offset() const {
-  return std::int16_t(word_at(viewer_layout::column_offset));
+std::uint16_t viewer_session::column_offset() const {
+  return word_at(viewer_layout::column_offset);
 }
 
 std::uint8_t viewer_session::current_attribute() const {

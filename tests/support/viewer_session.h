@@ -55,7 +55,7 @@ class viewer_session {
   std::uint8_t byte_at(std::uint16_t position) const;
   std::uint16_t word_at(std::uint16_t position) const;
   std::int16_t top_line() const;
-  std::int16_t column_offset() const;
+  std::uint16_t column_offset() const;
   std::uint8_t current_attribute() const;
   std::string status_template() const;  // the 80 bytes as the viewer last filled them in
 
