@@ -10,6 +10,9 @@ set(FOLIANT_DOS_FLAGS
   -m16 -march=i386 -Oz -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic -fno-pie
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fno-threadsafe-statics
   -ffunction-sections -fdata-sections -mno-sse -mno-mmx -Wall -Wextra
+  # The pass widens 8- and 16-bit moves to 32-bit ones (movzwl), which pays on a 32-bit CPU; in 16-bit
+  # code each widened move costs an operand-size prefix.
+  -mllvm -fixup-byte-word-insts=false
   -I${PROJECT_SOURCE_DIR})
 
 # add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [INCLUDES dirs...])
