@@ -27,14 +27,17 @@ constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
 // Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
-[[gnu::noinline]] void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
+// Inline: a call would cost more than the register loads it shares, and the attribute would go on
+// the stack.
+inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   bios::write_character_at(at, character, attribute);
 }
 
-// Row 0 and row 24 show 80 bytes as they are, no markup read.
-[[gnu::noinline]] void paint_frame_row(uint8_t row, const uint8_t* bytes) {
-  for (uint8_t column = 0; column < columns; ++column)
-    write_cell(bios::position(row, column), bytes[column], frame_attribute);
+// Row 0 and row 24 show 80 bytes as they are, no markup read. `at` is column 0 of the row; the
+// column is its low byte.
+[[gnu::noinline]] void paint_frame_row(uint16_t at, const uint8_t* bytes) {
+  do write_cell(at, *bytes++, frame_attribute);
+  while (uint8_t(++at) != columns);
 }
 
 uint8_t hex_value(uint8_t b) {
@@ -75,7 +78,7 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
 
 void clear_and_title() {
   scroll_window(bios::scroll_down_function, 0);
-  paint_frame_row(0, title_text);
+  paint_frame_row(bios::position(0, 0), title_text);
 }
 
 void paint_page() {
@@ -120,7 +123,7 @@ void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
   fill_field(&row[70], uint16_t(top_line + 1));
   fill_field(&row[78], uint16_t(column_offset + 1));
-  paint_frame_row(24, row);
+  paint_frame_row(bios::position(24, 0), row);
 }
 
 void scroll_window_up() { scroll_window(bios::scroll_up_function, 1); }
