@@ -64,38 +64,8 @@ void fill_field(uint8_t* last, uint16_t value) {
   bios::scroll(function, lines, current_attribute, window_top_left, window_bottom_right);
 }
 
-}  // namespace
-
-extern "C" {
-
-const uint8_t* parse_colour_code(const uint8_t* p) {
-  uint8_t high = hex_value(p[0]);
-  uint8_t low = hex_value(p[1]);
-  if ((high | low) & not_hex) return p;
-  current_attribute = uint8_t(high << 4 | low);
-  return p + 2;
-}
-
-void clear_and_title() {
-  scroll_window(bios::scroll_down_function, 0);
-  paint_frame_row(bios::position(0, 0), title_text);
-}
-
-void paint_page() {
-  int16_t line = top_line;
-  for (paint_row = 1; paint_row <= last_text_row; ++paint_row, ++line) {
-    if (line + 1 >= entry_count) return;
-    paint_view_line(line);
-  }
-}
-
-void paint_view_line(int16_t line) {
-  const uint8_t* p = line_start(line);
-  for (uint16_t skipped = column_offset; skipped != 0; --skipped, ++p)
-    if (*p == cr || *p == lf) return;
-  paint_line(p);
-}
-
+// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Only
+// paint_view_line calls it, which gets it inline.
 void paint_line(const uint8_t* p) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
   for (;;) {
@@ -117,6 +87,37 @@ void paint_line(const uint8_t* p) {
     write_cell(at, shown, current_attribute);
     if (uint8_t(++at) == columns) return;
   }
+}
+
+}  // namespace
+
+extern "C" {
+
+const uint8_t* parse_colour_code(const uint8_t* p) {
+  uint8_t high = hex_value(p[0]);
+  uint8_t low = hex_value(p[1]);
+  if ((high | low) & not_hex) return p;
+  current_attribute = uint8_t(high << 4 | low);
+  return p + 2;
+}
+
+void clear_and_title() {
+  scroll_window(bios::scroll_down_function, 0);
+  paint_frame_row(bios::position(0, 0), title_text);
+}
+
+void paint_page() {
+  int16_t line = top_line;
+  int16_t end = int16_t(entry_count - 1);  // the end entry: neither it nor what follows is a line
+  for (paint_row = 1; paint_row <= last_text_row && line < end; ++paint_row, ++line)
+    paint_view_line(line);
+}
+
+void paint_view_line(int16_t line) {
+  const uint8_t* p = line_start(line);
+  for (uint16_t skipped = column_offset; skipped != 0; --skipped, ++p)
+    if (*p == cr || *p == lf) return;
+  paint_line(p);
 }
 
 void paint_status() {

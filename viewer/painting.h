@@ -10,8 +10,6 @@ void clear_and_title();
 void paint_page();
 // Paints line `line` on row paint_row as the page shows it: column_offset raw bytes passed over.
 void paint_view_line(int16_t line);
-// Paints up to 80 characters from p on row paint_row, applying the markup it reaches.
-void paint_line(const uint8_t* p);
 // Fills in the Row and Col fields and paints the status row; the cursor stays at row 24, column 79.
 void paint_status();
 // Rows 2 to 23 move up one row; row 23 comes free in current_attribute.
