@@ -122,6 +122,8 @@ key_step random_step(std::mt19937_64& random, const generated_document& doc) {
 
 key_step quit_step() { return {key_step::quit, {keys::esc}, {}, 0}; }
 
+key_step command_step(std::uint16_t key) { return {key_step::command, {key}, {}, 0}; }
+
 key_step label_step(char label) {
   int n = label == '0' ? 10 : label - '0';
   return {key_step::label_jump, {keys::f(n)}, {}, label};

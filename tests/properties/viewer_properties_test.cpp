@@ -56,8 +56,12 @@ TEST_P(viewer_properties, hold_at_every_key_wait) {
         << problems.front().line << ":" << problems.front().column << ": " << problems.front().message;
 
     std::vector<key_step> steps;
-    // The marker far into its line is what this document is for: jump to it first.
+    // Each kind opens with what it is for: the marker far into its line, a top line past 9998
+    // and a column offset past 998, where the Row and Col fields run out of digits.
     if (c.kind == document_kind::marker_past_32k) steps.push_back(label_step('7'));
+    if (c.kind == document_kind::empty_lines) steps.push_back(command_step(0x4F00));  // End
+    if (c.kind == document_kind::long_lines)
+      for (int i = 0; i < 52; ++i) steps.push_back(command_step(0x4D00));  // Right
     for (int i = 0; i < c.steps; ++i) steps.push_back(random_step(random, doc));
     if (seed % 2) steps.push_back(quit_step());
     steps_run += int(steps.size());
