@@ -15,3 +15,7 @@ extern const uint8_t text[];
 inline const uint8_t* line_start(int16_t i) {
   return reinterpret_cast<const uint8_t*>(reinterpret_cast<const uint16_t*>(line_table_address)[i]);
 }
+
+// Passes over `count` bytes of a line from p, markup included and not read. Answers the position
+// after them, or nullptr when the line ends (CR or LF) among them.
+extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count);

@@ -114,10 +114,7 @@ void paint_page() {
 }
 
 void paint_view_line(int16_t line) {
-  const uint8_t* p = line_start(line);
-  for (uint16_t skipped = column_offset; skipped != 0; --skipped, ++p)
-    if (*p == cr || *p == lf) return;
-  paint_line(p);
+  if (const uint8_t* p = pass_over(line_start(line), column_offset)) paint_line(p);
 }
 
 void paint_status() {

@@ -70,32 +70,23 @@ const uint8_t* test_line(const uint8_t* p, uint8_t label) {
 
 // The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
 // lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
-// first byte. The first line that test_line accepts becomes top_line; the answer is its position,
+// first byte. That is last + 2 tests, the first one skipped when the start line ends before
+// start_byte. The first line that test_line accepts becomes top_line; the answer is its position,
 // or nullptr when no line holds what it looks for (top_line then stays).
 const uint8_t* search_lines(int16_t start, uint16_t start_byte, uint8_t label) {
   int16_t last = int16_t(entry_count - 2);
-  if (last < 0) return nullptr;  // an empty text has no line at all
-  const uint8_t* found;
-  if (start <= last) {
-    // The start line counts only when it holds more than start_byte bytes before its CR.
-    const uint8_t* p = line_start(start);
-    uint16_t before_cr = 0;
-    while (before_cr <= start_byte && p[before_cr] != cr) ++before_cr;
-    if (before_cr > start_byte && (found = test_line(p + start_byte, label))) {
-      top_line = start;
-      return found;
-    }
-  }
-  // The forward pass and the wrap pass, as one walk that steps from the last text line to line 0.
-  int16_t wrap_end = start > last ? last : start;
   int16_t line = start;
-  do {
-    line = line >= last ? 0 : int16_t(line + 1);
-    if ((found = test_line(line_start(line), label))) {
-      top_line = line;
-      return found;
+  const uint8_t* from = start <= last ? pass_over(line_start(start), start_byte) : nullptr;
+  for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
+    if (from) {
+      if (const uint8_t* found = test_line(from, label)) {
+        top_line = line;
+        return found;
+      }
     }
-  } while (line != wrap_end);
+    line = line >= last ? 0 : int16_t(line + 1);
+    from = line_start(line);
+  }
   return nullptr;
 }
 

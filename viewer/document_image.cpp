@@ -1,0 +1,9 @@
+// Reading a line of the document image in place: the one pass over its first bytes that the page
+// painter and the search share.
+#include "viewer/document_image.h"
+
+extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count) {
+  for (; count != 0; --count, ++p)
+    if (*p == 0x0D || *p == 0x0A) return nullptr;  // CR or LF: the line ends among them
+  return p;
+}
