@@ -58,6 +58,14 @@ const header_case header_cases[] = {
      expect::refused},
     {"more_memory_than_there_is", &ends_at_once, [](bytes& f) { put_word(f, mz::minimum_extra, 0xFFFF); },
      expect::refused},
+    {"image_larger_than_conventional_memory", &ends_at_once,
+     [](bytes& f) {
+       f.resize(700 * 1024);
+       put_word(f, mz::last_page_bytes, 0);
+       put_word(f, mz::pages, 1400);
+       put_word(f, mz::minimum_extra, 0);
+     },
+     expect::refused},
     {"maximum_extra_0", &ends_at_once, [](bytes& f) { put_word(f, mz::maximum_extra, 0); }, expect::ends},
     {"relocation_at_the_top_of_memory", &ends_at_once,
      [](bytes& f) {
@@ -148,7 +156,8 @@ TEST(bad_opcodes, far_call_through_a_register) {
 }
 
 TEST(writes_anywhere, filling_all_memory_outside_the_program_leaves_the_pc_working) {
-  // The services live on the host side, so wiped interrupt vectors and BIOS data stop nothing.
+  // The services live on the host side, so wiped interrupt vectors stop nothing, and cursor
+  // places and sizes far off the screen in the BIOS data area reach no memory beyond video memory.
   sandbox box;
   outcome out = box.run(wrap_in_mz(program_image("write_everywhere")), 20'000'000);
   ASSERT_FALSE(out.refused) << *out.refused;

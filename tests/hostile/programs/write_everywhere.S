@@ -1,6 +1,7 @@
 # Fills all memory outside the program's own 64 KiB segment with F4h bytes (hlt): the interrupt
 # vectors, the BIOS data area, DOS's area, conventional memory above the program, video memory and
-# the ROM area up to the last byte of 1 MiB. Then ends with exit code 7.
+# the ROM area up to the last byte of 1 MiB. Then, with the BIOS data area (cursor places, screen
+# size) full of F4h, calls the video and keyboard services and ends with exit code 7.
         .code16
         .section .entry_stub, "ax"
         .globl entry
@@ -24,5 +25,18 @@ entry:
         xorw    %di, %di
         movw    $0x4000, %cx
         rep stosw
+        movw    $0x0e58, %ax            # teletype "X" at a cursor of row F4h, column F4h
+        int     $0x10
+        movw    $0x0958, %ax            # FFFFh copies of "X" from there
+        movw    $0x0007, %bx
+        movw    $0xffff, %cx
+        int     $0x10
+        movw    $0x0601, %ax            # scroll a window with its corners off the screen
+        movw    $0x0707, %bx
+        movw    $0x3030, %cx
+        movw    $0xffff, %dx
+        int     $0x10
+        movb    $0x01, %ah              # is a key waiting?
+        int     $0x16
         movw    $0x4c07, %ax
         int     $0x21
