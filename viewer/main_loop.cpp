@@ -26,7 +26,7 @@ constexpr uint8_t lowest_label = '0';
 // ranges never meet. Other keys are dropped.
 uint8_t read_command() {
   for (;;) {
-    uint8_t scan = uint8_t(bios::read_key() >> 8);
+    uint8_t scan = bios::read_scan_code();
     for (uint8_t number = 0; number < sizeof key_table; ++number)
       if (key_table[number] == scan) return number;
     uint8_t key = uint8_t(scan - f1_scan);

@@ -48,11 +48,12 @@ inline void scroll(uint8_t function, uint8_t lines, uint8_t attribute, uint16_t 
 inline constexpr uint8_t scroll_up_function = 0x06;
 inline constexpr uint8_t scroll_down_function = 0x07;
 
-// int 16h, 00h: waits for a key; scan code in the high byte, character in the low byte.
-inline uint16_t read_key() {
+// int 16h, 00h: waits for a key and answers its scan code (AH); the character code (AL) is dropped
+// here, in the register, where a shift in C++ costs a 32-bit operation.
+inline uint8_t read_scan_code() {
   uint16_t key;
-  asm volatile("int $0x16" : "=a"(key) : "a"(uint16_t(0)) : "memory");
-  return key;
+  asm volatile("int $0x16\n\tmovb %%ah, %%al" : "=a"(key) : "a"(uint16_t(0)) : "memory");
+  return uint8_t(key);
 }
 
 }  // namespace bios
