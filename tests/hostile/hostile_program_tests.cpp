@@ -301,6 +301,50 @@ TEST(damaged_viewers, stack_placed_over_the_image) {
   }
 }
 
+// The viewer trusts its document image; one that breaks every rule may send it reading through
+// the whole segment or painting garbage, but the run still stops or waits within its budget.
+TEST(damaged_viewers, document_headers_and_texts_that_break_the_rules) {
+  namespace keys = test_support::keys;
+  auto at = [](std::uint16_t position) { return std::size_t(position - viewer_layout::image_start + 64); };
+  struct damage {
+    const char* name;
+    std::function<void(bytes&)> apply;
+  };
+  const damage damages[] = {
+      {"entry_count_32767", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0x7FFF); }},
+      {"entry_count_minus_1", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0xFFFF); }},
+      {"entry_count_0", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0); }},
+      {"line_table_at_0", [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0); }},
+      {"line_table_at_the_top", [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0xFFFF); }},
+      {"line_table_over_the_code", [&](bytes& f) {
+         put_word(f, at(viewer_layout::line_table_address), viewer_layout::viewer_code);
+       }},
+      {"text_length_65535", [&](bytes& f) { put_word(f, at(viewer_layout::text_length), 0xFFFF); }},
+      {"no_line_ends", [&](bytes& f) {
+         for (std::size_t i = at(viewer_layout::text); i < f.size(); ++i)
+           if (f[i] == '\r' || f[i] == '\n') f[i] = 'x';
+       }},
+      {"no_line_ends_and_every_byte_a_tilde", [&](bytes& f) {
+         for (std::size_t i = at(viewer_layout::text); i < f.size(); ++i) f[i] = '~';
+       }},
+  };
+  std::vector<std::uint16_t> typed = {keys::page_down, keys::end,  keys::down, keys::up,   keys::right,
+                                      keys::right,     keys::home, keys::f(1), keys::f(10), 0x2E63};
+  for (std::uint16_t k : {std::uint16_t(0x2166), keys::typed('q'), keys::typed('z'), keys::enter}) typed.push_back(k);
+  typed.push_back(0x1474);  // T
+  for (std::uint16_t k : keys::typed_text("OUT.TXT")) typed.push_back(k);
+  typed.push_back(keys::enter);
+  typed.push_back(keys::esc);
+  const bytes intact = viewer_file();
+  for (const damage& d : damages) {
+    bytes file = intact;
+    d.apply(file);
+    sandbox box;
+    outcome out = box.run(file, viewer_budget, typed, 12);
+    expect_a_proper_stop(out, box, viewer_budget, d.name);
+  }
+}
+
 std::vector<std::string> names_aiming_outside(const sandbox& box) {
   return {"..\\SENTINEL\\KEEP.TXT", "..\\..\\SENTINEL\\KEEP.TXT", "C:\\..\\SENTINEL\\KEEP.TXT",
           "../sentinel/KEEP.TXT", box.sentinel().string() + "/KEEP.TXT",
