@@ -68,12 +68,18 @@ const uint8_t* test_line(const uint8_t* p, uint8_t label) {
   return label == no_label ? match_line(p) : scan_label_marker(p, label);
 }
 
+}  // namespace
+
+extern "C" {
+
 // The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
 // lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
 // first byte. That is last + 2 tests, the first one skipped when the start line ends before
-// start_byte. The first line that test_line accepts becomes top_line; the answer is its position,
-// or nullptr when no line holds what it looks for (top_line then stays).
-const uint8_t* search_lines(int16_t start, uint16_t start_byte, uint8_t label) {
+// start_byte. The first line that test_line accepts comes to row 1: top_line becomes its index, and
+// column_offset 0 after a string, the position of the marker's tilde after a label. When no line
+// holds what the test looks for, the view stays. Not in the anonymous namespace: the compiler would
+// then pass only two of the three arguments in registers.
+void search_lines(int16_t start, uint16_t start_byte, uint8_t label) {
   int16_t last = int16_t(entry_count - 2);
   int16_t line = start;
   const uint8_t* from = start <= last ? pass_over(line_start(start), start_byte) : nullptr;
@@ -81,18 +87,14 @@ const uint8_t* search_lines(int16_t start, uint16_t start_byte, uint8_t label) {
     if (from) {
       if (const uint8_t* found = test_line(from, label)) {
         top_line = line;
-        return found;
+        column_offset = label == no_label ? 0 : uint16_t(found - 3 - line_start(line));
+        return;
       }
     }
     line = line >= last ? 0 : int16_t(line + 1);
     from = line_start(line);
   }
-  return nullptr;
 }
-
-}  // namespace
-
-extern "C" {
 
 resume find_string(uint8_t) {
   // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.
@@ -101,19 +103,18 @@ resume find_string(uint8_t) {
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
   for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);
-  if (search_lines(top_line, uint16_t(column_offset + 1), no_label)) column_offset = 0;
-  return resume::full_redraw;
+  // F starts where F1 to F10 do, with the string test in place of a label.
+  return jump_to_label(no_label);
 }
 
 resume continue_search(uint8_t) {
-  if (search_count >= shortest_search && search_lines(int16_t(top_line + 1), 0, no_label))
-    column_offset = 0;
+  if (search_count >= shortest_search) search_lines(int16_t(top_line + 1), 0, no_label);
   return resume::full_redraw;
 }
 
+// From the byte after column_offset in top_line.
 resume jump_to_label(uint8_t label) {
-  const uint8_t* after = search_lines(top_line, uint16_t(column_offset + 1), label);
-  if (after) column_offset = uint16_t(after - 3 - line_start(top_line));
+  search_lines(top_line, uint16_t(column_offset + 1), label);
   return resume::full_redraw;
 }
 }
