@@ -47,10 +47,12 @@ uint8_t hex_value(uint8_t b) {
   return not_hex;
 }
 
-// Writes value into the digits that end at `last` and follow the field's "=", units last. A value
-// too large for the field shows as the field's largest number (9999, 999): a reader then sees that
-// the place lies at least that far, rather than a smaller number that is wrong.
-void fill_field(uint8_t* last, uint16_t value) {
+// Writes count + 1, the number a reader counts from 1, into the digits that end at `last` and follow
+// the field's "=", units last. A value too large for the field shows as the field's largest number
+// (9999, 999): a reader then sees that the place lies at least that far, rather than a smaller
+// number that is wrong. The + 1 is done here, once, rather than at both calls.
+void fill_field(uint8_t* last, uint16_t count) {
+  uint16_t value = uint16_t(count + 1);
   uint8_t* digit = last;
   for (; *digit != '='; --digit) {
     *digit = uint8_t('0' + value % 10);
@@ -119,8 +121,8 @@ void paint_view_line(int16_t line) {
 
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
-  fill_field(&row[70], uint16_t(top_line + 1));
-  fill_field(&row[78], uint16_t(column_offset + 1));
+  fill_field(&row[70], uint16_t(top_line));
+  fill_field(&row[78], column_offset);
   paint_frame_row(bios::position(24, 0), row);
 }
 
