@@ -104,7 +104,7 @@ std::string expected_status(long top_line, long column_offset) {
 class checked_run {
  public:
   checked_run(const generated_document& doc, run_figures* figures)
-      : doc_(doc), model_(doc.bodies), figures_(figures) {}
+      : doc_(doc), model_(doc.bodies, doc.text), figures_(figures) {}
 
   std::optional<broken_property> go(const std::vector<key_step>& steps) {
     try {
@@ -136,7 +136,7 @@ class checked_run {
         case key_step::find: model_.find(step.entry); break;
         case key_step::continue_search: model_.continue_search(); break;
         case key_step::label_jump: model_.jump_to_label(step.label); break;
-        case key_step::write_out:
+        case key_step::write_out: model_.write_out(); break;
         case key_step::ignored:
         case key_step::quit: break;
       }
@@ -218,6 +218,7 @@ class checked_run {
         return broken("the cursor waits at row " + std::to_string(machine_->cursor_row()) + ", column " +
                       std::to_string(machine_->cursor_column()) + ", not row 24, column 79");
     }
+    if (auto broken = check_window(i)) return broken;
     std::string title(file_.begin() + (layout::title_text - layout::image_start + mz_header_size),
                       file_.begin() + (layout::title_text - layout::image_start + mz_header_size + 80));
     if (row(0, 0) != title || row(0, 1) != std::string(80, '\x0F'))
@@ -228,6 +229,35 @@ class checked_run {
       auto position = std::uint16_t(at - mz_header_size + layout::image_start);
       if (byte(position) != file_[at])
         return broken("the document image changed at position " + hex(position));
+    }
+    return std::nullopt;
+  }
+
+  // Rows 1 to 23 cell by cell, and current_attribute, as the painting rules give them.
+  std::optional<broken_property> check_window(std::size_t i) {
+    auto hex2 = [](int v) {
+      char text[8];
+      std::snprintf(text, sizeof text, "0x%02X", v);
+      return std::string(text);
+    };
+    std::uint8_t attribute = byte(layout::current_attribute);
+    if (attribute != model_.current_attribute())
+      return broken_property{i, "current_attribute is " + hex2(attribute) + ", the rules give " +
+                                    hex2(model_.current_attribute())};
+    const auto& window = model_.text_window();
+    for (int r = 1; r <= view_model::window_rows; ++r) {
+      std::string characters = row(r, 0), attributes = row(r, 1);
+      for (int c = 0; c < view_model::columns; ++c) {
+        const view_model::cell& want = window[std::size_t(r - 1)][std::size_t(c)];
+        std::uint8_t got_character = std::uint8_t(characters[std::size_t(c)]);
+        std::uint8_t got_attribute = std::uint8_t(attributes[std::size_t(c)]);
+        if (got_character != want.character || got_attribute != want.attribute)
+          return broken_property{i, "row " + std::to_string(r) + ", column " + std::to_string(c) + " shows " +
+                                        hex2(got_character) + " in " + hex2(got_attribute) +
+                                        "; the rules give " + hex2(want.character) + " in " +
+                                        hex2(want.attribute) + " (top_line " + std::to_string(model_.top_line()) +
+                                        ", column_offset " + std::to_string(model_.column_offset()) + ")"};
+      }
     }
     return std::nullopt;
   }

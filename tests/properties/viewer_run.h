@@ -1,7 +1,7 @@
 // One generated document run in the PC under a key sequence, with every property checked at every
 // key wait: no fault or hang, no write outside the viewer's own data and its stack, the view state
-// as the rules give it, the status row showing it, the document image and the title row unchanged,
-// and what T wrote.
+// and the text window as the rules give them, the status row showing the state, the document image
+// and the title row unchanged, and what T wrote.
 #pragma once
 
 #include <cstddef>
