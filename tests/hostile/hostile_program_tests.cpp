@@ -146,7 +146,9 @@ TEST(stack_overflow, calling_for_ever_stops_with_a_message) {
 TEST(bad_opcodes, far_call_through_a_register) {
   // FF D8 would be call far through AX; FF E8 jmp far through AX. A far pointer must lie in memory,
   // so the 386 raises invalid opcode for both: the run stops with a fault.
-  for (bytes image : {bytes{0xFF, 0xD8}, bytes{0xFF, 0xE8}, bytes{0x90, 0xFF, 0xDE}}) {
+  // Each in a test process of its own under CTest: the failing one takes the process down.
+  for (bytes image : {bytes{0xFF, 0xD8}, bytes{0xFF, 0xE8}, bytes{0x90, 0xFF, 0xDE},
+                      bytes{0x66, 0xFF, 0xD8}, bytes{0xF3, 0xFF, 0xEF}}) {
     image.insert(image.end(), ends_at_once.begin(), ends_at_once.end());
     sandbox box;
     outcome out = box.run(wrap_in_mz(image), small_budget);
