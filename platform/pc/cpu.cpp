@@ -4,6 +4,8 @@
 #include <unicorn/unicorn.h>
 
 #include <array>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -17,6 +19,18 @@ constexpr std::array<int, 14> register_ids = {
     UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EIP, UC_X86_REG_EFLAGS,
     UC_X86_REG_CS,  UC_X86_REG_DS,  UC_X86_REG_ES,  UC_X86_REG_SS,
 };
+
+// Unicorn 2.0 aborts the whole process when it translates some encodings that a 386 refuses as
+// invalid opcodes (a far call or jump through a register, FF /3 and FF /5 with a register operand).
+// A guest program must never take the host down, so an abort inside uc_emu_start comes back here
+// and ends the run as a fault; the instance is not run again, only closed.
+thread_local sigjmp_buf* emulator_abort = nullptr;
+
+void on_abort(int signal_number) {
+  if (emulator_abort) siglongjmp(*emulator_abort, 1);
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
 
 std::string hex(std::uint64_t value, int digits) {
   char text[24];
@@ -95,6 +109,7 @@ void cpu::stop() {
 }
 
 cpu_result cpu::run(std::uint64_t budget) {
+  if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   stop_requested_ = false;
   hook_stopped_ = false;
   fault_detail_.clear();
@@ -102,7 +117,22 @@ cpu_result cpu::run(std::uint64_t budget) {
   registers start = read();
   std::uint64_t begin = linear_address(start.cs, start.ip());
   // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
-  uc_err error = uc_emu_start(uc_, begin, ~std::uint64_t{0}, 0, 0);
+  uc_err error = UC_ERR_OK;
+  {
+    struct sigaction guard {}, previous {};
+    guard.sa_handler = on_abort;
+    sigemptyset(&guard.sa_mask);
+    sigaction(SIGABRT, &guard, &previous);
+    sigjmp_buf landing;
+    emulator_abort = &landing;
+    if (sigsetjmp(landing, 1) == 0)
+      error = uc_emu_start(uc_, begin, ~std::uint64_t{0}, 0, 0);
+    else
+      aborted_ = true;
+    emulator_abort = nullptr;
+    sigaction(SIGABRT, &previous, nullptr);
+  }
+  if (aborted_) return {cpu_exit::other_error, aborted_detail()};
 
   if (hook_stopped_) {
     // Unicorn leaves the linear address in EIP when a code hook stops it; put CS:IP back.
@@ -131,6 +161,11 @@ cpu_result cpu::run(std::uint64_t budget) {
     default:
       return {cpu_exit::other_error, uc_strerror(error)};
   }
+}
+
+std::string cpu::aborted_detail() const {
+  return "the CPU emulator could not translate the code that follows linear address " +
+         hex(last_address_, 5) + "h (an encoding the 386 refuses, such as a far call through a register)";
 }
 
 std::uint64_t cpu::linear_address(std::uint16_t segment, std::uint16_t offset) {

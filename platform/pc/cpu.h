@@ -57,6 +57,7 @@ class cpu {
   void watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher);
 
  private:
+  std::string aborted_detail() const;
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
   static void code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
@@ -79,6 +80,7 @@ class cpu {
   std::uint64_t hook_address_ = 0;
   std::uint64_t last_address_ = 0;  // linear address of the instruction the code hook saw last
   std::string fault_detail_;
+  bool aborted_ = false;  // the emulator aborted inside a run; it is never entered again
 };
 
 }  // namespace pc
