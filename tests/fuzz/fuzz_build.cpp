@@ -1,7 +1,8 @@
 // The builder under random input: a title, a document and an encoding taken from one byte string.
 // Whatever the bytes, building never crashes or hangs; a refused input says why; an accepted one
 // gives a program file that reads back as what went in and that runs in the PC to its first key
-// wait with the title row and the status row painted.
+// wait with the title row and the status row painted. The same bytes, taken as a program file, go
+// to the reader of program files and to the PC's loader and CPU: a refusal says why, a run stops.
 #include <unistd.h>
 
 #include <cstdint>
@@ -149,9 +150,49 @@ void check_input(std::span<const std::uint8_t> input) {
   check_first_wait(built.file, field);
 }
 
+// FF /3 and FF /5 with a register operand abort the CPU emulator of this tool chain (a known
+// fault, tested in tests/hostile); a program holding one is loaded but not run, so that fuzzing
+// goes on past it.
+bool aborts_the_emulator(std::span<const std::uint8_t> file) {
+  for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+    int reg = (file[i + 1] >> 3) & 7;
+    if (file[i] == 0xFF && (file[i + 1] & 0xC0) == 0xC0 && (reg == 3 || reg == 5)) return true;
+  }
+  return false;
+}
+
+void check_as_program_file(std::span<const std::uint8_t> file) {
+  try {
+    document::inspect_program_file(file);
+  } catch (const document::not_our_program& error) {
+    if (std::string(error.what()).empty()) fail("a program file refused with an empty message");
+  }
+  static scratch_drive drive;
+  pc::options options;
+  options.drive = drive.path;
+  options.printers = {(drive.path / "lpt1").string(), (drive.path / "lpt2").string(),
+                      (drive.path / "lpt3").string()};
+  options.instruction_budget = 20'000;
+  static pc::machine m(options);
+  try {
+    m.load(file);
+  } catch (const pc::load_error& error) {
+    if (std::string(error.what()).empty()) fail("the PC refused a program file with an empty message");
+    return;
+  }
+  if (aborts_the_emulator(file)) return;
+  for (int round = 0; round < 3; ++round) {
+    pc::run_result result = m.run();
+    if (result.message.empty()) fail("a run of a random program stopped without a message");
+    if (result.reason != pc::stop_reason::waiting) break;
+    m.push_key(std::uint16_t(0x1C0D + round));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   check_input({data, size});
+  check_as_program_file({data, size});
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <viewer/viewer_layout.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -146,7 +147,8 @@ TEST(stack_overflow, calling_for_ever_stops_with_a_message) {
 TEST(bad_opcodes, far_call_through_a_register) {
   // FF D8 would be call far through AX; FF E8 jmp far through AX. A far pointer must lie in memory,
   // so the 386 raises invalid opcode for both: the run stops with a fault.
-  // Each in a test process of its own under CTest: the failing one takes the process down.
+  // While the emulator aborts on these, this test takes its own process down (one per test under
+  // CTest), and that is the failure it reports.
   for (bytes image : {bytes{0xFF, 0xD8}, bytes{0xFF, 0xE8}, bytes{0x90, 0xFF, 0xDE},
                       bytes{0x66, 0xFF, 0xD8}, bytes{0xF3, 0xFF, 0xEF}}) {
     image.insert(image.end(), ends_at_once.begin(), ends_at_once.end());
@@ -174,6 +176,12 @@ TEST(writes_anywhere, a_write_past_1_mib_faults) {
   ASSERT_FALSE(out.refused) << *out.refused;
   EXPECT_EQ(out.last.reason, pc::stop_reason::fault) << out.last.message;
   EXPECT_NE(out.last.message.find("memory"), std::string::npos) << out.last.message;
+}
+
+// How many random cases a test tries: FOLIANT_HOSTILE_SEEDS=N for a longer sweep.
+std::uint64_t seed_count(std::uint64_t usual) {
+  const char* given = std::getenv("FOLIANT_HOSTILE_SEEDS");
+  return given ? std::strtoull(given, nullptr, 0) : usual;
 }
 
 // A random run has stopped properly: a message, the budget kept, nothing outside the drive touched.
@@ -207,11 +215,10 @@ bytes random_bytes(std::mt19937_64& random, std::size_t size) {
 
 TEST(random_images, behind_a_valid_header) {
   sandbox box;
-  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+  for (std::uint64_t seed = 1; seed <= seed_count(200); ++seed) {
     std::mt19937_64 random(seed);
     std::size_t size = std::uniform_int_distribution<std::size_t>(1, 4096)(random);
     bytes file = wrap_in_mz(random_bytes(random, size));
-    if (std::getenv("HOSTILE_TRACE")) std::fprintf(stderr, "seed %llu\n", (unsigned long long)seed);
     outcome out = box.run(file, small_budget, random_keys(random, 24));
     std::string row = "seed " + std::to_string(seed);
     ASSERT_FALSE(out.refused) << row << ": a valid header was refused: " << *out.refused;
@@ -221,7 +228,7 @@ TEST(random_images, behind_a_valid_header) {
 
 TEST(random_images, behind_random_headers) {
   sandbox box;
-  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+  for (std::uint64_t seed = 1; seed <= seed_count(300); ++seed) {
     std::mt19937_64 random(seed);
     std::size_t size = std::uniform_int_distribution<std::size_t>(1, 2048)(random);
     bytes file = wrap_in_mz(random_bytes(random, size));
@@ -273,7 +280,7 @@ std::vector<std::uint16_t> viewer_keys(std::mt19937_64& random, const sandbox& b
 TEST(damaged_viewers, random_bytes_of_the_image_changed) {
   const bytes intact = viewer_file();
   sandbox box;
-  for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+  for (std::uint64_t seed = 1; seed <= seed_count(100); ++seed) {
     std::mt19937_64 random(seed);
     bytes file = intact;
     // Mostly the viewer's code, sometimes anywhere in the image.
