@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "document/program_file.h"
 #include "document/validation.h"
 #include "tests/properties/generated_documents.h"
 #include "tests/properties/key_steps.h"
@@ -95,6 +98,54 @@ const property_case cases[] = {
 INSTANTIATE_TEST_SUITE_P(documents, viewer_properties, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<property_case>& info) {
                            return std::string(kind_name(info.param.kind));
+                         });
+
+// The three deliverables' own documents under random keys: their menus, markers and colours.
+class deliverable_properties : public ::testing::TestWithParam<const char*> {};
+
+generated_document read_deliverable(const std::string& name) {
+  std::ifstream in(std::string(DELIVERABLES_DIR) + "/" + name, std::ios::binary);
+  std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  document::program_contents contents = document::read_program_file(file);
+  generated_document doc;
+  doc.title.assign(contents.title.begin(), contents.title.end());
+  doc.text.assign(contents.text.begin(), contents.text.end());
+  for (std::size_t start = 0, end; (end = doc.text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    doc.bodies.push_back(doc.text.substr(start, end - start));
+  return doc;
+}
+
+TEST_P(deliverable_properties, hold_at_every_key_wait) {
+  generated_document doc = read_deliverable(GetParam());
+  ASSERT_FALSE(doc.bodies.empty()) << GetParam();
+  run_figures figures;
+  int steps_run = 0;
+  property_case c{document_kind::mixed, 150, 8};
+  for (std::uint64_t seed : seeds_for(c)) {
+    std::mt19937_64 random(seed);
+    std::vector<key_step> steps;
+    for (int i = 0; i < c.steps; ++i) steps.push_back(random_step(random, doc));
+    if (seed % 2) steps.push_back(quit_step());
+    steps_run += int(steps.size());
+    if (auto broken = run_steps(doc, steps, &figures)) {
+      std::vector<key_step> smallest = shrink(doc, steps);
+      ADD_FAILURE() << GetParam() << " seed " << seed << ": "
+                    << (broken->step == at_start_up ? std::string("at start-up")
+                                                    : "after step " + std::to_string(broken->step + 1))
+                    << ": " << broken->what << "\n  smallest key sequence ("
+                    << smallest.size() << (smallest.size() == 1 ? " step): " : " steps): ") << describe(smallest);
+    }
+  }
+  std::printf("%s: %zu key sequences, %d key steps, at most %llu instructions per step, stack down to 0x%04X\n",
+              GetParam(), seeds_for(c).size(), steps_run,
+              static_cast<unsigned long long>(figures.most_instructions_per_step), figures.deepest_stack_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(deliverables, deliverable_properties,
+                         ::testing::Values("GUIDE.EXE", "COMPANIO.EXE", "AGREEMNT.EXE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
                          });
 
 }  // namespace
