@@ -109,10 +109,9 @@ void clear_and_title() {
 }
 
 void paint_page() {
-  int16_t line = top_line;
-  int16_t end = int16_t(entry_count - 1);  // the end entry: neither it nor what follows is a line
-  for (paint_row = 1; paint_row <= last_text_row && line < end; ++paint_row, ++line)
-    paint_view_line(line);
+  // Row r shows line top_line + r - 1; the end entry, line entry_count - 1, is no line.
+  for (paint_row = 1; paint_row <= last_text_row && top_line + paint_row < entry_count; ++paint_row)
+    paint_view_line(int16_t(top_line + paint_row - 1));
 }
 
 void paint_view_line(int16_t line) {

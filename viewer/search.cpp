@@ -34,7 +34,7 @@ uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - 0x20) : b; 
 const uint8_t* match_line(const uint8_t* p) {
   for (;; ++p) {
     const uint8_t* q = p;
-    for (uint8_t matched = 0;;) {
+    for (uint16_t matched = 0;;) {
       uint8_t b = *q++;
       if (b == cr) return nullptr;  // no later start in this line could fit the string either
       if (fold(b) != search_string[matched]) break;
