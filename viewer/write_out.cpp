@@ -25,14 +25,13 @@ extern "C" resume write_text_out(uint8_t) {
   const uint8_t* name = file_name_record + 2;
   file_name_record[2 + count] = 0;  // the CR becomes the NUL that ends the name
   uint16_t handle;
-  bool opened = false;
   if (!dos::create_file(name, handle)) {
     if (!dos::open_file(name, 2, handle)) return resume::full_redraw;
-    opened = true;
+    // An opened file would keep what lay beyond the text: a write of 0 bytes at its start first
+    // cuts it to nothing, as the create does.
+    dos::write(handle, text, 0);
   }
   dos::write(handle, text, text_length);
-  // An open file keeps what lay beyond the text; a write of 0 bytes ends it where the text ends.
-  if (opened) dos::write(handle, text, 0);
   dos::close(handle);
   return resume::full_redraw;
 }
