@@ -30,7 +30,8 @@ inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute
 
 // int 10h, 0Eh: teletype output on page 0 in the cell's present attribute; the cursor moves on.
 inline void teletype(uint8_t character) {
-  asm volatile("int $0x10" : : "a"(uint16_t(0x0E00 | character)), "b"(uint16_t(0)) : "memory");
+  uint16_t ax = character;  // the function number goes into AH in the asm: one byte, no 32-bit OR
+  asm volatile("movb $0x0E, %%ah\n\tint $0x10" : "+a"(ax) : "b"(uint16_t(0)) : "memory");
 }
 
 // int 10h, 06h (function 0x06) or 07h (0x07): scrolls the window from `top_left` to `bottom_right`
