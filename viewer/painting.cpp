@@ -40,7 +40,7 @@ inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   while (uint8_t(++at) != columns);
 }
 
-uint8_t hex_value(uint8_t b) {
+[[gnu::always_inline]] inline uint8_t hex_value(uint8_t b) {
   if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
   b |= 0x20;  // A to F become a to f; no other byte becomes one of them
   if (uint8_t(b - 'a') < 6) return uint8_t(b - 'a' + 10);
