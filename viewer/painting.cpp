@@ -27,8 +27,8 @@ constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
 // Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
-// Inline: a call would cost more than the register loads it shares, and the attribute would go on
-// the stack.
+// Inline: as a call it would cost more than its register loads, and the compiler would pass the
+// attribute on the stack (it gives internal functions only two register arguments).
 inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   bios::write_character_at(at, character, attribute);
 }
@@ -40,6 +40,7 @@ inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   while (uint8_t(++at) != columns);
 }
 
+// The value of a hex digit, or not_hex. Always inline: as a call it would cost more than it holds.
 [[gnu::always_inline]] inline uint8_t hex_value(uint8_t b) {
   if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
   b |= 0x20;  // A to F become a to f; no other byte becomes one of them
@@ -66,8 +67,8 @@ void fill_field(uint8_t* last, uint16_t count) {
   bios::scroll(function, lines, current_attribute, window_top_left, window_bottom_right);
 }
 
-// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Only
-// paint_view_line calls it, which gets it inline.
+// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Internal, so
+// that paint_view_line, its one caller, takes it in.
 void paint_line(const uint8_t* p) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
   for (;;) {
