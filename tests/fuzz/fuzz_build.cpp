@@ -1,7 +1,8 @@
 // The builder under random input: a title, a document and an encoding taken from one byte string.
 // Whatever the bytes, building never crashes or hangs; a refused input says why; an accepted one
 // gives a program file that reads back as what went in and that runs in the PC to its first key
-// wait with the title row and the status row painted. The same bytes, taken as a program file, go
+// wait with the title row, the first page (as the painting rules give it) and the status row
+// painted. The same bytes, taken as a program file, go
 // to the reader of program files and to the PC's loader and CPU: a refusal says why, a run stops.
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "document/program_file.h"
 #include "document/validation.h"
 #include "platform/pc/machine.h"
+#include "tests/properties/view_model.h"
 #include "viewer/viewer_layout.h"
 
 namespace {
@@ -74,7 +76,25 @@ std::string row_of(const pc::machine& m, int row) {
   return text;
 }
 
-void check_first_wait(const bytes& file, const document::title_field& field) {
+void check_first_page(const pc::machine& m, const bytes& text) {
+  std::string all(text.begin(), text.end());
+  std::vector<std::string> bodies;
+  for (std::size_t start = 0, end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2)
+    bodies.push_back(all.substr(start, end - start));
+  properties::view_model model(bodies, all);
+  const auto& window = model.text_window();
+  for (int row = 1; row <= properties::view_model::window_rows; ++row) {
+    for (int column = 0; column < properties::view_model::columns; ++column) {
+      std::uint32_t at = pc::screen_address + 2 * (row * pc::screen_columns + column);
+      const auto& want = window[std::size_t(row - 1)][std::size_t(column)];
+      if (m.memory()[at] != want.character || m.memory()[at + 1] != want.attribute)
+        fail("row " + std::to_string(row) + ", column " + std::to_string(column) +
+             " of the first page differs from what the painting rules give");
+    }
+  }
+}
+
+void check_first_wait(const bytes& file, const document::title_field& field, const bytes& text) {
   pc::machine& m = shared_machine();
   try {
     m.load(file);
@@ -92,6 +112,7 @@ void check_first_wait(const bytes& file, const document::title_field& field) {
   if (status.substr(63, 16) != "Row=0001,Col=001")
     fail("the first status row reads \"" + status + "\"");
   if (m.cursor_row() != 24 || m.cursor_column() != 79) fail("the cursor is not at row 24, column 79");
+  check_first_page(m, text);
 }
 
 // The input: byte 0 picks the encoding (bit 0) and how often the document bytes repeat (bits 1 to
@@ -147,7 +168,7 @@ void check_input(std::span<const std::uint8_t> input) {
   while (!title_shown.empty() && title_shown.back() == 0) title_shown.pop_back();
   while (!title_shown.empty() && title_shown.front() == 0) title_shown.erase(title_shown.begin());
   if (back.title != title_shown) fail("the title read back differs from the title built");
-  check_first_wait(built.file, field);
+  check_first_wait(built.file, field, text.bytes);
 }
 
 // FF /3 and FF /5 with a register operand abort the CPU emulator of this tool chain (a known
