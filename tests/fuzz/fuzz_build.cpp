@@ -171,17 +171,6 @@ void check_input(std::span<const std::uint8_t> input) {
   check_first_wait(built.file, field, text.bytes);
 }
 
-// FF /3 and FF /5 with a register operand abort the CPU emulator of this tool chain (a known
-// fault, tested in tests/hostile); a program holding one is loaded but not run, so that fuzzing
-// goes on past it.
-bool aborts_the_emulator(std::span<const std::uint8_t> file) {
-  for (std::size_t i = 0; i + 1 < file.size(); ++i) {
-    int reg = (file[i + 1] >> 3) & 7;
-    if (file[i] == 0xFF && (file[i + 1] & 0xC0) == 0xC0 && (reg == 3 || reg == 5)) return true;
-  }
-  return false;
-}
-
 void check_as_program_file(std::span<const std::uint8_t> file) {
   try {
     document::inspect_program_file(file);
@@ -201,7 +190,6 @@ void check_as_program_file(std::span<const std::uint8_t> file) {
     if (std::string(error.what()).empty()) fail("the PC refused a program file with an empty message");
     return;
   }
-  if (aborts_the_emulator(file)) return;
   for (int round = 0; round < 3; ++round) {
     pc::run_result result = m.run();
     if (result.message.empty()) fail("a run of a random program stopped without a message");

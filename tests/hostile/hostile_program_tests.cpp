@@ -146,9 +146,8 @@ TEST(stack_overflow, calling_for_ever_stops_with_a_message) {
 
 TEST(bad_opcodes, far_call_through_a_register) {
   // FF D8 would be call far through AX; FF E8 jmp far through AX. A far pointer must lie in memory,
-  // so the 386 raises invalid opcode for both: the run stops with a fault.
-  // While the emulator aborts on these, this test takes its own process down (one per test under
-  // CTest), and that is the failure it reports.
+  // so the 386 raises invalid opcode for both: the run stops with a fault. (Unicorn 2.0.1 aborts
+  // the process translating these; the PC must turn that into a fault, not die with it.)
   for (bytes image : {bytes{0xFF, 0xD8}, bytes{0xFF, 0xE8}, bytes{0x90, 0xFF, 0xDE},
                       bytes{0x66, 0xFF, 0xD8}, bytes{0xF3, 0xFF, 0xEF}}) {
     image.insert(image.end(), ends_at_once.begin(), ends_at_once.end());
@@ -195,21 +194,10 @@ void expect_a_proper_stop(const outcome& out, const sandbox& box, std::uint64_t 
   EXPECT_EQ(box.changes_outside_drive(), "") << row;
 }
 
-// A far call or jump through a register (FF /3 or FF /5 with mod 3) is no instruction; the CPU
-// emulator of this tool chain aborts the whole host process translating one, which
-// far_call_through_a_register below shows. Random code leaves the pair out so that the rest of
-// what it tries still gets tried.
-bool far_through_register(std::uint8_t opcode, std::uint8_t modrm) {
-  int reg = (modrm >> 3) & 7;
-  return opcode == 0xFF && (modrm & 0xC0) == 0xC0 && (reg == 3 || reg == 5);
-}
-
 bytes random_bytes(std::mt19937_64& random, std::size_t size) {
   std::uniform_int_distribution<int> byte(0, 255);
   bytes out(size);
   for (auto& b : out) b = std::uint8_t(byte(random));
-  for (std::size_t i = 0; i + 1 < out.size(); ++i)
-    if (far_through_register(out[i], out[i + 1])) out[i + 1] &= 0x3F;
   return out;
 }
 
