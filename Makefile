@@ -35,7 +35,9 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DFOLIANT_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_build
-	$(BUILD)-fuzz/tests/fuzz/fuzz_build -max_total_time=$(FUZZ_SECONDS) -timeout=10 $(BUILD)-fuzz/fuzz-corpus tests/fuzz/corpus
+	mkdir -p $(BUILD)-fuzz/fuzz-corpus $(BUILD)-fuzz/artifacts
+	$(BUILD)-fuzz/tests/fuzz/fuzz_build -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -artifact_prefix=$(BUILD)-fuzz/artifacts/ $(BUILD)-fuzz/fuzz-corpus tests/fuzz/corpus
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
