@@ -10,7 +10,7 @@ namespace {
 
 namespace keys = test_support::keys;
 
-constexpr int entry_capacity = 63;  // the line input keeps 63 characters and rings for the rest
+constexpr std::size_t entry_capacity = 63;  // the line input keeps 63 characters and rings for the rest
 
 int pick(std::mt19937_64& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
@@ -95,8 +95,26 @@ key_step random_step(std::mt19937_64& random, const generated_document& doc) {
     static const std::uint16_t f_keys[] = {0x2166, 0x2146, 0x2106, 0x2100};
     step.keys = {f_keys[pick(random, 0, 3)]};
     std::string typed = search_entry(random, doc);
-    step.entry = typed.substr(0, entry_capacity);
-    for (std::uint16_t k : typing(typed)) step.keys.push_back(k);
+    std::vector<std::uint16_t> words = typing(typed);
+    // Now and then the reader corrects the entry: Backspace takes back the last character kept,
+    // Esc throws away the whole line and starts again.
+    if (pick(random, 0, 3) == 0) {
+      for (int n = pick(random, 1, 4); n > 0; --n) {
+        std::uint16_t edit = pick(random, 0, 2) ? keys::backspace : keys::esc;
+        words.insert(words.begin() + pick(random, 0, int(words.size())), edit);
+      }
+    }
+    // What the line input keeps: 63 characters at most, the rest rung away.
+    for (std::uint16_t k : words) {
+      if (k == keys::backspace) {
+        if (!step.entry.empty()) step.entry.pop_back();
+      } else if (k == keys::esc) {
+        step.entry.clear();
+      } else if (step.entry.size() < entry_capacity) {
+        step.entry += char(k & 0xFF);
+      }
+      step.keys.push_back(k);
+    }
     step.keys.push_back(keys::enter);
   } else if (roll < 73) {
     step.kind = key_step::continue_search;
@@ -154,8 +172,18 @@ std::string describe(const key_step& step) {
       for (const auto& k : navigation)
         if (k.key == step.keys[0]) return k.name;
       return hex(step.keys[0]);
-    case key_step::find:
-      return hex(step.keys[0]) + " F " + quoted(step.entry);
+    case key_step::find: {
+      // The keys as typed, editing keys named, then what the line input kept.
+      std::string typed;
+      for (std::size_t i = 1; i + 1 < step.keys.size(); ++i) {
+        std::uint16_t k = step.keys[i];
+        if (k == keys::backspace) typed += "<Backspace>";
+        else if (k == keys::esc) typed += "<Esc>";
+        else typed += char(k & 0xFF);
+      }
+      std::string shown = hex(step.keys[0]) + " F " + quoted(typed);
+      return typed == step.entry ? shown : shown + " (kept " + quoted(step.entry) + ")";
+    }
     case key_step::continue_search:
       return hex(step.keys[0]) + " C";
     case key_step::label_jump:
