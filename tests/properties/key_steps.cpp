@@ -75,8 +75,10 @@ std::string search_entry(std::mt19937_64& random, const generated_document& doc)
 }
 
 std::string file_name(std::mt19937_64& random) {
-  static const char* names[] = {"", "X", "OUT.TXT", "out2.lst", "LPT1", "NOFOLDER\\OUT.TXT",
-                                "DOC.TXT"};
+  // Files, printers (PRN is LPT1, and a device name ignores its extension), the console, the null
+  // device, a folder that is not there, and entries too short to be used.
+  static const char* names[] = {"",        "X",   "OUT.TXT", "out2.lst", "LPT1", "NOFOLDER\\OUT.TXT",
+                                "DOC.TXT", "PRN", "LPT1.TXT", "CON",     "NUL"};
   int i = pick(random, 0, std::size(names));
   if (i == int(std::size(names))) return "L" + std::string(62, 'N');  // 63 characters
   return names[i];

@@ -264,7 +264,7 @@ class checked_run {
 
   std::optional<broken_property> check_write_out(const key_step& step, std::size_t i) {
     auto broken = [&](std::string what) { return broken_property{i, std::move(what)}; };
-    if (step.entry == "LPT1") ++printed_;
+    if (step.entry == "LPT1" || step.entry == "PRN" || step.entry == "LPT1.TXT") ++printed_;
     std::string printed = file_contents(root_.path / "printers" / "lpt1");
     std::string expected;
     for (int k = 0; k < printed_; ++k) expected += doc_.text;
