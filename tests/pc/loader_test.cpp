@@ -9,14 +9,8 @@
 
 namespace {
 
-void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = std::uint8_t(value);
-  bytes[at + 1] = std::uint8_t(value >> 8);
-}
-
-std::uint16_t word(std::span<const std::uint8_t> memory, std::uint32_t at) {
-  return std::uint16_t(memory[at] | memory[at + 1] << 8);
-}
+using pc_test::put_word;
+using pc_test::word_at;
 
 // A program file with a 32-byte header (2 paragraphs), the given image, entry CS:IP = 0:0.
 std::vector<std::uint8_t> mz_file(std::vector<std::uint8_t> image, std::uint16_t minimum_extra = 0,
@@ -128,7 +122,7 @@ TEST(mz_loader, builds_the_psp) {
     EXPECT_EQ(memory[psp], 0xCD);
     EXPECT_EQ(memory[psp + 1], 0x20);
     std::uint16_t top = r.memory_top ? std::uint16_t(m.psp_segment() + r.memory_top) : pc::memory_top / 16;
-    EXPECT_EQ(word(memory, psp + 2), top);
+    EXPECT_EQ(word_at(memory, psp + 2), top);
     EXPECT_EQ(memory[psp + 0x80], 0) << "empty command tail";
     EXPECT_EQ(memory[psp + 0x81], 0x0D);
     EXPECT_EQ(memory[psp + 0x100], 0xB8) << "the image follows the PSP";
@@ -161,10 +155,10 @@ TEST(mz_loader, applies_relocations) {
   std::uint16_t load_segment = std::uint16_t(m.psp_segment() + 0x10);
   std::uint32_t image_at = load_segment * 16u;
   auto memory = m.memory();
-  EXPECT_EQ(word(memory, image_at + 0x10), std::uint16_t(0x1234 + load_segment));
-  EXPECT_EQ(word(memory, image_at + 0x12), 0x0007) << "no entry names this word";
-  EXPECT_EQ(word(memory, image_at + 0x14), std::uint16_t(0x0007 + load_segment));
-  EXPECT_EQ(word(memory, image_at + 0x16), 0x5555);
+  EXPECT_EQ(word_at(memory, image_at + 0x10), std::uint16_t(0x1234 + load_segment));
+  EXPECT_EQ(word_at(memory, image_at + 0x12), 0x0007) << "no entry names this word";
+  EXPECT_EQ(word_at(memory, image_at + 0x14), std::uint16_t(0x0007 + load_segment));
+  EXPECT_EQ(word_at(memory, image_at + 0x16), 0x5555);
 }
 
 TEST(mz_loader, starts_at_the_entry_the_header_gives) {

@@ -8,7 +8,6 @@
 #include "platform/pc/memory_access.h"
 
 namespace pc_test {
-namespace {
 
 void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
   bytes[at] = std::uint8_t(value);
@@ -18,6 +17,8 @@ void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t va
 std::uint16_t word_at(std::span<const std::uint8_t> memory, std::uint32_t at) {
   return std::uint16_t(memory[at] | memory[at + 1] << 8);
 }
+
+namespace {
 
 constexpr std::size_t row_size = 12;
 

@@ -16,6 +16,10 @@ namespace pc_test {
 // The bytes of tests/pc/programs/NAME as built.
 std::vector<std::uint8_t> program_image(const std::string& name);
 
+// Little-endian words, as the header and memory hold them.
+void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value);
+std::uint16_t word_at(std::span<const std::uint8_t> memory, std::uint32_t at);
+
 // A program file around an image that loads at 0x0100: 64-byte header, no relocations.
 std::vector<std::uint8_t> wrap_in_mz(std::span<const std::uint8_t> image);
 
