@@ -201,7 +201,7 @@ void check_as_program_file(std::span<const std::uint8_t> file) {
 }  // namespace
 
 // Unicorn 2.0.1 does not free the code bitmap of a page written while its code runs when the
-// instance is closed; that leak is the emulator's, not ours (see tests/hostile/unicorn.lsan). Weak,
+// instance is closed; that leak is the emulator's, not ours (see tests/unicorn.lsan). Weak,
 // so that a definition elsewhere in the program takes its place.
 extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
   return "leak:tb_invalidate_phys_page_fast\n";
