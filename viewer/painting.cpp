@@ -97,10 +97,15 @@ void paint_line(const uint8_t* p) {
 extern "C" {
 
 const uint8_t* parse_colour_code(const uint8_t* p) {
-  uint8_t high = hex_value(p[0]);
-  uint8_t low = hex_value(p[1]);
-  if ((high | low) & not_hex) return p;
-  current_attribute = uint8_t(high << 4 | low);
+  // A loop over the two digits, kept a loop, so that hex_value is taken in once.
+  uint8_t attribute = 0;
+#pragma clang loop unroll(disable)
+  for (uint8_t i = 0; i < 2; ++i) {
+    uint8_t digit = hex_value(p[i]);
+    if (digit == not_hex) return p;
+    attribute = uint8_t(attribute << 4 | digit);
+  }
+  current_attribute = attribute;
   return p + 2;
 }
 
