@@ -7,3 +7,7 @@ extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count) {
     if (*p == 0x0D || *p == 0x0A) return nullptr;  // CR or LF: the line ends among them
   return p;
 }
+
+extern "C" const uint8_t* line_start(int16_t i) {
+  return reinterpret_cast<const uint8_t*>(reinterpret_cast<const uint16_t*>(line_table_address)[i]);
+}

@@ -11,10 +11,9 @@ extern const uint16_t line_table_address;
 extern const uint8_t text[];
 }
 
-// Start of line i: one read from the line table, never a scan for line ends.
-inline const uint8_t* line_start(int16_t i) {
-  return reinterpret_cast<const uint8_t*>(reinterpret_cast<const uint16_t*>(line_table_address)[i]);
-}
+// Start of line i: one read from the line table, never a scan for line ends. A call: the table
+// read takes more bytes than the call, at each of its users.
+extern "C" const uint8_t* line_start(int16_t i);
 
 // Passes over `count` bytes of a line from p, markup included and not read. Answers the position
 // after them, or nullptr when the line ends (CR or LF) among them.
