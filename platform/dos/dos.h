@@ -5,49 +5,56 @@
 
 namespace dos {
 
-// The offset of an object in the one segment, as DX takes it.
-inline uint16_t offset(const void* p) { return uint16_t(reinterpret_cast<uintptr_t>(p)); }
+// Every address these wrappers take is that of a fixed object, so the asm loads DX itself from an
+// immediate ("i"): a 16-bit load of 3 bytes, where the compiler would load all of EDX (6 bytes).
+// Always inline, since only an inlined call has its address as a constant.
 
 // 09h: writes the text up to its "$" to standard output from the cursor. DOS returns with AL = "$".
-inline void print_string(const void* text) {
+[[gnu::always_inline]] inline void print_string(const void* text) {
   uint16_t ignored;
-  asm volatile("int $0x21" : "=a"(ignored) : "a"(uint16_t(0x0900)), "d"(offset(text)) : "memory");
+  asm volatile("movw %1, %%dx\n\tint $0x21"
+               : "=a"(ignored)
+               : "i"(text), "a"(uint16_t(0x0900))
+               : "dx", "memory");
 }
 
 // 0Ah: buffered line input into a record of capacity, count and characters ended by CR.
-inline void read_line(uint8_t* record) {
-  asm volatile("int $0x21" : : "a"(uint16_t(0x0A00)), "d"(offset(record)) : "memory");
+[[gnu::always_inline]] inline void read_line(uint8_t* record) {
+  asm volatile("movw %0, %%dx\n\tint $0x21"
+               :
+               : "i"(record), "a"(uint16_t(0x0A00))
+               : "dx", "memory");
 }
 
 // 3Ch: creates (or cuts to 0) the NUL-ended name with attributes 0. False when DOS refused (carry
 // set); otherwise the handle is stored.
-inline bool create_file(const void* name, uint16_t& handle) {
+[[gnu::always_inline]] inline bool create_file(const void* name, uint16_t& handle) {
   bool failed;
-  asm volatile("int $0x21"
+  asm volatile("movw %2, %%dx\n\tint $0x21"
                : "=a"(handle), "=@ccc"(failed)
-               : "a"(uint16_t(0x3C00)), "c"(uint16_t(0)), "d"(offset(name))
-               : "memory");
+               : "i"(name), "a"(uint16_t(0x3C00)), "c"(uint16_t(0))
+               : "dx", "memory");
   return !failed;
 }
 
 // 3Dh: opens the NUL-ended name with the access mode in AL (2: read and write), at its start.
-inline bool open_file(const void* name, uint8_t mode, uint16_t& handle) {
+[[gnu::always_inline]] inline bool open_file(const void* name, uint8_t mode, uint16_t& handle) {
   bool failed;
-  asm volatile("int $0x21"
+  asm volatile("movw %2, %%dx\n\tint $0x21"
                : "=a"(handle), "=@ccc"(failed)
-               : "a"(uint16_t(0x3D00 | mode)), "d"(offset(name))
-               : "memory");
+               : "i"(name), "a"(uint16_t(0x3D00 | mode))
+               : "dx", "memory");
   return !failed;
 }
 
 // 40h: writes count bytes from data; a count of 0 ends the file at the present position. The result
 // is not examined.
-inline void write(uint16_t handle, const void* data, uint16_t count) {
+[[gnu::always_inline]] inline void write(uint16_t handle, const void* data, uint16_t count) {
   uint16_t ignored;
-  asm volatile("int $0x21"
+  asm volatile("movw %1, %%dx\n\tint $0x21"
                : "=a"(ignored)
-               : "a"(uint16_t(0x4000)), "b"(handle), "c"(count), "d"(offset(data))
-               : "memory");
+               : "i"(data), "a"(uint16_t(0x4000)), "b"(handle), "c"(count)
+               : "dx", "memory");
 }
 
 // 3Eh: closes the handle. The result is not examined.
