@@ -44,7 +44,8 @@ void apply_leading_colour_code() {
 extern "C" {
 
 resume quit(uint8_t) {
-  bios::scroll(bios::scroll_down_function, 0, 0x07, bios::position(24, 0), bios::position(24, 79));
+  bios::scroll(bios::scroll_request(bios::scroll_down_function, 0), 0x07, bios::position(24, 0),
+               bios::position(24, 79));
   bios::set_cursor(bios::position(23, 0));
   return resume::quit;
 }

@@ -63,10 +63,6 @@ void fill_field(uint8_t* last, uint16_t count) {
     while (++digit <= last) *digit = '9';
 }
 
-[[gnu::noinline]] void scroll_window(uint8_t function, uint8_t lines) {
-  bios::scroll(function, lines, current_attribute, window_top_left, window_bottom_right);
-}
-
 // Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Internal, so
 // that paint_view_line, its one caller, takes it in.
 void paint_line(const uint8_t* p) {
@@ -109,8 +105,13 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
   return p + 2;
 }
 
+// Outside the anonymous namespace, so that the request comes in AX, where the int 10h takes it.
+[[gnu::noinline]] void scroll_window(uint16_t request) {
+  bios::scroll(request, current_attribute, window_top_left, window_bottom_right);
+}
+
 void clear_and_title() {
-  scroll_window(bios::scroll_down_function, 0);
+  scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
   paint_frame_row(bios::position(0, 0), title_text);
 }
 
@@ -131,7 +132,7 @@ void paint_status() {
   paint_frame_row(bios::position(24, 0), row);
 }
 
-void scroll_window_up() { scroll_window(bios::scroll_up_function, 1); }
+void scroll_window_up() { scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
 
-void scroll_window_down() { scroll_window(bios::scroll_down_function, 1); }
+void scroll_window_down() { scroll_window(bios::scroll_request(bios::scroll_down_function, 1)); }
 }

@@ -34,15 +34,18 @@ inline void teletype(uint8_t character) {
   asm volatile("movb $0x0E, %%ah\n\tint $0x10" : "+a"(ax) : "b"(uint16_t(0)) : "memory");
 }
 
-// int 10h, 06h (function 0x06) or 07h (0x07): scrolls the window from `top_left` to `bottom_right`
-// up or down by `lines` rows, filling the rows that come free with `attribute`; 0 lines blanks the
-// whole window.
-inline void scroll(uint8_t function, uint8_t lines, uint8_t attribute, uint16_t top_left,
-                   uint16_t bottom_right) {
+// AX of a scroll: the function (0x06 up, 0x07 down) in AH, the number of rows in AL, 0 for all.
+constexpr uint16_t scroll_request(uint8_t function, uint8_t lines) {
+  return uint16_t(function << 8 | lines);
+}
+
+// int 10h, 06h or 07h: scrolls the window from `top_left` to `bottom_right` as `request` asks,
+// filling the rows that come free with `attribute`; 0 lines blanks the whole window. The request
+// is one word, so that a caller loads one constant.
+inline void scroll(uint16_t request, uint8_t attribute, uint16_t top_left, uint16_t bottom_right) {
   asm volatile("int $0x10"
                :
-               : "a"(uint16_t(function << 8 | lines)), "b"(uint16_t(attribute << 8)), "c"(top_left),
-                 "d"(bottom_right)
+               : "a"(request), "b"(uint16_t(attribute << 8)), "c"(top_left), "d"(bottom_right)
                : "memory");
 }
 
