@@ -33,12 +33,6 @@ inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   bios::write_character_at(at, character, attribute);
 }
 
-// Row 0 and row 24 show 80 bytes as they are, no markup read. `at` is column 0 of the row; the
-// column is its low byte.
-[[gnu::noinline]] void paint_frame_row(uint16_t at, const uint8_t* bytes) {
-  do write_cell(at, *bytes++, frame_attribute);
-  while (uint8_t(++at) != columns);
-}
 
 // The value of a hex digit, or not_hex. Always inline: as a call it would cost more than it holds.
 [[gnu::always_inline]] inline uint8_t hex_value(uint8_t b) {
@@ -105,6 +99,14 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
   return p + 2;
 }
 
+// Row 0 and row 24 show 80 bytes as they are, no markup read. `at` is column 0 of the row; the
+// column is its low byte. Outside the anonymous namespace, so that `at` comes in DX, where the
+// int 10h takes it.
+[[gnu::noinline]] void paint_frame_row(const uint8_t* bytes, uint16_t at) {
+  do write_cell(at, *bytes++, frame_attribute);
+  while (uint8_t(++at) != columns);
+}
+
 // Outside the anonymous namespace, so that the request comes in AX, where the int 10h takes it.
 [[gnu::noinline]] void scroll_window(uint16_t request) {
   bios::scroll(request, current_attribute, window_top_left, window_bottom_right);
@@ -112,7 +114,7 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
 
 void clear_and_title() {
   scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
-  paint_frame_row(bios::position(0, 0), title_text);
+  paint_frame_row(title_text, bios::position(0, 0));
 }
 
 void paint_page() {
@@ -129,7 +131,7 @@ void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
   fill_field(&row[70], uint16_t(top_line));
   fill_field(&row[78], column_offset);
-  paint_frame_row(bios::position(24, 0), row);
+  paint_frame_row(row, bios::position(24, 0));
 }
 
 void scroll_window_up() { scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
