@@ -8,6 +8,6 @@ extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count) {
   return p;
 }
 
-extern "C" const uint8_t* line_start(int16_t i) {
+extern "C" const uint8_t* line_start(int i) {
   return reinterpret_cast<const uint8_t*>(reinterpret_cast<const uint16_t*>(line_table_address)[i]);
 }

@@ -12,8 +12,9 @@ extern const uint8_t text[];
 }
 
 // Start of line i: one read from the line table, never a scan for line ends. A call: the table
-// read takes more bytes than the call, at each of its users.
-extern "C" const uint8_t* line_start(int16_t i);
+// read takes more bytes than the call, at each of its users. Line indices travel as int, a
+// register's width, so that a caller's top_line + n needs no cut back to 16 bits.
+extern "C" const uint8_t* line_start(int i);
 
 // Passes over `count` bytes of a line from p, markup included and not read. Answers the position
 // after them, or nullptr when the line ends (CR or LF) among them.

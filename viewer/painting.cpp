@@ -120,10 +120,10 @@ void clear_and_title() {
 void paint_page() {
   // Row r shows line top_line + r - 1; the end entry, line entry_count - 1, is no line.
   for (paint_row = 1; paint_row <= last_text_row && top_line + paint_row < entry_count; ++paint_row)
-    paint_view_line(int16_t(top_line + paint_row - 1));
+    paint_view_line(top_line + paint_row - 1);
 }
 
-void paint_view_line(int16_t line) {
+void paint_view_line(int line) {
   if (const uint8_t* p = pass_over(line_start(line), column_offset)) paint_line(p);
 }
 

@@ -9,7 +9,7 @@ void clear_and_title();
 // Paints up to 23 lines from top_line on rows 1 to 23, stopping before the end entry.
 void paint_page();
 // Paints line `line` on row paint_row as the page shows it: column_offset raw bytes passed over.
-void paint_view_line(int16_t line);
+void paint_view_line(int line);
 // Fills in the Row and Col fields and paints the status row; the cursor stays at row 24, column 79.
 void paint_status();
 // Rows 2 to 23 move up one row; row 23 comes free in current_attribute.

@@ -78,20 +78,22 @@ extern "C" {
 // start_byte. The first line that test_line accepts comes to row 1: top_line becomes its index, and
 // column_offset 0 after a string, the position of the marker's tilde after a label. When no line
 // holds what the test looks for, the view stays. Not in the anonymous namespace: the compiler would
-// then pass only two of the three arguments in registers.
-void search_lines(int16_t start, uint16_t start_byte, uint8_t label) {
-  int16_t last = int16_t(entry_count - 2);
-  int16_t line = start;
-  const uint8_t* from = start <= last ? pass_over(line_start(start), start_byte) : nullptr;
+// then pass only two of the three arguments in registers. Line indices and the start byte are of a
+// register's width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all the
+// same.
+void search_lines(int start, unsigned start_byte, uint8_t label) {
+  int last = entry_count - 2;
+  int line = start;
+  const uint8_t* from = start <= last ? pass_over(line_start(start), uint16_t(start_byte)) : nullptr;
   for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
     if (from) {
       if (const uint8_t* found = test_line(from, label)) {
-        top_line = line;
+        top_line = int16_t(line);
         column_offset = label == no_label ? 0 : uint16_t(found - 3 - line_start(line));
         return;
       }
     }
-    line = line >= last ? 0 : int16_t(line + 1);
+    line = line >= last ? 0 : line + 1;
     from = line_start(line);
   }
 }
@@ -108,13 +110,13 @@ resume find_string(uint8_t) {
 }
 
 resume continue_search(uint8_t) {
-  if (search_count >= shortest_search) search_lines(int16_t(top_line + 1), 0, no_label);
+  if (search_count >= shortest_search) search_lines(top_line + 1, 0, no_label);
   return resume::full_redraw;
 }
 
 // From the byte after column_offset in top_line.
 resume jump_to_label(uint8_t label) {
-  search_lines(top_line, uint16_t(column_offset + 1), label);
+  search_lines(top_line, column_offset + 1u, label);
   return resume::full_redraw;
 }
 }
