@@ -1,5 +1,5 @@
-// Reading a line of the document image in place: the one pass over its first bytes that the page
-// painter and the search share.
+// Reading a line of the document image in place: where it starts, and the one pass over its first
+// bytes that the page painter and the search share.
 #include "viewer/document_image.h"
 
 extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count) {
