@@ -9,9 +9,10 @@ namespace bios {
 // A screen position as int 10h takes it in DX: row in the high byte, column in the low byte.
 constexpr uint16_t position(uint8_t row, uint8_t column) { return uint16_t(row << 8 | column); }
 
-// int 10h, 02h: the next write or DOS output goes to `at` on page 0.
+// int 10h, 02h: the next write or DOS output goes to `at` on page 0. Page 0 goes into BH through
+// a 16-bit XOR in the asm (2 bytes), where the compiler would clear all of EBX (3 bytes).
 inline void set_cursor(uint16_t at) {
-  asm volatile("int $0x10" : : "a"(uint16_t(0x0200)), "b"(uint16_t(0)), "d"(at) : "memory");
+  asm volatile("xorw %%bx, %%bx\n\tint $0x10" : : "a"(uint16_t(0x0200)), "d"(at) : "bx", "memory");
 }
 
 // int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
@@ -29,9 +30,10 @@ inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute
 }
 
 // int 10h, 0Eh: teletype output on page 0 in the cell's present attribute; the cursor moves on.
+// Page 0 goes into BH as in set_cursor.
 inline void teletype(uint8_t character) {
   uint16_t ax = character;  // the function number goes into AH in the asm: one byte, no 32-bit OR
-  asm volatile("movb $0x0E, %%ah\n\tint $0x10" : "+a"(ax) : "b"(uint16_t(0)) : "memory");
+  asm volatile("movb $0x0E, %%ah\n\txorw %%bx, %%bx\n\tint $0x10" : "+a"(ax) : : "bx", "memory");
 }
 
 // AX of a scroll: the function (0x06 up, 0x07 down) in AH, the number of rows in AL, 0 for all.
