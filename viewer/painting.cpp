@@ -87,9 +87,10 @@ void paint_line(const uint8_t* p) {
 extern "C" {
 
 const uint8_t* parse_colour_code(const uint8_t* p) {
-  // A loop over the two digits, kept a loop, so that hex_value is taken in once.
+  // A loop over the two digits: the compiler unrolls it into straight code that still comes out
+  // smaller than two separate digit reads. Kept as a loop it is 9 bytes smaller again, but costs
+  // about 10 instructions more per colour code shown.
   uint8_t attribute = 0;
-#pragma clang loop unroll(disable)
   for (uint8_t i = 0; i < 2; ++i) {
     uint8_t digit = hex_value(p[i]);
     if (digit == not_hex) return p;
