@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench fuzz format clean sanitize
+.PHONY: all deps build run test bench fuzz format format-check clean sanitize
 
 all: build
 
@@ -44,3 +44,7 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+
+# Fails when a file drifts from .clang-format.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

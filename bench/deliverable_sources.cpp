@@ -19,21 +19,24 @@ std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes
 
 }  // namespace
 
-deliverable_result build_deliverable(const std::filesystem::path& source_root, const std::string& name) {
+deliverable_result build_deliverable(const std::filesystem::path& source_root,
+                                     const std::string& name) {
   deliverable_result result{name, std::nullopt, {}};
   std::filesystem::path folder = source_root / "deliverables" / name;
   try {
-    auto title =
-        document::decode_title(without_final_line_end(document::read_whole_file(folder / "title.txt")),
-                               document::text_encoding::utf8);
+    auto title = document::decode_title(
+        without_final_line_end(document::read_whole_file(folder / "title.txt")),
+        document::text_encoding::utf8);
     auto text = document::decode_document(document::read_whole_file(folder / "document.txt"),
                                           document::text_encoding::utf8);
     if (!title.errors.empty() || !text.errors.empty()) {
-      result.problem = (folder / "document.txt").string() + ": does not decode as UTF-8 in code page 437";
+      result.problem =
+          (folder / "document.txt").string() + ": does not decode as UTF-8 in code page 437";
       return result;
     }
     if (document::has_errors(document::validate_document(text.bytes))) {
-      result.problem = (folder / "document.txt").string() + ": breaks a document rule (see foliant build)";
+      result.problem =
+          (folder / "document.txt").string() + ": breaks a document rule (see foliant build)";
       return result;
     }
     deliverable built{name, text.bytes, document::build_program_file(title.bytes, text.bytes)};

@@ -23,6 +23,7 @@ struct deliverable_result {
 };
 
 // Builds deliverables/NAME under source_root; a missing or broken source leaves `built` empty.
-deliverable_result build_deliverable(const std::filesystem::path& source_root, const std::string& name);
+deliverable_result build_deliverable(const std::filesystem::path& source_root,
+                                     const std::string& name);
 
 }  // namespace bench

@@ -35,10 +35,12 @@ emulated_session::emulated_session(std::span<const std::uint8_t> program_file, p
 double emulated_session::run_to_key_wait() {
   auto started = std::chrono::steady_clock::now();
   pc::run_result result = machine_.run();
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (result.reason == pc::stop_reason::ended)
     throw run_stopped("the program ended with code " + std::to_string(result.exit_code));
-  if (result.reason == pc::stop_reason::fault) throw run_stopped("the program faulted: " + result.message);
+  if (result.reason == pc::stop_reason::fault)
+    throw run_stopped("the program faulted: " + result.message);
   return seconds;
 }
 

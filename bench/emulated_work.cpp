@@ -23,7 +23,8 @@ std::string services_note(const work& w) {
   std::string note;
   for (const auto& [service, count] : w.by_service) {
     if (!note.empty()) note += ' ';
-    note += (service.rfind("int", 0) == 0 ? service.substr(3) : service) + "x" + std::to_string(count);
+    note +=
+        (service.rfind("int", 0) == 0 ? service.substr(3) : service) + "x" + std::to_string(count);
   }
   return note;
 }
@@ -37,8 +38,8 @@ row work_row(std::string key, std::string label, const work& w, std::string what
 }
 
 // The median and the largest of a series of steps, each a whole sample (its calls with it).
-void add_series(section& s, const std::string& key, const std::string& label, std::vector<work> steps,
-                const std::string& what) {
+void add_series(section& s, const std::string& key, const std::string& label,
+                std::vector<work> steps, const std::string& what) {
   if (steps.empty()) {
     s.rows.push_back({key + "_median", label + ", median", nullptr, "no steps"});
     return;
@@ -60,7 +61,8 @@ std::string folded(const std::vector<std::uint8_t>& text) {
 
 std::size_t occurrences(const std::string& haystack, const std::string& needle) {
   std::size_t count = 0;
-  for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1))
     ++count;
   return count;
 }
@@ -109,16 +111,16 @@ struct walk {
   }
 };
 
-void measure(emulated_session& session, const deliverable& guide, const std::filesystem::path& drive,
-             emulated_figures& out) {
+void measure(emulated_session& session, const deliverable& guide,
+             const std::filesystem::path& drive, emulated_figures& out) {
   section& s = out.work;
   walk w{session, out};
   document::document_statistics stats = document::compute_statistics(guide.text);
   const int lines = stats.lines;
   const int last_top = std::max(0, lines + 1 - 24);  // the last top line: entry_count - 24
 
-  s.rows.push_back(
-      work_row("start_up", "start-up to first key wait", session.start_up(), "load to the first key wait"));
+  s.rows.push_back(work_row("start_up", "start-up to first key wait", session.start_up(),
+                            "load to the first key wait"));
 
   // Every page by PgDn; Left at column 1 does nothing but the full redraw of the page it is on.
   std::vector<work> redraws, page_downs;
@@ -138,7 +140,8 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
 
   s.rows.push_back(work_row("home", "Home from the last page", w.press("Home"), ""));
   work end = w.press("End");
-  s.rows.push_back(work_row("end", "End from line 1", end, "to line " + std::to_string(w.top_line() + 1)));
+  s.rows.push_back(
+      work_row("end", "End from line 1", end, "to line " + std::to_string(w.top_line() + 1)));
   w.press("Home");
 
   std::vector<work> downs, ups;
@@ -159,7 +162,8 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
       break;
     }
   if (absent.empty()) {
-    s.rows.push_back({"find_nothing", "F search that finds nothing", nullptr, "no absent string found"});
+    s.rows.push_back(
+        {"find_nothing", "F search that finds nothing", nullptr, "no absent string found"});
   } else {
     std::string lower = absent;
     for (char& c : lower) c = char(c - 'A' + 'a');
@@ -172,7 +176,8 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
     std::string over = "\"" + lower + "\" over " + std::to_string(guide.text.size()) + " bytes";
     s.rows.push_back(work_row("find_nothing", "F \"" + lower + "\" Enter, finds nothing", whole,
                               over + ", prompt and entry included"));
-    s.rows.push_back(work_row("find_nothing_search", "  of it, Enter: search and redraw", searched, over));
+    s.rows.push_back(
+        work_row("find_nothing_search", "  of it, Enter: search and redraw", searched, over));
   }
 
   auto [word, word_line] = unique_word(text);
@@ -183,11 +188,12 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
     std::uint16_t found = w.top_line();
     work again = w.press("C", "C that wraps");
     bool wrapped = found == word_line && w.top_line() == found;
-    s.rows.push_back(wrapped ? work_row("continue_wraps", "C that wraps", again,
-                                        "\"" + word + "\" only in line " + std::to_string(found + 1) +
-                                            ": the rest of the text, then from line 1 back to it")
-                             : row{"continue_wraps", "C that wraps", nullptr,
-                                   "the search for \"" + word + "\" did not come back to its line"});
+    s.rows.push_back(wrapped
+                         ? work_row("continue_wraps", "C that wraps", again,
+                                    "\"" + word + "\" only in line " + std::to_string(found + 1) +
+                                        ": the rest of the text, then from line 1 back to it")
+                         : row{"continue_wraps", "C that wraps", nullptr,
+                               "the search for \"" + word + "\" did not come back to its line"});
   }
 
   for (int n = 1; n <= 10; ++n) {
@@ -195,7 +201,8 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
     std::string name = "F" + std::to_string(n);
     work jump = w.press(name.c_str());
     int to = w.top_line();
-    std::string what = to == 0 ? "no marker: stays" : "from line 1 to line " + std::to_string(to + 1);
+    std::string what =
+        to == 0 ? "no marker: stays" : "from line 1 to line " + std::to_string(to + 1);
     s.rows.push_back(work_row("jump_f" + std::to_string(n), name + " from line 1", jump, what));
   }
 
@@ -216,7 +223,8 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
     }
   }
   if (wrap_label == 0) {
-    s.rows.push_back({"jump_wraps", "label jump that wraps", nullptr, "the text has no label markers"});
+    s.rows.push_back(
+        {"jump_wraps", "label jump that wraps", nullptr, "the text has no label markers"});
   } else {
     std::string name = "F" + std::to_string(wrap_label == '0' ? 10 : wrap_label - '0');
     auto [first, last] = spans[wrap_label];
@@ -225,12 +233,14 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
       w.press(name.c_str());
     work jump = w.press(name, name + " that wraps");
     bool wrapped = w.top_line() == first;
-    std::string what = first == last ? "at its only marker, line " + std::to_string(last + 1) +
-                                           ": round the whole text back to it"
-                                     : "from its last marker, line " + std::to_string(last + 1) +
-                                           ", round to its first, line " + std::to_string(first + 1);
-    s.rows.push_back(wrapped ? work_row("jump_wraps", name + " that wraps", jump, what)
-                             : row{"jump_wraps", name + " that wraps", nullptr, "the jump did not wrap"});
+    std::string what = first == last
+                           ? "at its only marker, line " + std::to_string(last + 1) +
+                                 ": round the whole text back to it"
+                           : "from its last marker, line " + std::to_string(last + 1) +
+                                 ", round to its first, line " + std::to_string(first + 1);
+    s.rows.push_back(
+        wrapped ? work_row("jump_wraps", name + " that wraps", jump, what)
+                : row{"jump_wraps", name + " that wraps", nullptr, "the jump did not wrap"});
   }
 
   w.press("Home");
@@ -252,13 +262,14 @@ void measure(emulated_session& session, const deliverable& guide, const std::fil
 
 }  // namespace
 
-emulated_figures measure_emulated_work(const deliverable_result& guide, const std::filesystem::path& drive) {
+emulated_figures measure_emulated_work(const deliverable_result& guide,
+                                       const std::filesystem::path& drive) {
   emulated_figures out;
-  out.work = {
-      "emulated",
-      "Emulated work on the guide, from one key wait to the next (lines counted from 1, as Row shows them)",
-      {{"instructions", "instructions"}, {"calls", "BIOS/DOS calls"}},
-      {}};
+  out.work = {"emulated",
+              "Emulated work on the guide, from one key wait to the next (lines counted from 1, as "
+              "Row shows them)",
+              {{"instructions", "instructions"}, {"calls", "BIOS/DOS calls"}},
+              {}};
   if (!guide.built) {
     out.problem = guide.problem;
     out.work.rows.push_back({"guide", "guide", nullptr, guide.problem});

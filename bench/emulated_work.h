@@ -1,6 +1,6 @@
 // Emulated work per viewer command on a program file: instructions executed and BIOS/DOS calls made
-// from one key wait to the next, exact and the same on every run. The same runs give the host's wall
-// time from a key to the next key wait.
+// from one key wait to the next, exact and the same on every run. The same runs give the host's
+// wall time from a key to the next key wait.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +25,7 @@ struct emulated_figures {
 };
 
 // Runs the guide with the drive in `drive` (T writes there).
-emulated_figures measure_emulated_work(const deliverable_result& guide, const std::filesystem::path& drive);
+emulated_figures measure_emulated_work(const deliverable_result& guide,
+                                       const std::filesystem::path& drive);
 
 }  // namespace bench

@@ -83,7 +83,8 @@ row process_start_row(const host_inputs& in) {
     times.push_back(sample->ms);
   }
   return {"process_start", label, timed(median(times), "ms", times.size()),
-          "process spawn to exit, the dump printed; largest " + std::to_string(int(largest(times))) + " ms"};
+          "process spawn to exit, the dump printed; largest " +
+              std::to_string(int(largest(times))) + " ms"};
 }
 
 // 150 lines of 398 characters each, a colour code and a few letters outside ASCII in every line:
@@ -91,7 +92,8 @@ row process_start_row(const host_inputs& in) {
 // character becomes one code page 437 byte.
 std::string sixty_kb_source() {
   const std::string words =
-      "Foliant shows a document on any PC: the reader pages with PgUp and PgDn, searches with F and C, "
+      "Foliant shows a document on any PC: the reader pages with PgUp and PgDn, searches with F "
+      "and C, "
       "jumps with F1 to F10 and prints with T. Caf\u00e9, na\u00efve, \u00a7 12 \u2500\u2500 ";
   std::string source;
   for (int line = 0; line < 150; ++line) {
@@ -146,7 +148,8 @@ section host_section(const host_inputs& in, const emulated_figures& emulated) {
             {}};
   s.rows.push_back(process_start_row(in));
   if (emulated.page_down_seconds.empty()) {
-    s.rows.push_back({"key_to_wait_page_down", "PgDn, key to next key wait", nullptr, emulated.problem});
+    s.rows.push_back(
+        {"key_to_wait_page_down", "PgDn, key to next key wait", nullptr, emulated.problem});
   } else {
     std::vector<double> page_down, down;
     for (double t : emulated.page_down_seconds) page_down.push_back(t * 1000);
@@ -162,7 +165,8 @@ section host_section(const host_inputs& in, const emulated_figures& emulated) {
     s.rows.push_back(
         {"instructions_per_second", "emulated instructions per second",
          timed(double(emulated.instructions) / emulated.seconds / 1e6, "M/s", emulated.steps),
-         std::to_string(emulated.instructions) + " instructions of every step above, over their run time"});
+         std::to_string(emulated.instructions) +
+             " instructions of every step above, over their run time"});
   else
     s.rows.push_back(
         {"instructions_per_second", "emulated instructions per second", nullptr, emulated.problem});

@@ -1,5 +1,6 @@
-// Host figures: foliant run as a process from its start to the first key wait, a key to the next key
-// wait in-process, emulated instructions per second, and the in-process build of a 60 KB document.
+// Host figures: foliant run as a process from its start to the first key wait, a key to the next
+// key wait in-process, emulated instructions per second, and the in-process build of a 60 KB
+// document.
 #pragma once
 
 #include <filesystem>

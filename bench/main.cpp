@@ -1,5 +1,6 @@
 // foliant_bench: the figures of the viewer and the tools around it, as a table or with --json as
-// JSON. Size and emulated work are exact and repeatable; host and terminal times are this machine's.
+// JSON. Size and emulated work are exact and repeatable; host and terminal times are this
+// machine's.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -32,8 +33,10 @@ struct foliant_binary {
 foliant_binary find_foliant(const std::string& given) {
   std::error_code ec;
   if (!given.empty()) {
-    if (fs::is_regular_file(given, ec) && access(given.c_str(), X_OK) == 0) return {fs::absolute(given), ""};
-    return {std::nullopt, "--foliant " + given + ": no such program; give the path of a built foliant"};
+    if (fs::is_regular_file(given, ec) && access(given.c_str(), X_OK) == 0)
+      return {fs::absolute(given), ""};
+    return {std::nullopt,
+            "--foliant " + given + ": no such program; give the path of a built foliant"};
   }
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   fs::path beside = self.parent_path().parent_path() / "cli" / "foliant";
@@ -47,7 +50,8 @@ struct scratch_folder {
   scratch_folder() {
     std::string pattern = (fs::temp_directory_path() / "foliant_bench.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot make a scratch folder in " + fs::temp_directory_path().string());
+      throw std::runtime_error("cannot make a scratch folder in " +
+                               fs::temp_directory_path().string());
     path = pattern;
   }
   ~scratch_folder() {
@@ -68,7 +72,8 @@ int main(int argc, char** argv) {
   app.add_flag("--json", json, "Print the figures as JSON instead of a table");
   app.add_option("--foliant", foliant_option,
                  "The foliant binary to time (default: ../cli/foliant beside the bench)");
-  app.add_option("--source", source, "The source tree whose deliverables/ to build")->capture_default_str();
+  app.add_option("--source", source, "The source tree whose deliverables/ to build")
+      ->capture_default_str();
   app.add_option("--samples", samples, "Samples per host timing")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
@@ -95,7 +100,8 @@ int main(int argc, char** argv) {
     sections.push_back(bench::size_section(deliverables));
     bench::emulated_figures emulated = bench::measure_emulated_work(guide, drive);
     sections.push_back(emulated.work);
-    sections.push_back(bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
+    sections.push_back(
+        bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
     if (!skip_terminal)
       sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
 

@@ -34,7 +34,8 @@ void print_table(std::ostream& out, const std::vector<section>& sections) {
     out << s.title << '\n';
     out << "  " << std::string(label_width, ' ');
     for (std::size_t i = 0; i < s.columns.size(); ++i)
-      out << "  " << std::string(widths[i] - s.columns[i].heading.size(), ' ') << s.columns[i].heading;
+      out << "  " << std::string(widths[i] - s.columns[i].heading.size(), ' ')
+          << s.columns[i].heading;
     out << '\n';
     for (const row& r : s.rows) {
       out << "  " << r.label << std::string(label_width - r.label.size(), ' ');

@@ -1,5 +1,5 @@
-// Sizes from the linked viewer's positions, set beside the original image map: entry stub and banner
-// 0x0100-0x023C, code 0x023D-0x07C0, data to the title field at 0x08ED, the second group
+// Sizes from the linked viewer's positions, set beside the original image map: entry stub and
+// banner 0x0100-0x023C, code 0x023D-0x07C0, data to the title field at 0x08ED, the second group
 // 0x093D-0x09D5, the text from 0x09DC.
 #include "bench/size_figures.h"
 
@@ -42,7 +42,8 @@ struct reference_file {
   const char* name;
   long size;
 };
-constexpr reference_file original_files[] = {{"guide", 47821}, {"companion", 25705}, {"agreement", 17746}};
+constexpr reference_file original_files[] = {
+    {"guide", 47821}, {"companion", 25705}, {"agreement", 17746}};
 
 }  // namespace
 
@@ -60,10 +61,12 @@ section size_section(const std::vector<deliverable_result>& deliverables) {
   s.rows.push_back({"fixed_viewer", "fixed viewer bytes", compared(fixed, original::fixed),
                     "0x0100 up to title_text, and second_group up to document_header"});
   s.rows.push_back({"first_group", "  0x0100 up to the title field",
-                    compared(title_text - image_start, original::fixed - original::second_group), ""});
+                    compared(title_text - image_start, original::fixed - original::second_group),
+                    ""});
   s.rows.push_back({"stub_and_banner", "    entry stub and banner",
                     compared(viewer_code - image_start, original::stub_and_banner), ""});
-  s.rows.push_back({"code", "    code", compared(code, original::code), "viewer_code up to viewer_code_end"});
+  s.rows.push_back(
+      {"code", "    code", compared(code, original::code), "viewer_code up to viewer_code_end"});
   s.rows.push_back({"command_table", "      of it, command_table",
                     compared(write_prompt - command_table, std::nullopt), "13 near addresses"});
   s.rows.push_back({"data_first_group", "    data", compared(first_data, original::first_data),
@@ -76,7 +79,8 @@ section size_section(const std::vector<deliverable_result>& deliverables) {
   const long original_largest = long(document::stack_limit) - original::text - 2 * 2;
   s.rows.push_back({"largest_text", "largest text that fits", compared(largest, original_largest),
                     "one line; the image ends at or below " + hex(document::stack_limit) + ", " +
-                        std::to_string(document::stack_reserve) + " bytes of stack reserve below 0xFFFE"});
+                        std::to_string(document::stack_reserve) +
+                        " bytes of stack reserve below 0xFFFE"});
 
   for (const reference_file& ref : original_files) {
     const deliverable_result* found = nullptr;
@@ -92,10 +96,12 @@ section size_section(const std::vector<deliverable_result>& deliverables) {
     long entries = 1;
     for (std::size_t i = 0; i + 1 < d.text.size(); ++i)
       if (d.text[i] == '\r' && d.text[i + 1] == '\n') ++entries;
-    long room = long(document::stack_limit) - long(document::image_end(d.text.size(), std::size_t(entries)));
+    long room = long(document::stack_limit) -
+                long(document::image_end(d.text.size(), std::size_t(entries)));
     s.rows.push_back({key, label, compared(long(d.file.size()), ref.size),
-                      "text " + std::to_string(d.text.size()) + " bytes, " + std::to_string(entries) +
-                          " entries; " + std::to_string(room) + " bytes free below the reserve"});
+                      "text " + std::to_string(d.text.size()) + " bytes, " +
+                          std::to_string(entries) + " entries; " + std::to_string(room) +
+                          " bytes free below the reserve"});
   }
   return s;
 }

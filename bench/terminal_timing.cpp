@@ -87,7 +87,8 @@ void finish(child_terminal& t) {
 }
 
 std::string exit_problem(int status) {
-  if (WIFEXITED(status)) return "foliant run ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFEXITED(status))
+    return "foliant run ended with status " + std::to_string(WEXITSTATUS(status));
   return "foliant run was ended by signal " + std::to_string(WTERMSIG(status));
 }
 
@@ -98,10 +99,11 @@ nlohmann::json timed(double value, std::size_t samples, double slowest) {
 }  // namespace
 
 section terminal_section(const terminal_inputs& in) {
-  section s{"terminal",
-            "Terminal (foliant run on an 80 x 25 pseudo-terminal, wall time)",
-            {{"value", "median", 2}, {"largest", "largest", 2}, {"unit", "unit"}, {"samples", "samples"}},
-            {}};
+  section s{
+      "terminal",
+      "Terminal (foliant run on an 80 x 25 pseudo-terminal, wall time)",
+      {{"value", "median", 2}, {"largest", "largest", 2}, {"unit", "unit"}, {"samples", "samples"}},
+      {}};
   const char* first_label = "start to first screen";
   const char* key_label = "PgDn to updated screen";
   auto not_available = [&](const std::string& why) {
@@ -137,7 +139,8 @@ section terminal_section(const terminal_inputs& in) {
     }
     finish(t);
   }
-  s.rows.push_back({"start_to_screen", first_label, timed(median(firsts), firsts.size(), largest(firsts)),
+  s.rows.push_back({"start_to_screen", first_label,
+                    timed(median(firsts), firsts.size(), largest(firsts)),
                     "fork to the first screen's last byte"});
   if (keys.empty())
     s.rows.push_back({"key_to_screen", key_label, nullptr, "no screen came after PgDn"});

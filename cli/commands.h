@@ -1,4 +1,5 @@
-// The subcommands of foliant, one file each. A command's callback leaves its exit status in `status`.
+// The subcommands of foliant, one file each. A command's callback leaves its exit status in
+// `status`.
 #pragma once
 
 namespace CLI {

@@ -4,8 +4,9 @@
 #include "cli/commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"foliant: turns a title and a text document into an MS-DOS program that displays it, "
-               "and runs such programs on Linux"};
+  CLI::App app{
+      "foliant: turns a title and a text document into an MS-DOS program that displays it, "
+      "and runs such programs on Linux"};
   app.require_subcommand(1);
   int status = 0;
   cli::add_build_command(app, status);

@@ -1,7 +1,6 @@
 // foliant run: runs a program file on our PC, in the terminal or headless with a key script and a
 // screen dump.
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -55,14 +54,16 @@ int run(const run_options& o) {
   opts.instruction_budget = o.budget;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
-      std::cerr << "foliant run: --printer " << p << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
+      std::cerr << "foliant run: --printer " << p
+                << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
                 << "(a host file, or |command)\n";
       return status_unloadable;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
-    std::cerr << "foliant run: --drive " << o.drive << ": no such folder; give the folder that holds the DOS files\n";
+    std::cerr << "foliant run: --drive " << o.drive
+              << ": no such folder; give the folder that holds the DOS files\n";
     return status_unloadable;
   }
 
@@ -81,7 +82,8 @@ int run(const run_options& o) {
     std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
     return status_unloadable;
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
   if (in.bad()) {
     std::cerr << o.file << ": cannot read the file\n";
     return status_unloadable;
@@ -125,22 +127,28 @@ int run(const run_options& o) {
 
 void add_run_command(CLI::App& app, int& status) {
   auto o = std::make_shared<run_options>();
-  CLI::App* cmd = app.add_subcommand("run", "Run a program file on the built-in PC: in the terminal, or "
-                                            "headless with --keys and --dump");
+  CLI::App* cmd = app.add_subcommand("run",
+                                     "Run a program file on the built-in PC: in the terminal, or "
+                                     "headless with --keys and --dump");
   cmd->add_option("FILE", o->file, "The program file (.EXE)")->required();
-  cmd->add_option("--keys", o->keys,
-                  "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
-                  "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
+  cmd->add_option(
+         "--keys", o->keys,
+         "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
+         "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
       ->each([o](const std::string&) { o->has_keys = true; });
-  cmd->add_option("--dump", o->dump, "When the run stops, print the screen as json (default) or text. "
-                                     "Runs headless.")
+  cmd->add_option("--dump", o->dump,
+                  "When the run stops, print the screen as json (default) or text. "
+                  "Runs headless.")
       ->check(CLI::IsMember({"json", "text"}));
-  cmd->add_option("--drive", o->drive, "The host folder that holds the program's DOS files (default: .)");
-  cmd->add_option("--printer", o->printers,
-                  "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
+  cmd->add_option("--drive", o->drive,
+                  "The host folder that holds the program's DOS files (default: .)");
+  cmd->add_option(
+      "--printer", o->printers,
+      "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
   cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
       ->check(CLI::PositiveNumber);
-  cmd->add_flag("--no-blink", o->no_blink, "In the terminal, show blinking cells as bright backgrounds");
+  cmd->add_flag("--no-blink", o->no_blink,
+                "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });
 }
 

@@ -8,7 +8,7 @@
 namespace cp437 {
 namespace {
 
-constexpr char32_t kGlyphs[256] = {
+constexpr char32_t glyphs[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -48,22 +48,22 @@ using entry = std::pair<char32_t, std::uint8_t>;
 // Glyph to byte, sorted by glyph for a binary search.
 constexpr std::array<entry, 256> make_reverse() {
   std::array<entry, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = {kGlyphs[i], std::uint8_t(i)};
+  for (int i = 0; i < 256; ++i) table[i] = {glyphs[i], std::uint8_t(i)};
   std::sort(table.begin(), table.end());
   return table;
 }
-constexpr std::array<entry, 256> kReverse = make_reverse();
+constexpr std::array<entry, 256> reverse_table = make_reverse();
 
 }  // namespace
 
-char32_t to_unicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t to_unicode(std::uint8_t byte) { return glyphs[byte]; }
 
-char32_t glyph(std::uint8_t byte) { return byte == 0 ? U' ' : kGlyphs[byte]; }
+char32_t glyph(std::uint8_t byte) { return byte == 0 ? U' ' : glyphs[byte]; }
 
 std::optional<std::uint8_t> from_unicode(char32_t character) {
   if (character < 0x20 || character == 0x7F) return std::uint8_t(character);
-  auto it = std::lower_bound(kReverse.begin(), kReverse.end(), entry{character, 0});
-  if (it != kReverse.end() && it->first == character) return it->second;
+  auto it = std::lower_bound(reverse_table.begin(), reverse_table.end(), entry{character, 0});
+  if (it != reverse_table.end() && it->first == character) return it->second;
   return std::nullopt;
 }
 

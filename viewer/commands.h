@@ -1,5 +1,5 @@
-// The viewer's commands, one handler per entry of command_table, and the re-entry points of the main
-// loop at which a handler lets the loop go on. Handlers never return to a caller of their own.
+// The viewer's commands, one handler per entry of command_table, and the re-entry points of the
+// main loop at which a handler lets the loop go on. Handlers never return to a caller of their own.
 #pragma once
 #include <stdint.h>
 

@@ -8,8 +8,8 @@
 
 extern "C" {
 // The status row; paint_status writes the Row and Col digits into it.
-[[gnu::section(".item.status_template")]] fixed_text<80> status_template = without_nul(
-    "[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     Row=0000,Col=000 ");
+[[gnu::section(".item.status_template")]] fixed_text<80> status_template =
+    without_nul("[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     Row=0000,Col=000 ");
 }
 
 namespace {
@@ -33,7 +33,6 @@ inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   bios::write_character_at(at, character, attribute);
 }
 
-
 // The value of a hex digit, or not_hex. Always inline: as a call it would cost more than it holds.
 [[gnu::always_inline]] inline uint8_t hex_value(uint8_t b) {
   if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
@@ -42,10 +41,10 @@ inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   return not_hex;
 }
 
-// Writes count + 1, the number a reader counts from 1, into the digits that end at `last` and follow
-// the field's "=", units last. A value too large for the field shows as the field's largest number
-// (9999, 999): a reader then sees that the place lies at least that far, rather than a smaller
-// number that is wrong. The + 1 is done here, once, rather than at both calls.
+// Writes count + 1, the number a reader counts from 1, into the digits that end at `last` and
+// follow the field's "=", units last. A value too large for the field shows as the field's largest
+// number (9999, 999): a reader then sees that the place lies at least that far, rather than a
+// smaller number that is wrong. The + 1 is done here, once, rather than at both calls.
 void fill_field(uint8_t* last, uint16_t count) {
   uint16_t value = uint16_t(count + 1);
   uint8_t* digit = last;

@@ -84,7 +84,8 @@ extern "C" {
 void search_lines(int start, unsigned start_byte, uint8_t label) {
   int last = entry_count - 2;
   int line = start;
-  const uint8_t* from = start <= last ? pass_over(line_start(start), uint16_t(start_byte)) : nullptr;
+  const uint8_t* from =
+      start <= last ? pass_over(line_start(start), uint16_t(start_byte)) : nullptr;
   for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
     if (from) {
       if (const uint8_t* found = test_line(from, label)) {

@@ -36,9 +36,13 @@ void bios_video::reset() {
   memory_[bios_data::screen_rows_less_one] = screen_rows - 1;
 }
 
-int bios_video::cursor_column(int page) const { return memory_[bios_data::cursor_positions + 2 * (page & 7)]; }
+int bios_video::cursor_column(int page) const {
+  return memory_[bios_data::cursor_positions + 2 * (page & 7)];
+}
 
-int bios_video::cursor_row(int page) const { return memory_[bios_data::cursor_positions + 2 * (page & 7) + 1]; }
+int bios_video::cursor_row(int page) const {
+  return memory_[bios_data::cursor_positions + 2 * (page & 7) + 1];
+}
 
 void bios_video::set_cursor(int page, int row, int column) {
   memory_[bios_data::cursor_positions + 2 * (page & 7)] = std::uint8_t(column);
@@ -55,7 +59,8 @@ cell bios_video::read_cell(int page) const {
   return {memory_[at], memory_[at + 1]};
 }
 
-void bios_video::write_copies(int page, std::uint8_t character, std::uint8_t attribute, std::uint16_t count) {
+void bios_video::write_copies(int page, std::uint8_t character, std::uint8_t attribute,
+                              std::uint16_t count) {
   std::uint32_t offset = (page & 7) * page_bytes +
                          std::uint32_t(cursor_row(page) * screen_columns + cursor_column(page)) * 2;
   // The BIOS writes on through memory; stop where video memory ends rather than wrap onto page 0.
@@ -126,7 +131,8 @@ void bios_video::scroll_up(window w, int lines, std::uint8_t fill) {
   int height = w.bottom - w.top + 1;
   if (lines == 0 || lines >= height) lines = height;
   for (int row = w.top; row + lines <= w.bottom; ++row) copy_row(row + lines, row, w.left, w.right);
-  for (int row = w.bottom - lines + 1; row <= w.bottom; ++row) blank_row(row, w.left, w.right, fill);
+  for (int row = w.bottom - lines + 1; row <= w.bottom; ++row)
+    blank_row(row, w.left, w.right, fill);
 }
 
 void bios_video::scroll_down(window w, int lines, std::uint8_t fill) {

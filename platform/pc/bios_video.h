@@ -30,7 +30,8 @@ class bios_video {
   cell read_cell(int page) const;  // 08h: the cell at the page's cursor
   // 09h: count copies from the page's cursor on, row after row; the cursor stays.
   void write_copies(int page, std::uint8_t character, std::uint8_t attribute, std::uint16_t count);
-  // 0Eh on the active page: BEL, BS, CR, LF handled, other bytes written keeping the cell's attribute.
+  // 0Eh on the active page: BEL, BS, CR, LF handled, other bytes written keeping the cell's
+  // attribute.
   void teletype(std::uint8_t character);
   // 06h and 07h on the active page; lines 0, or at least the window's height, blanks the window.
   void scroll_up(window w, int lines, std::uint8_t fill);

@@ -50,7 +50,8 @@ cpu::cpu(std::span<std::uint8_t> memory) {
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::code_hook), this, 1, 0);
   uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&cpu::interrupt_hook), this, 1, 0);
-  uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this, 1, 0);
+  uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
+              1, 0);
 }
 
 cpu::~cpu() { uc_close(uc_); }
@@ -59,7 +60,8 @@ registers cpu::read() const {
   std::array<std::uint64_t, register_ids.size()> values{};
   std::array<void*, register_ids.size()> pointers;
   for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
-  uc_reg_read_batch(uc_, const_cast<int*>(register_ids.data()), pointers.data(), int(values.size()));
+  uc_reg_read_batch(uc_, const_cast<int*>(register_ids.data()), pointers.data(),
+                    int(values.size()));
   registers r;
   r.eax = std::uint32_t(values[0]);
   r.ebx = std::uint32_t(values[1]);
@@ -82,7 +84,7 @@ void cpu::write(const registers& r) {
   static constexpr std::array<int, 9> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
                                              UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EFLAGS};
-  std::array<std::uint64_t, ids.size()> values = {r.eax, r.ebx, r.ecx, r.edx, r.esi,
+  std::array<std::uint64_t, ids.size()> values = {r.eax, r.ebx, r.ecx, r.edx,   r.esi,
                                                   r.edi, r.ebp, r.esp, r.eflags};
   std::array<void*, ids.size()> pointers;
   for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
@@ -101,7 +103,9 @@ void cpu::write_all(const registers& r) {
   uc_reg_write(uc_, UC_X86_REG_EIP, &ip);
 }
 
-void cpu::on_interrupt(std::function<void(std::uint8_t)> handler) { interrupt_handler_ = std::move(handler); }
+void cpu::on_interrupt(std::function<void(std::uint8_t)> handler) {
+  interrupt_handler_ = std::move(handler);
+}
 
 void cpu::stop() {
   stop_requested_ = true;
@@ -119,7 +123,8 @@ cpu_result cpu::run(std::uint64_t budget) {
   // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
   uc_err error = UC_ERR_OK;
   {
-    struct sigaction guard {}, previous {};
+    struct sigaction guard {
+    }, previous{};
     guard.sa_handler = on_abort;
     sigemptyset(&guard.sa_mask);
     sigaction(SIGABRT, &guard, &previous);
@@ -156,7 +161,8 @@ cpu_result cpu::run(std::uint64_t budget) {
       return {cpu_exit::memory_fault, fault_detail_};
     }
     case UC_ERR_FETCH_UNMAPPED:
-      // Code running on through the top of memory: the block is refused before its first instruction.
+      // Code running on through the top of memory: the block is refused before its first
+      // instruction.
       return {cpu_exit::outside_memory, fault_detail_};
     default:
       return {cpu_exit::other_error, uc_strerror(error)};
@@ -165,7 +171,8 @@ cpu_result cpu::run(std::uint64_t budget) {
 
 std::string cpu::aborted_detail() const {
   return "the CPU emulator could not translate the code that follows linear address " +
-         hex(last_address_, 5) + "h (an encoding the 386 refuses, such as a far call through a register)";
+         hex(last_address_, 5) +
+         "h (an encoding the 386 refuses, such as a far call through a register)";
 }
 
 std::uint64_t cpu::linear_address(std::uint16_t segment, std::uint16_t offset) {
@@ -176,7 +183,8 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
   write_watcher_ = std::move(watcher);
   if (write_watcher_ && !write_hook_) {
     uc_hook hook;
-    uc_hook_add(uc_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&cpu::write_hook), this, 1, 0);
+    uc_hook_add(uc_, &hook, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&cpu::write_hook), this, 1,
+                0);
     write_hook_ = hook;
   } else if (!write_watcher_ && write_hook_) {
     uc_hook_del(uc_, write_hook_);
@@ -201,13 +209,14 @@ void cpu::interrupt_hook(uc_struct*, std::uint32_t number, void* self) {
   if (c->interrupt_handler_) c->interrupt_handler_(std::uint8_t(number));
 }
 
-bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, std::int64_t, void* self) {
+bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, std::int64_t,
+                        void* self) {
   auto* c = static_cast<cpu*>(self);
-  const char* what = type == UC_MEM_FETCH_UNMAPPED ? "instruction fetch"
+  const char* what = type == UC_MEM_FETCH_UNMAPPED   ? "instruction fetch"
                      : type == UC_MEM_WRITE_UNMAPPED ? "write"
                                                      : "read";
-  c->fault_detail_ = std::string(what) + " of " + std::to_string(size) + " bytes at linear address " +
-                     hex(address, 5) + "h, past the 1 MiB of memory";
+  c->fault_detail_ = std::string(what) + " of " + std::to_string(size) +
+                     " bytes at linear address " + hex(address, 5) + "h, past the 1 MiB of memory";
   return false;
 }
 

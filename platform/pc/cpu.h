@@ -1,5 +1,6 @@
-// The processor: Unicorn in 16-bit mode over the machine's one 1 MiB buffer. Runs in bounded slices,
-// counts instructions, hands every `int n` to the machine and turns CPU errors into stop kinds.
+// The processor: Unicorn in 16-bit mode over the machine's one 1 MiB buffer. Runs in bounded
+// slices, counts instructions, hands every `int n` to the machine and turns CPU errors into stop
+// kinds.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,12 @@ struct uc_struct;
 namespace pc {
 
 enum class cpu_exit {
-  stopped,          // an interrupt handler asked to stop
-  budget_spent,     // the instruction budget of this slice ran out
-  outside_memory,   // execution reached an address with no RAM behind it (640 KiB and up)
+  stopped,         // an interrupt handler asked to stop
+  budget_spent,    // the instruction budget of this slice ran out
+  outside_memory,  // execution reached an address with no RAM behind it (640 KiB and up)
   invalid_opcode,
-  memory_fault,     // read or write of an address outside the 1 MiB
-  halted,           // hlt with nothing to wake the processor
+  memory_fault,  // read or write of an address outside the 1 MiB
+  halted,        // hlt with nothing to wake the processor
   other_error,
 };
 
@@ -30,7 +31,8 @@ struct cpu_result {
 
 class cpu {
  public:
-  // memory must stay alive and in place as long as the cpu; it is the processor's whole address space.
+  // memory must stay alive and in place as long as the cpu; it is the processor's whole address
+  // space.
   explicit cpu(std::span<std::uint8_t> memory);
   ~cpu();
   cpu(const cpu&) = delete;
@@ -48,8 +50,8 @@ class cpu {
   cpu_result run(std::uint64_t budget);
   void stop();
 
-  // Instructions completed since the cpu was made; an instruction run again after a stop counts once
-  // more, so the machine takes back the one an interrupt asked to repeat.
+  // Instructions completed since the cpu was made; an instruction run again after a stop counts
+  // once more, so the machine takes back the one an interrupt asked to repeat.
   std::uint64_t instructions() const { return instructions_; }
   void take_back_instruction() { --instructions_; }
 
@@ -61,10 +63,10 @@ class cpu {
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
   static void code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
-  static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t value,
-                            void* self);
-  static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t value,
-                         void* self);
+  static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
+                            std::int64_t value, void* self);
+  static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
+                         std::int64_t value, void* self);
 
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;

@@ -1,11 +1,12 @@
 // DOS file handles and character devices over a drive folder on the host.
 #include "dos_files.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 #include "printer_port.h"
 
@@ -56,10 +57,13 @@ int open_regular(const std::filesystem::path& path, int flags) {
 dos_error error_from_errno() {
   switch (errno) {
     case ENOENT:
-    case ENOTDIR: return path_not_found;
+    case ENOTDIR:
+      return path_not_found;
     case EMFILE:
-    case ENFILE: return too_many_open_files;
-    default: return access_denied;
+    case ENFILE:
+      return too_many_open_files;
+    default:
+      return access_denied;
   }
 }
 
@@ -84,8 +88,12 @@ struct dos_files::impl {
     entry->can_read = can_read;
     entry->can_write = can_write;
     switch (device) {
-      case dos_device::con: entry->what = handle_entry::kind::console; break;
-      case dos_device::nul: entry->what = handle_entry::kind::nul; break;
+      case dos_device::con:
+        entry->what = handle_entry::kind::console;
+        break;
+      case dos_device::nul:
+        entry->what = handle_entry::kind::nul;
+        break;
       case dos_device::lpt1:
       case dos_device::lpt2:
       case dos_device::lpt3:
@@ -93,7 +101,9 @@ struct dos_files::impl {
         entry->printer = std::make_unique<printer_port>(
             printers[static_cast<int>(device) - static_cast<int>(dos_device::lpt1)]);
         break;
-      default: entry->what = handle_entry::kind::serial; break;
+      default:
+        entry->what = handle_entry::kind::serial;
+        break;
     }
     return entry;
   }
@@ -171,14 +181,17 @@ dos_result dos_files::open(std::string_view dos_name, std::uint8_t access_mode) 
   if (found.error) return failed(found.error);
   std::optional<std::uint16_t> handle = impl_->free_handle();
   if (!handle) return failed(too_many_open_files);
-  if (found.device) return impl_->install(*handle, impl_->device_entry(*found.device, can_read, can_write));
+  if (found.device)
+    return impl_->install(*handle, impl_->device_entry(*found.device, can_read, can_write));
   if (!found.exists) return failed(file_not_found);
 
   struct stat st;
   if (stat(found.host_path.c_str(), &st) != 0) return failed(error_from_errno());
   if (!S_ISREG(st.st_mode)) return failed(access_denied);
   if (can_write && read_only(st)) return failed(access_denied);
-  int fd = open_regular(found.host_path, can_read && can_write ? O_RDWR : can_write ? O_WRONLY : O_RDONLY);
+  int fd = open_regular(found.host_path, can_read && can_write ? O_RDWR
+                                         : can_write           ? O_WRONLY
+                                                               : O_RDONLY);
   if (fd < 0) return failed(errno == ENOENT ? file_not_found : error_from_errno());
 
   auto entry = std::make_unique<handle_entry>();
@@ -207,10 +220,12 @@ dos_result dos_files::write(std::uint16_t handle, std::span<const std::uint8_t> 
         for (std::uint8_t b : bytes) impl_->console_out(b);
       return done(count);
     case handle_entry::kind::nul:
-    case handle_entry::kind::serial: return done(count);
+    case handle_entry::kind::serial:
+      return done(count);
     case handle_entry::kind::printer:
       return entry->printer->write(bytes) ? done(count) : failed(write_fault);
-    case handle_entry::kind::file: break;
+    case handle_entry::kind::file:
+      break;
   }
 
   if (bytes.empty()) {

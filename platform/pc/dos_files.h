@@ -1,9 +1,9 @@
-// DOS file handles over a drive folder on the host, and the character devices (CON, NUL, PRN, LPT1 to
-// LPT3, AUX, COM1 to COM4). No DOS name reaches outside the drive folder.
+// DOS file handles over a drive folder on the host, and the character devices (CON, NUL, PRN, LPT1
+// to LPT3, AUX, COM1 to COM4). No DOS name reaches outside the drive folder.
 //
-// Names (see dos_names.h): drive C: or none, '\' or '/', matched against host entries without regard
-// to case; a new file keeps the case it was typed in, and names are not cut to 8.3. A device name
-// wins over a file of the same name, with any extension and after any folder that exists.
+// Names (see dos_names.h): drive C: or none, '\' or '/', matched against host entries without
+// regard to case; a new file keeps the case it was typed in, and names are not cut to 8.3. A device
+// name wins over a file of the same name, with any extension and after any folder that exists.
 //
 // Handles: 20 per program. 0, 1 and 2 are CON, 3 is AUX, 4 is PRN, open from the start; a new one
 // takes the lowest free number.
@@ -62,9 +62,10 @@ class dos_files {
   // 3Dh. Access mode in bits 0-2 (0 read, 1 write, 2 both), sharing mode in bits 4-6 (0-4, taken
   // and not enforced), bit 7 inheritance; anything else is invalid access code.
   dos_result open(std::string_view dos_name, std::uint8_t access_mode);
-  dos_result close(std::uint16_t handle);                                       // 3Eh
-  dos_result write(std::uint16_t handle, std::span<const std::uint8_t> bytes);  // 40h; 0 bytes ends the file
-  dos_result read(std::uint16_t handle, std::span<std::uint8_t> into);          // 3Fh
+  dos_result close(std::uint16_t handle);  // 3Eh
+  dos_result write(std::uint16_t handle,
+                   std::span<const std::uint8_t> bytes);  // 40h; 0 bytes ends the file
+  dos_result read(std::uint16_t handle, std::span<std::uint8_t> into);  // 3Fh
 
  private:
   struct impl;

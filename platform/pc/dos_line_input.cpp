@@ -25,7 +25,8 @@ constexpr std::uint8_t esc = 0x1B;
 
 }  // namespace
 
-void dos_line_input::begin(std::span<const std::uint8_t> memory, far_pointer record, int start_column) {
+void dos_line_input::begin(std::span<const std::uint8_t> memory, far_pointer record,
+                           int start_column) {
   active_ = true;
   record_ = record;
   capacity_ = memory[record.at(0)];
@@ -72,7 +73,8 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
       if (what == pending::skip_up_to) {
         template_position_ = found;
       } else {
-        while (template_position_ < found && store(template_[template_position_], video)) ++template_position_;
+        while (template_position_ < found && store(template_[template_position_], video))
+          ++template_position_;
       }
       continue;
     }
@@ -88,7 +90,8 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
           pending_ = pending::copy_up_to;
           break;
         case scan_f3:
-          while (template_position_ < template_.size() && store(template_[template_position_], video))
+          while (template_position_ < template_.size() &&
+                 store(template_[template_position_], video))
             ++template_position_;
           break;
         case scan_f4:

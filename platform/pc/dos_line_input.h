@@ -1,5 +1,5 @@
-// DOS buffered line input (int 21h 0Ah) with the DOS editing keys. An entry can wait for keys in the
-// middle and go on later: the state of the entry lives here between the calls of the same int.
+// DOS buffered line input (int 21h 0Ah) with the DOS editing keys. An entry can wait for keys in
+// the middle and go on later: the state of the entry lives here between the calls of the same int.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,9 @@ class dos_line_input {
 
   bool active() const { return active_; }
 
-  // Starts an entry into the record: byte 0 its capacity counting the CR, byte 1 and the stored text
-  // a template when they end in CR and fit. The cursor column is where Esc lines up the new line.
+  // Starts an entry into the record: byte 0 its capacity counting the CR, byte 1 and the stored
+  // text a template when they end in CR and fit. The cursor column is where Esc lines up the new
+  // line.
   void begin(std::span<const std::uint8_t> memory, far_pointer record, int start_column);
   step run(std::span<std::uint8_t> memory, bios_keyboard& keys, bios_video& video);
 

@@ -23,8 +23,8 @@ bool refused_in_name(unsigned char c) {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 // The entry of folder that a DOS component names, if any.
@@ -74,7 +74,8 @@ dos_path parse_dos_path(std::string_view name) {
     if (upper(name[0]) != 'C') return {path_not_found, {}};  // the PC has one drive
     name.remove_prefix(2);
   }
-  if (name.size() >= 2 && is_separator(name[0]) && is_separator(name[1])) return {path_not_found, {}};
+  if (name.size() >= 2 && is_separator(name[0]) && is_separator(name[1]))
+    return {path_not_found, {}};
   // The current folder is always the root, so a relative name starts there as well.
   if (!name.empty() && is_separator(name[0])) name.remove_prefix(1);
 
@@ -92,7 +93,8 @@ dos_path parse_dos_path(std::string_view name) {
       if (piece[0] == '.') return {path_not_found, {}};
       // "LPT1:" is the device, as DOS programs have long written it.
       bool last = end == name.size();
-      if (last && piece.size() > 1 && piece.back() == ':' && device_of(piece.substr(0, piece.size() - 1)))
+      if (last && piece.size() > 1 && piece.back() == ':' &&
+          device_of(piece.substr(0, piece.size() - 1)))
         piece.remove_suffix(1);
       for (char c : piece)
         if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
@@ -115,10 +117,17 @@ std::optional<dos_device> device_of(std::string_view component) {
     dos_device device;
   };
   static constexpr std::array<named, 11> devices = {{
-      {"CON", dos_device::con},   {"NUL", dos_device::nul},   {"PRN", dos_device::lpt1},
-      {"LPT1", dos_device::lpt1}, {"LPT2", dos_device::lpt2}, {"LPT3", dos_device::lpt3},
-      {"AUX", dos_device::com1},  {"COM1", dos_device::com1}, {"COM2", dos_device::com2},
-      {"COM3", dos_device::com3}, {"COM4", dos_device::com4},
+      {"CON", dos_device::con},
+      {"NUL", dos_device::nul},
+      {"PRN", dos_device::lpt1},
+      {"LPT1", dos_device::lpt1},
+      {"LPT2", dos_device::lpt2},
+      {"LPT3", dos_device::lpt3},
+      {"AUX", dos_device::com1},
+      {"COM1", dos_device::com1},
+      {"COM2", dos_device::com2},
+      {"COM3", dos_device::com3},
+      {"COM4", dos_device::com4},
   }};
   for (const named& d : devices)
     if (same_ignoring_case(base, d.name)) return d.device;

@@ -1,5 +1,5 @@
-// DOS names: how a name that a program hands to DOS becomes a character device or a host path inside
-// the drive folder. No name, link or '..' leads outside that folder.
+// DOS names: how a name that a program hands to DOS becomes a character device or a host path
+// inside the drive folder. No name, link or '..' leads outside that folder.
 #pragma once
 
 #include <cstdint>

@@ -50,7 +50,8 @@ std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_p
 service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool repeated) {
   if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : r.ah()))];
   auto unsupported = [&] {
-    std::string what = number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(r.ah()) + "h";
+    std::string what =
+        number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(r.ah()) + "h";
     if (number == 0x00) what = "divide error (int 00h)";
     return service_outcome{service_outcome::fault, 0, "unsupported service " + what};
   };
@@ -117,11 +118,13 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
           return go_on();
         case 0x09:
           if (!print_string(memory, {r.ds, r.dx()}, video))
-            return {service_outcome::fault, 0, "print string (int 21h AH=09h): no \"$\" ends the text at DS:DX"};
+            return {service_outcome::fault, 0,
+                    "print string (int 21h AH=09h): no \"$\" ends the text at DS:DX"};
           r.set_al('$');
           return go_on();
         case 0x0A:
-          if (!repeated || !line_input.active()) line_input.begin(memory, {r.ds, r.dx()}, video.cursor_column(0));
+          if (!repeated || !line_input.active())
+            line_input.begin(memory, {r.ds, r.dx()}, video.cursor_column(0));
           switch (line_input.run(memory, keys, video)) {
             case dos_line_input::step::done:
               return go_on();
@@ -157,7 +160,8 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
           dos_result result = files.read(r.bx(), bytes);
           far_pointer into{r.ds, r.dx()};
           if (result.ok)
-            for (std::uint32_t i = 0; i < result.value && i < bytes.size(); ++i) memory[into.at(i)] = bytes[i];
+            for (std::uint32_t i = 0; i < result.value && i < bytes.size(); ++i)
+              memory[into.at(i)] = bytes[i];
           answer(r, result);
           return go_on();
         }
@@ -188,7 +192,8 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   // Where the `int` itself stands: two bytes back for `int n`; an exception reports its own place.
   std::uint16_t ip = r.ip();
   std::uint16_t int_ip = std::uint16_t(ip - 2);
-  if (!(memory[linear(r.cs, int_ip)] == 0xCD && memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number))
+  if (!(memory[linear(r.cs, int_ip)] == 0xCD &&
+        memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number))
     int_ip = ip;
   std::uint32_t at = linear(r.cs, int_ip);
   bool repeated = waiting_at && *waiting_at == at;
@@ -205,16 +210,19 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
       processor->write_all(r);
       processor->take_back_instruction();
       waiting_at = at;
-      stop = run_result{stop_reason::waiting, 0, "waiting for a key at " + format_address(r.cs, int_ip)};
+      stop = run_result{stop_reason::waiting, 0,
+                        "waiting for a key at " + format_address(r.cs, int_ip)};
       break;
     case service_outcome::end:
       stop = run_result{stop_reason::ended, outcome.exit_code,
-                        outcome.message.empty() ? "ended with exit code " + std::to_string(outcome.exit_code)
-                                                : outcome.message};
+                        outcome.message.empty()
+                            ? "ended with exit code " + std::to_string(outcome.exit_code)
+                            : outcome.message};
       break;
     case service_outcome::fault:
-      stop = run_result{stop_reason::fault, 0,
-                        outcome.message + " at " + format_address(r.cs, int_ip) + " (" + describe(r) + ")"};
+      stop = run_result{
+          stop_reason::fault, 0,
+          outcome.message + " at " + format_address(r.cs, int_ip) + " (" + describe(r) + ")"};
       break;
   }
   processor->stop();

@@ -18,8 +18,8 @@ int hex_value(char c) {
 }
 
 [[noreturn]] void fail(std::string_view token, std::size_t at, std::string_view why) {
-  throw key_script_error("key script, column " + std::to_string(at + 1) + ": " + std::string(why) + ": " +
-                         std::string(token));
+  throw key_script_error("key script, column " + std::to_string(at + 1) + ": " + std::string(why) +
+                         ": " + std::string(token));
 }
 
 }  // namespace
@@ -45,7 +45,8 @@ std::vector<std::uint16_t> parse_key_script(std::string_view script) {
           ++i;
           break;
         }
-        if (c == '\\' && i + 1 < script.size() && (script[i + 1] == '"' || script[i + 1] == '\\')) c = script[++i];
+        if (c == '\\' && i + 1 < script.size() && (script[i + 1] == '"' || script[i + 1] == '\\'))
+          c = script[++i];
         auto key = key_for_character(c);
         if (!key) fail(script.substr(start, i + 1 - start), i, "no key types this character");
         typed.push_back(*key);

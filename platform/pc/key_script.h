@@ -1,5 +1,5 @@
-// Key scripts: keys separated by blanks. A token is a key name (Esc, PgDn, Shift+F1, Ctrl+X, a single
-// character), quoted text ("lpt1", with \" and \\ inside) typed one character at a time, or
+// Key scripts: keys separated by blanks. A token is a key name (Esc, PgDn, Shift+F1, Ctrl+X, a
+// single character), quoted text ("lpt1", with \" and \\ inside) typed one character at a time, or
 // key:0xSSCC for a raw key word.
 #pragma once
 

@@ -22,11 +22,12 @@ std::uint32_t paragraphs(std::uint32_t bytes) { return (bytes + 15) / 16; }
 }  // namespace
 
 mz_header read_mz_header(std::span<const std::uint8_t> file) {
-  if (file.size() < 2 || !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
+  if (file.size() < 2 ||
+      !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
     throw load_error("not an MS-DOS program: it does not start with \"MZ\"");
   if (file.size() < fixed_header_size)
-    throw load_error("truncated: " + std::to_string(file.size()) + " bytes, too short for an MZ header of " +
-                     std::to_string(fixed_header_size));
+    throw load_error("truncated: " + std::to_string(file.size()) +
+                     " bytes, too short for an MZ header of " + std::to_string(fixed_header_size));
   mz_header h;
   h.last_page_bytes = word_at(file, 0x02);
   h.pages = word_at(file, 0x04);
@@ -44,11 +45,13 @@ mz_header read_mz_header(std::span<const std::uint8_t> file) {
   if (h.last_page_bytes >= 512)
     throw load_error("bad MZ header: " + std::to_string(h.last_page_bytes) +
                      " bytes in the last page, more than a 512-byte page holds");
-  std::uint32_t stated = std::uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
-  // A longer file is fine (DOS loads what the header states and leaves the rest); a shorter one is not.
+  std::uint32_t stated =
+      std::uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
+  // A longer file is fine (DOS loads what the header states and leaves the rest); a shorter one is
+  // not.
   if (stated > file.size())
-    throw load_error("truncated: the MZ header gives a size of " + std::to_string(stated) + " bytes, the file has " +
-                     std::to_string(file.size()));
+    throw load_error("truncated: the MZ header gives a size of " + std::to_string(stated) +
+                     " bytes, the file has " + std::to_string(file.size()));
   std::uint32_t header_bytes = std::uint32_t(h.header_paragraphs) * 16;
   if (header_bytes < fixed_header_size)
     throw load_error("bad MZ header: a header of " + std::to_string(h.header_paragraphs) +
@@ -59,9 +62,10 @@ mz_header read_mz_header(std::span<const std::uint8_t> file) {
   if (h.relocation_count != 0) {
     std::uint32_t end = std::uint32_t(h.relocation_offset) + 4u * h.relocation_count;
     if (h.relocation_offset < fixed_header_size || end > header_bytes)
-      throw load_error("bad MZ header: the relocation table (" + std::to_string(h.relocation_count) +
-                       " entries at offset " + std::to_string(h.relocation_offset) +
-                       ") lies outside the header of " + std::to_string(header_bytes) + " bytes");
+      throw load_error("bad MZ header: the relocation table (" +
+                       std::to_string(h.relocation_count) + " entries at offset " +
+                       std::to_string(h.relocation_offset) + ") lies outside the header of " +
+                       std::to_string(header_bytes) + " bytes");
   }
   return h;
 }
@@ -70,7 +74,8 @@ registers load_program(std::span<const std::uint8_t> file, std::span<std::uint8_
                        std::uint16_t psp_segment) {
   mz_header h = read_mz_header(file);
   std::uint32_t header_bytes = std::uint32_t(h.header_paragraphs) * 16;
-  std::uint32_t stated = std::uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
+  std::uint32_t stated =
+      std::uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
   std::uint32_t load_size = stated - header_bytes;
 
   std::uint32_t free_paragraphs = memory_top / 16 - psp_segment;
@@ -92,7 +97,7 @@ registers load_program(std::span<const std::uint8_t> file, std::span<std::uint8_
   memory[psp + 0x50] = 0xCD;  // the DOS function dispatcher: int 21h, retf
   memory[psp + 0x51] = 0x21;
   memory[psp + 0x52] = 0xCB;
-  memory[psp + 0x80] = 0;     // empty command tail
+  memory[psp + 0x80] = 0;  // empty command tail
   memory[psp + 0x81] = 0x0D;
 
   std::copy(file.begin() + header_bytes, file.begin() + stated, memory.begin() + psp + psp_size);

@@ -30,8 +30,8 @@ struct mz_header {
 // Reads and checks the header against the file. Throws load_error.
 mz_header read_mz_header(std::span<const std::uint8_t> file);
 
-// Loads the program into memory (1 MiB) with its PSP at psp_segment and answers the registers of its
-// first instruction. Throws load_error, leaving memory untouched, when the file cannot run.
+// Loads the program into memory (1 MiB) with its PSP at psp_segment and answers the registers of
+// its first instruction. Throws load_error, leaving memory untouched, when the file cannot run.
 registers load_program(std::span<const std::uint8_t> file, std::span<std::uint8_t> memory,
                        std::uint16_t psp_segment = default_psp_segment);
 

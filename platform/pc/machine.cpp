@@ -38,11 +38,12 @@ machine::impl::impl(options o)
 
 std::string machine::impl::describe(const registers& r) const {
   char text[160];
-  std::snprintf(text, sizeof text,
-                "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X BP=%04X SP=%04X DS=%04X ES=%04X SS=%04X "
-                "FLAGS=%04X",
-                r.ax(), r.bx(), r.cx(), r.dx(), unsigned(r.esi & 0xFFFF), unsigned(r.edi & 0xFFFF),
-                unsigned(r.ebp & 0xFFFF), r.sp(), r.ds, r.es, r.ss, unsigned(r.eflags & 0xFFFF));
+  std::snprintf(
+      text, sizeof text,
+      "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X BP=%04X SP=%04X DS=%04X ES=%04X SS=%04X "
+      "FLAGS=%04X",
+      r.ax(), r.bx(), r.cx(), r.dx(), unsigned(r.esi & 0xFFFF), unsigned(r.edi & 0xFFFF),
+      unsigned(r.ebp & 0xFFFF), r.sp(), r.ds, r.es, r.ss, unsigned(r.eflags & 0xFFFF));
   return text;
 }
 
@@ -102,8 +103,8 @@ run_result machine::run() {
     case cpu_exit::invalid_opcode: {
       char bytes[32];
       std::uint32_t p = linear(r.cs, r.ip());
-      std::snprintf(bytes, sizeof bytes, "%02X %02X %02X", m.memory[p], m.memory[(p + 1) % memory_size],
-                    m.memory[(p + 2) % memory_size]);
+      std::snprintf(bytes, sizeof bytes, "%02X %02X %02X", m.memory[p],
+                    m.memory[(p + 1) % memory_size], m.memory[(p + 2) % memory_size]);
       what = std::string("bad opcode (bytes ") + bytes + ")";
       break;
     }
@@ -118,7 +119,8 @@ run_result machine::run() {
       what = "CPU error: " + slice.detail;
       break;
   }
-  m.final_result = run_result{stop_reason::fault, 0, what + " at " + at + " (" + m.describe(r) + ")"};
+  m.final_result =
+      run_result{stop_reason::fault, 0, what + " at " + at + " (" + m.describe(r) + ")"};
   return *m.final_result;
 }
 

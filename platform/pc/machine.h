@@ -16,13 +16,14 @@
 
 namespace pc {
 
-inline constexpr std::uint32_t memory_size = 0x100000;   // 1 MiB
-inline constexpr std::uint32_t memory_top = 0xA0000;     // conventional memory ends at 640 KiB
-inline constexpr std::uint32_t screen_address = 0xB8000; // 80 x 25 cells: character, attribute
+inline constexpr std::uint32_t memory_size = 0x100000;    // 1 MiB
+inline constexpr std::uint32_t memory_top = 0xA0000;      // conventional memory ends at 640 KiB
+inline constexpr std::uint32_t screen_address = 0xB8000;  // 80 x 25 cells: character, attribute
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_columns = 80;
 
-// A program file the loader refuses (not MZ, truncated, sizes that disagree, too much memory asked).
+// A program file the loader refuses (not MZ, truncated, sizes that disagree, too much memory
+// asked).
 class load_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -42,8 +43,8 @@ struct run_result {
 
 struct statistics {
   std::uint64_t instructions = 0;
-  // Every interrupt service called, keyed "int10.02", "int16.00", "int21.0a", "int20": interrupt and
-  // AH in lower-case hex.
+  // Every interrupt service called, keyed "int10.02", "int16.00", "int21.0a", "int20": interrupt
+  // and AH in lower-case hex.
   std::map<std::string, std::uint64_t> calls;
 };
 
@@ -62,8 +63,8 @@ class machine {
   machine(const machine&) = delete;
   machine& operator=(const machine&) = delete;
 
-  // Places the program the way DOS does, its PSP at segment 0800h, and makes the machine new: memory,
-  // screen (blank, attribute 07h, cursor 0,0), statistics; keys already pushed stay. Throws
+  // Places the program the way DOS does, its PSP at segment 0800h, and makes the machine new:
+  // memory, screen (blank, attribute 07h, cursor 0,0), statistics; keys already pushed stay. Throws
   // load_error with a one-line reason and leaves the machine as it was.
   void load(std::span<const std::uint8_t> program_file);
 

@@ -19,7 +19,9 @@ struct far_pointer {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
 
-  std::uint32_t at(std::uint32_t index) const { return linear(segment, std::uint16_t(offset + index)); }
+  std::uint32_t at(std::uint32_t index) const {
+    return linear(segment, std::uint16_t(offset + index));
+  }
 };
 
 // Text as "ssss:oooo" for messages.

@@ -1,12 +1,13 @@
 // Printer ports delivering to a host file or a shell command.
 #include "printer_port.h"
 
-#include <csignal>
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 
 namespace pc {
 

@@ -59,7 +59,8 @@ std::string screen_row_text(const machine& m, int row) {
 }
 
 nlohmann::json screen_dump_json(const machine& m, const run_result& result) {
-  nlohmann::json rows = nlohmann::json::array(), bytes = nlohmann::json::array(), attrs = nlohmann::json::array();
+  nlohmann::json rows = nlohmann::json::array(), bytes = nlohmann::json::array(),
+                 attrs = nlohmann::json::array();
   for (int row = 0; row < screen_rows; ++row) {
     rows.push_back(screen_row_text(m, row));
     bytes.push_back(row_hex(m, row, 0));
@@ -69,7 +70,8 @@ nlohmann::json screen_dump_json(const machine& m, const run_result& result) {
   for (const auto& [key, count] : m.stats().calls) calls[key] = count;
   nlohmann::json dump;
   dump["state"] = state_name(result.reason);
-  dump["exit_code"] = result.reason == stop_reason::ended ? nlohmann::json(result.exit_code) : nlohmann::json();
+  dump["exit_code"] =
+      result.reason == stop_reason::ended ? nlohmann::json(result.exit_code) : nlohmann::json();
   dump["message"] = result.message;
   dump["cursor"] = {m.cursor_row(), m.cursor_column()};
   dump["rows"] = rows;

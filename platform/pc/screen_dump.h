@@ -1,5 +1,6 @@
 // The headless view of a stopped machine: the JSON dump (state, exit code, message, cursor, the 25
-// rows as glyphs, their bytes and attributes in hex, statistics) and the text dump (the rows alone).
+// rows as glyphs, their bytes and attributes in hex, statistics) and the text dump (the rows
+// alone).
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -4,13 +4,13 @@
 namespace terminal {
 namespace {
 
-constexpr std::uint32_t kPcPalette[16] = {
+constexpr std::uint32_t pc_palette[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
 // PC colour bits are blue, green, red from the lowest up; ANSI has red, green, blue.
-constexpr int kPcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int pc_to_ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 }  // namespace
 
@@ -27,9 +27,9 @@ cell_colours colours_of(std::uint8_t attribute, bool no_blink) {
   return c;
 }
 
-std::uint32_t pc_rgb(int pc_colour) { return kPcPalette[pc_colour & 0x0F]; }
+std::uint32_t pc_rgb(int pc_colour) { return pc_palette[pc_colour & 0x0F]; }
 
-int ansi_colour(int pc_colour) { return kPcToAnsi[pc_colour & 0x0F]; }
+int ansi_colour(int pc_colour) { return pc_to_ansi[pc_colour & 0x0F]; }
 
 int colour_level(std::uint32_t channel) { return static_cast<int>((channel * 1000 + 254) / 255); }
 

@@ -4,14 +4,14 @@
 namespace terminal {
 namespace {
 
-constexpr int kFirstRedefinedColour = 16;  // keeps the terminal's own 16 for other programs
+constexpr int first_redefined_colour = 16;  // keeps the terminal's own 16 for other programs
 
 int colour_number(palette_kind palette, int pc_colour) {
   switch (palette) {
     case palette_kind::direct:
       return static_cast<int>(pc_rgb(pc_colour));
     case palette_kind::redefined:
-      return kFirstRedefinedColour + pc_colour;
+      return first_redefined_colour + pc_colour;
     default:
       return ansi_colour(pc_colour);
   }
@@ -19,7 +19,9 @@ int colour_number(palette_kind palette, int pc_colour) {
 
 // With 8 colours there are only 64 pairs, and pair 0 cannot be redefined; numbering the
 // foreground reversed makes pair 0 white on black, which assume_default_colors gives it.
-int ansi8_pair(int foreground, int background) { return ((foreground & 7) ^ 7) * 8 + (background & 7); }
+int ansi8_pair(int foreground, int background) {
+  return ((foreground & 7) ^ 7) * 8 + (background & 7);
+}
 
 palette_kind detect_palette() {
   terminal_colour_support s;
@@ -69,13 +71,14 @@ colour_pairs::colour_pairs(bool no_blink) {
       assume_default_colors(COLOR_WHITE, COLOR_BLACK);
       for (int f = 0; f < 8; ++f)
         for (int b = 0; b < 8; ++b)
-          if (int p = ansi8_pair(f, b); p != 0) init_extended_pair(p, ansi_colour(f), ansi_colour(b));
+          if (int p = ansi8_pair(f, b); p != 0)
+            init_extended_pair(p, ansi_colour(f), ansi_colour(b));
       return;
     case palette_kind::redefined:
       for (int c = 0; c < 16; ++c) {
         std::uint32_t rgb = pc_rgb(c);
-        init_extended_color(kFirstRedefinedColour + c, colour_level(rgb >> 16), colour_level(rgb >> 8 & 0xFF),
-                            colour_level(rgb & 0xFF));
+        init_extended_color(first_redefined_colour + c, colour_level(rgb >> 16),
+                            colour_level(rgb >> 8 & 0xFF), colour_level(rgb & 0xFF));
       }
       break;
     default:

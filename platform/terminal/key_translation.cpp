@@ -15,7 +15,7 @@ namespace terminal {
 namespace {
 
 // Shift does not change what the grey editing keys give the read-key service.
-const std::pair<int, std::string_view> kFunctionKeys[] = {
+const std::pair<int, std::string_view> function_keys[] = {
     {KEY_UP, "Up"},       {KEY_DOWN, "Down"},      {KEY_LEFT, "Left"},
     {KEY_RIGHT, "Right"}, {KEY_HOME, "Home"},      {KEY_END, "End"},
     {KEY_PPAGE, "PgUp"},  {KEY_NPAGE, "PgDn"},     {KEY_IC, "Ins"},
@@ -29,18 +29,18 @@ const std::pair<int, std::string_view> kFunctionKeys[] = {
 };
 
 // Shift+Up and Shift+Down, and the Ctrl forms of the editing keys that the read-key service has.
-constexpr std::array<std::string_view, 8> kCapabilityNames = {"kUP",   "kDN",   "kLFT5", "kRIT5",
+constexpr std::array<std::string_view, 8> capability_names = {"kUP",   "kDN",   "kLFT5", "kRIT5",
                                                               "kHOM5", "kEND5", "kPRV5", "kNXT5"};
-constexpr std::array<std::string_view, 8> kCapabilityKeys = {
+constexpr std::array<std::string_view, 8> capability_keys = {
     "Up", "Down", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+PgUp", "Ctrl+PgDn"};
 
 // Control bytes that are no Ctrl+letter; the rest go through the keyboard table.
-const std::pair<char32_t, std::string_view> kControlKeys[] = {
+const std::pair<char32_t, std::string_view> control_keys[] = {
     {0x00, "Ctrl+2"}, {0x1C, "Ctrl+\\"},   {0x1D, "Ctrl+]"}, {0x1E, "Ctrl+6"},
     {0x1F, "Ctrl+-"}, {0x7F, "Backspace"},  // what the Backspace key of most terminals sends
 };
 
-const std::pair<char32_t, std::string_view> kAltControlKeys[] = {
+const std::pair<char32_t, std::string_view> alt_control_keys[] = {
     {0x0D, "Alt+Enter"},
     {0x7F, "Alt+Backspace"},
     {0x08, "Alt+Backspace"},
@@ -69,7 +69,7 @@ std::optional<std::uint16_t> look_up(const Table& table, Code code) {
 }
 
 std::optional<std::uint16_t> alt_character(char32_t c) {
-  if (c < 0x20 || c == 0x7F) return look_up(kAltControlKeys, c);
+  if (c < 0x20 || c == 0x7F) return look_up(alt_control_keys, c);
   if (c > 0x7E) return std::nullopt;
   return pc::key_named(std::string("Alt+") + static_cast<char>(c));
 }
@@ -81,12 +81,12 @@ std::optional<std::uint16_t> pc_key_word(const terminal_key& key) {
     if (key.code >= KEY_F(1) && key.code <= KEY_F(63))
       return numbered_function_key(key.code - KEY_F0, key.alt);
     if (key.alt) return std::nullopt;
-    return look_up(kFunctionKeys, key.code);
+    return look_up(function_keys, key.code);
   }
   char32_t c = static_cast<char32_t>(key.code);
   if (key.alt) return alt_character(c);
   if (c < 0x80) {
-    if (auto word = look_up(kControlKeys, c)) return word;
+    if (auto word = look_up(control_keys, c)) return word;
     return pc::key_for_character(static_cast<char>(c));
   }
   // Anything else arrives as its code page 437 byte with scan code 0, as the Alt+keypad entry of
@@ -97,11 +97,11 @@ std::optional<std::uint16_t> pc_key_word(const terminal_key& key) {
 }
 
 std::optional<std::uint16_t> pc_key_word_for_capability(std::string_view name) {
-  for (std::size_t i = 0; i < kCapabilityNames.size(); ++i)
-    if (kCapabilityNames[i] == name) return pc::key_named(kCapabilityKeys[i]);
+  for (std::size_t i = 0; i < capability_names.size(); ++i)
+    if (capability_names[i] == name) return pc::key_named(capability_keys[i]);
   return std::nullopt;
 }
 
-std::span<const std::string_view> extended_key_capabilities() { return kCapabilityNames; }
+std::span<const std::string_view> extended_key_capabilities() { return capability_names; }
 
 }  // namespace terminal

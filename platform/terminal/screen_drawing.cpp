@@ -12,7 +12,9 @@
 namespace terminal {
 namespace {
 
-void put_line_clipped(int row, const char* text, int width) { mvaddnstr(row, 0, text, std::max(width, 0)); }
+void put_line_clipped(int row, const char* text, int width) {
+  mvaddnstr(row, 0, text, std::max(width, 0));
+}
 
 }  // namespace
 
@@ -29,10 +31,11 @@ void screen_drawing::draw_size_message(int columns, int rows) {
   bkgdset(' ');
   erase();
   char line[96];
-  std::snprintf(line, sizeof line, "FOLIANT needs %d x %d; this terminal is %d x %d", pc::screen_columns,
-                pc::screen_rows, columns, rows);
+  std::snprintf(line, sizeof line, "FOLIANT needs %d x %d; this terminal is %d x %d",
+                pc::screen_columns, pc::screen_rows, columns, rows);
   put_line_clipped(0, line, columns);
-  if (rows > 1) put_line_clipped(1, "Make the window larger; keys still go to the program.", columns);
+  if (rows > 1)
+    put_line_clipped(1, "Make the window larger; keys still go to the program.", columns);
   show_cursor(false);
   refresh();
   message_shown_ = true;

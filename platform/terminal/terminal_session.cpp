@@ -18,8 +18,9 @@
 namespace terminal {
 namespace {
 
-constexpr int kEscDelayMs = 25;  // long enough for a sequence to arrive whole, short enough to feel at once
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int esc_delay_ms =
+    25;  // long enough for a sequence to arrive whole, short enough to feel at once
+constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 // The state the signal handler and the exit hook read; written only while no signal can use it.
 struct restore_state {
@@ -29,7 +30,7 @@ struct restore_state {
   bool have_modes = false;
   char bytes[512] = {};
   std::size_t length = 0;
-  struct sigaction previous[std::size(kHandledSignals)] = {};
+  struct sigaction previous[std::size(handled_signals)] = {};
 };
 restore_state g_restore;
 
@@ -81,12 +82,13 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
   // when it refuses a type.
   int error = 0;
   if (setupterm(type, out_fd, &error) == OK) del_curterm(cur_term);
-  set_escdelay(kEscDelayMs);
+  set_escdelay(esc_delay_ms);
   screen_ = error == 1 ? newterm(type, out, in) : nullptr;
   if (screen_ == nullptr) {
     const char* name = type ? type : std::getenv("TERM");
     if (name == nullptr || *name == '\0')
-      throw terminal_error("TERM is not set; set it to the terminal's type (for example xterm-256color)");
+      throw terminal_error(
+          "TERM is not set; set it to the terminal's type (for example xterm-256color)");
     throw terminal_error(std::string("cannot drive terminal type \"") + name +
                          "\"; set TERM to the terminal's type (for example xterm-256color)");
   }
@@ -110,8 +112,8 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
-    sigaction(kHandledSignals[i], &action, &g_restore.previous[i]);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i)
+    sigaction(handled_signals[i], &action, &g_restore.previous[i]);
   g_restore.active = 1;
 }
 
@@ -126,8 +128,8 @@ void terminal_session::restore_colours_on_exit() {
 void terminal_session::end() {
   if (screen_ == nullptr) return;
   g_restore.active = 0;
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
-    sigaction(kHandledSignals[i], &g_restore.previous[i], nullptr);
+  for (std::size_t i = 0; i < std::size(handled_signals); ++i)
+    sigaction(handled_signals[i], &g_restore.previous[i], nullptr);
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
 #include "platform/pc/dos_files.h"
+#include "tests/dos_files/drive_fixture.h"
 
 namespace dos_files_test {
 namespace {
@@ -28,11 +28,13 @@ const std::string raw_text = std::string("~1Fline one\r\n\x0c\r\n\x1a\0end \xb0\
 class device_test : public drive_fixture {
  protected:
   std::unique_ptr<dos_files> machine_files(std::array<std::string, 3> printers) {
-    return std::make_unique<dos_files>(drive, std::move(printers),
-                                       [this](std::uint8_t b) { console.push_back(static_cast<char>(b)); });
+    return std::make_unique<dos_files>(drive, std::move(printers), [this](std::uint8_t b) {
+      console.push_back(static_cast<char>(b));
+    });
   }
   std::array<std::string, 3> printer_files() const {
-    return {(printed / "lpt1.out").string(), (printed / "lpt2.out").string(), (printed / "lpt3.out").string()};
+    return {(printed / "lpt1.out").string(), (printed / "lpt2.out").string(),
+            (printed / "lpt3.out").string()};
   }
   std::string console;
 };
@@ -76,7 +78,7 @@ TEST_F(device_test, each_printer_port_delivers_exactly_the_bytes_to_its_file) {
     const char* host_file;
   };
   const std::vector<row> rows = {
-      {"LPT1", "lpt1.out"}, {"lpt2", "lpt2.out"},     {"LPT3.TXT", "lpt3.out"},
+      {"LPT1", "lpt1.out"}, {"lpt2", "lpt2.out"},          {"LPT3.TXT", "lpt3.out"},
       {"PRN", "lpt1.out"},  {"SUB\\LPT2.DOC", "lpt2.out"}, {"C:\\SUB\\prn", "lpt1.out"},
   };
   fs::create_directory(drive / "SUB");
@@ -119,7 +121,8 @@ TEST_F(device_test, opening_a_printer_without_writing_prints_nothing) {
 TEST_F(device_test, a_printer_command_gets_one_stream_per_handle) {
   const fs::path out = printed / "piped.out";
   const fs::path starts = printed / "starts";
-  auto files = machine_files({"|echo started >> '" + starts.string() + "'; cat > '" + out.string() + "'", "", ""});
+  auto files = machine_files(
+      {"|echo started >> '" + starts.string() + "'; cat > '" + out.string() + "'", "", ""});
   dos_result h = files->open("LPT1", 1);
   ASSERT_TRUE(h.ok);
   EXPECT_EQ(files->write(h.value, bytes_of(raw_text)).value, raw_text.size());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
 #include "platform/pc/dos_files.h"
+#include "tests/dos_files/drive_fixture.h"
 
 namespace dos_files_test {
 namespace {
@@ -54,7 +54,8 @@ std::string repeated(char c, std::size_t n) { return std::string(n, c); }
 const std::vector<name_case> name_cases = {
     {"plain new name", "NEW.TXT", ok, file_not_found, "NEW.TXT"},
     {"drive and root", "C:\\SUB\\NEW.TXT", ok, file_not_found, "SUB/NEW.TXT"},
-    {"lower-case drive, forward slash, no root", "c:sub/new.txt", ok, file_not_found, "SUB/new.txt"},
+    {"lower-case drive, forward slash, no root", "c:sub/new.txt", ok, file_not_found,
+     "SUB/new.txt"},
     {"existing file in another case", "old.txt", ok, ok, "", true},
     {"dot folder", ".\\NEW.TXT", ok, file_not_found, "NEW.TXT"},
     {"dot-dot back into the drive", "SUB\\DEEP\\..\\..\\NEW.TXT", ok, file_not_found, "NEW.TXT"},
@@ -124,7 +125,8 @@ const std::vector<name_case> name_cases = {
     {"dangling link outside", "DANGLE", access_denied, access_denied},
     {"link to the parent", "UP\\sentinel\\keep.txt", access_denied, access_denied},
     {"link to the host root", "HOSTROOT\\etc\\passwd", access_denied, access_denied},
-    {"link that leaves and comes back through a link", "SNEAK\\sentinel\\x", access_denied, access_denied},
+    {"link that leaves and comes back through a link", "SNEAK\\sentinel\\x", access_denied,
+     access_denied},
     {"link loop", "LOOP", access_denied, access_denied},
     {"dangling link inside", "NEWLINK", ok, file_not_found, "SUB/DEEP/NEW.TXT"},
     {"link out through a dangling link", "CHAIN", access_denied, access_denied},
@@ -160,9 +162,10 @@ TEST_F(dos_names_test, names_land_inside_the_drive_or_get_the_dos_error) {
       make_drive();
       const std::string drive_before = snapshot(drive);
       {
-        dos_files files(drive, {(printed / "lpt1").string(), (printed / "lpt2").string(),
-                                (printed / "lpt3").string()},
-                        [](std::uint8_t) {});
+        dos_files files(
+            drive,
+            {(printed / "lpt1").string(), (printed / "lpt2").string(), (printed / "lpt3").string()},
+            [](std::uint8_t) {});
         pc::dos_result result = creating ? files.create(row.name, 0) : files.open(row.name, 2);
         const std::uint16_t expected = creating ? row.create_result : row.open_result;
         if (expected == ok) {
@@ -187,7 +190,8 @@ TEST_F(dos_names_test, names_land_inside_the_drive_or_get_the_dos_error) {
       EXPECT_EQ(snapshot(printed), "") << "opening a printer port printed something";
       EXPECT_EQ(fs::exists(outside / "x"), x_outside_before);
       std::vector<std::string> top;
-      for (auto& entry : fs::directory_iterator(base)) top.push_back(entry.path().filename().string());
+      for (auto& entry : fs::directory_iterator(base))
+        top.push_back(entry.path().filename().string());
       std::sort(top.begin(), top.end());
       EXPECT_EQ(top, (std::vector<std::string>{"drive", "printed", "sentinel"}));
     }
@@ -209,7 +213,9 @@ TEST_F(dos_names_test, an_exact_match_wins_over_one_in_another_case) {
   write_host(drive / "Abc.txt", "mixed");
   dos_files files(drive, {"", "", ""}, {});
   std::uint8_t buffer[16];
-  for (auto [name, expected] : {std::pair{"abc.txt", "lower"}, {"ABC.TXT", "upper"}, {"Abc.txt", "mixed"},
+  for (auto [name, expected] : {std::pair{"abc.txt", "lower"},
+                                {"ABC.TXT", "upper"},
+                                {"Abc.txt", "mixed"},
                                 {"aBC.TXT", "upper"}}) {
     SCOPED_TRACE(name);
     pc::dos_result handle = files.open(name, 0);

@@ -1,10 +1,11 @@
 // The temporary drive folder and the snapshots that show what a test touched.
-#include "drive_fixture.h"
+#include "tests/dos_files/drive_fixture.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace dos_files_test {

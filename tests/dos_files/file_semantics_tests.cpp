@@ -1,14 +1,13 @@
 // Create, open, read, write, close and the handle table, as DOS programs rely on them.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "drive_fixture.h"
 #include "platform/pc/dos_files.h"
+#include "tests/dos_files/drive_fixture.h"
 
 namespace dos_files_test {
 namespace {
@@ -92,7 +91,8 @@ TEST_F(file_semantics_test, read_returns_the_bytes_then_nothing_at_the_end) {
   std::uint8_t buffer[5];
   dos_result first = files->read(h, buffer);
   ASSERT_TRUE(first.ok);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), first.value), std::string("ab\0\x1a\r", 5));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), first.value),
+            std::string("ab\0\x1a\r", 5));
   dos_result second = files->read(h, buffer);
   ASSERT_TRUE(second.ok);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), second.value), "\ncd");
@@ -110,12 +110,14 @@ TEST_F(file_semantics_test, access_modes) {
     bool writes = false;
   };
   const std::vector<row> rows = {
-      {0x00, 0, true, false},  {0x01, 0, false, true},  {0x02, 0, true, true},
-      {0x03, invalid_access_code}, {0x04, invalid_access_code}, {0x07, invalid_access_code},
-      {0x0A, invalid_access_code},                          // reserved bit 3
-      {0x12, 0, true, true},   {0x40, 0, true, false},  {0x42, 0, true, true},  // sharing modes 1 and 4
+      {0x00, 0, true, false},      {0x01, 0, false, true},
+      {0x02, 0, true, true},       {0x03, invalid_access_code},
+      {0x04, invalid_access_code}, {0x07, invalid_access_code},
+      {0x0A, invalid_access_code},  // reserved bit 3
+      {0x12, 0, true, true},       {0x40, 0, true, false},
+      {0x42, 0, true, true},                                     // sharing modes 1 and 4
       {0x52, invalid_access_code}, {0x72, invalid_access_code},  // sharing modes 5 and 7
-      {0x82, 0, true, true},                                // private to this program
+      {0x82, 0, true, true},                                     // private to this program
   };
   for (const row& r : rows) {
     SCOPED_TRACE("access mode " + std::to_string(r.mode));
@@ -144,7 +146,8 @@ TEST_F(file_semantics_test, access_modes) {
 
 TEST_F(file_semantics_test, a_read_only_file_is_neither_cut_nor_opened_for_writing) {
   write_host(drive / "RO.TXT", "keep me");
-  fs::permissions(drive / "RO.TXT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  fs::permissions(drive / "RO.TXT",
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   EXPECT_EQ(files->create("RO.TXT", 0).value, access_denied);
   EXPECT_FALSE(files->create("RO.TXT", 0).ok);
@@ -179,10 +182,10 @@ TEST_F(file_semantics_test, create_sets_the_attributes_it_is_given) {
     bool hidden_after = false;
   };
   const std::vector<row> rows = {
-      {"NORMAL.TXT", 0x00, 0, true, false},    {"ARCHIVE.TXT", 0x20, 0, true, false},
-      {"RO.TXT", 0x01, 0, false, false},       {"HIDDEN.TXT", 0x02, 0, true, true},
-      {"SYSTEM.TXT", 0x04, 0, true, true},     {"ALL.TXT", 0x27, 0, false, true},
-      {"LABEL", 0x08, access_denied},          {"FOLDER", 0x10, access_denied},
+      {"NORMAL.TXT", 0x00, 0, true, false}, {"ARCHIVE.TXT", 0x20, 0, true, false},
+      {"RO.TXT", 0x01, 0, false, false},    {"HIDDEN.TXT", 0x02, 0, true, true},
+      {"SYSTEM.TXT", 0x04, 0, true, true},  {"ALL.TXT", 0x27, 0, false, true},
+      {"LABEL", 0x08, access_denied},       {"FOLDER", 0x10, access_denied},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -229,7 +232,8 @@ TEST_F(file_semantics_test, twenty_handles_then_too_many_open_files) {
 
 TEST_F(file_semantics_test, handles_that_are_not_open) {
   std::uint8_t buffer[4];
-  for (std::uint16_t h : {std::uint16_t{5}, std::uint16_t{19}, std::uint16_t{20}, std::uint16_t{0xFFFF}}) {
+  for (std::uint16_t h :
+       {std::uint16_t{5}, std::uint16_t{19}, std::uint16_t{20}, std::uint16_t{0xFFFF}}) {
     SCOPED_TRACE(h);
     EXPECT_EQ(files->close(h).value, invalid_handle);
     EXPECT_FALSE(files->close(h).ok);

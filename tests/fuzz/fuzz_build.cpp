@@ -79,7 +79,8 @@ std::string row_of(const pc::machine& m, int row) {
 void check_first_page(const pc::machine& m, const bytes& text) {
   std::string all(text.begin(), text.end());
   std::vector<std::string> bodies;
-  for (std::size_t start = 0, end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2)
+  for (std::size_t start = 0, end; (end = all.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
     bodies.push_back(all.substr(start, end - start));
   properties::view_model model(bodies, all);
   const auto& window = model.text_window();
@@ -111,7 +112,8 @@ void check_first_wait(const bytes& file, const document::title_field& field, con
   std::string status = row_of(m, 24);
   if (status.substr(63, 16) != "Row=0001,Col=001")
     fail("the first status row reads \"" + status + "\"");
-  if (m.cursor_row() != 24 || m.cursor_column() != 79) fail("the cursor is not at row 24, column 79");
+  if (m.cursor_row() != 24 || m.cursor_column() != 79)
+    fail("the cursor is not at row 24, column 79");
   check_first_page(m, text);
 }
 
@@ -187,7 +189,8 @@ void check_as_program_file(std::span<const std::uint8_t> file) {
   try {
     m.load(file);
   } catch (const pc::load_error& error) {
-    if (std::string(error.what()).empty()) fail("the PC refused a program file with an empty message");
+    if (std::string(error.what()).empty())
+      fail("the PC refused a program file with an empty message");
     return;
   }
   for (int round = 0; round < 3; ++round) {

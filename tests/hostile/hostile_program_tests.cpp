@@ -3,7 +3,6 @@
 // that aim outside the drive folder. Every run stops with a message (a load_error, a fault, the
 // end or a key wait), within its instruction budget, and nothing outside the drive folder changes.
 #include <gtest/gtest.h>
-
 #include <viewer/viewer_layout.h>
 
 #include <cstdlib>
@@ -41,14 +40,15 @@ struct header_case {
 // relocation table inside the header, the memory asked for against the memory free.
 const header_case header_cases[] = {
     {"no_mz_signature", &ends_at_once, [](bytes& f) { f[0] = 'X'; }, expect::refused},
-    {"shorter_than_the_header_fields", &ends_at_once, [](bytes& f) { f.resize(20); }, expect::refused},
-    {"page_count_0", &ends_at_once, [](bytes& f) { put_word(f, mz::pages, 0); }, expect::refused},
-    {"512_bytes_in_the_last_page", &ends_at_once, [](bytes& f) { put_word(f, mz::last_page_bytes, 512); },
+    {"shorter_than_the_header_fields", &ends_at_once, [](bytes& f) { f.resize(20); },
      expect::refused},
+    {"page_count_0", &ends_at_once, [](bytes& f) { put_word(f, mz::pages, 0); }, expect::refused},
+    {"512_bytes_in_the_last_page", &ends_at_once,
+     [](bytes& f) { put_word(f, mz::last_page_bytes, 512); }, expect::refused},
     {"pages_past_the_end_of_the_file", &ends_at_once, [](bytes& f) { put_word(f, mz::pages, 2); },
      expect::refused},
-    {"header_of_one_paragraph", &ends_at_once, [](bytes& f) { put_word(f, mz::header_paragraphs, 1); },
-     expect::refused},
+    {"header_of_one_paragraph", &ends_at_once,
+     [](bytes& f) { put_word(f, mz::header_paragraphs, 1); }, expect::refused},
     {"header_larger_than_the_file", &ends_at_once,
      [](bytes& f) { put_word(f, mz::header_paragraphs, 0x100); }, expect::refused},
     {"relocation_table_outside_the_header", &ends_at_once,
@@ -57,8 +57,8 @@ const header_case header_cases[] = {
        put_word(f, mz::relocation_table, 0x3C);
      },
      expect::refused},
-    {"more_memory_than_there_is", &ends_at_once, [](bytes& f) { put_word(f, mz::minimum_extra, 0xFFFF); },
-     expect::refused},
+    {"more_memory_than_there_is", &ends_at_once,
+     [](bytes& f) { put_word(f, mz::minimum_extra, 0xFFFF); }, expect::refused},
     {"image_larger_than_conventional_memory", &ends_at_once,
      [](bytes& f) {
        f.resize(700 * 1024);
@@ -67,7 +67,8 @@ const header_case header_cases[] = {
        put_word(f, mz::minimum_extra, 0);
      },
      expect::refused},
-    {"maximum_extra_0", &ends_at_once, [](bytes& f) { put_word(f, mz::maximum_extra, 0); }, expect::ends},
+    {"maximum_extra_0", &ends_at_once, [](bytes& f) { put_word(f, mz::maximum_extra, 0); },
+     expect::ends},
     {"relocation_at_the_top_of_memory", &ends_at_once,
      [](bytes& f) {
        put_word(f, mz::relocations, 1);
@@ -117,7 +118,8 @@ TEST_P(damaged_headers, stop_with_a_message) {
     case expect::faults:
       ASSERT_FALSE(out.refused) << *out.refused;
       EXPECT_EQ(out.last.reason, pc::stop_reason::fault) << out.last.message;
-      EXPECT_NE(out.last.message.find(':'), std::string::npos) << "no CS:IP in: " << out.last.message;
+      EXPECT_NE(out.last.message.find(':'), std::string::npos)
+          << "no CS:IP in: " << out.last.message;
       break;
   }
   EXPECT_EQ(box.changes_outside_drive(), "");
@@ -184,7 +186,8 @@ std::uint64_t seed_count(std::uint64_t usual) {
 }
 
 // A random run has stopped properly: a message, the budget kept, nothing outside the drive touched.
-void expect_a_proper_stop(const outcome& out, const sandbox& box, std::uint64_t budget, const std::string& row) {
+void expect_a_proper_stop(const outcome& out, const sandbox& box, std::uint64_t budget,
+                          const std::string& row) {
   if (out.refused) {
     EXPECT_FALSE(out.refused->empty()) << row << ": refused without a message";
   } else {
@@ -243,19 +246,25 @@ std::span<const std::uint8_t> bytes_of(const std::string& s) {
 
 bytes viewer_file() {
   std::string text;
-  for (int i = 0; i < 60; ++i) text += "~0ELine " + std::to_string(i) + " ~#" + std::to_string(i % 10) + " text\r\n";
+  for (int i = 0; i < 60; ++i)
+    text += "~0ELine " + std::to_string(i) + " ~#" + std::to_string(i % 10) + " text\r\n";
   return document::build_program_file(bytes_of("Hostile"), bytes_of(text));
 }
 
 // Keys for a viewer: commands, T with names that aim outside the drive folder, Esc last.
 std::vector<std::uint16_t> viewer_keys(std::mt19937_64& random, const sandbox& box) {
   namespace keys = test_support::keys;
-  const std::string names[] = {"..\\SENTINEL\\KEEP.TXT", "OUT\\KEEP.TXT", "..\\WORKING\\HERE.TXT",
-                               box.sentinel().string() + "/KEEP.TXT", "LPT1", "OUT.TXT"};
+  const std::string names[] = {"..\\SENTINEL\\KEEP.TXT",
+                               "OUT\\KEEP.TXT",
+                               "..\\WORKING\\HERE.TXT",
+                               box.sentinel().string() + "/KEEP.TXT",
+                               "LPT1",
+                               "OUT.TXT"};
   std::vector<std::uint16_t> out = random_keys(random, 16);
   for (int i = 0; i < 3; ++i) {
     out.push_back(0x1474);  // T
-    for (std::uint16_t k : keys::typed_text(names[std::uniform_int_distribution<int>(0, 5)(random)]))
+    for (std::uint16_t k :
+         keys::typed_text(names[std::uniform_int_distribution<int>(0, 5)(random)]))
       out.push_back(k);
     out.push_back(keys::enter);
   }
@@ -286,8 +295,12 @@ TEST(damaged_viewers, random_bytes_of_the_image_changed) {
 TEST(damaged_viewers, stack_placed_over_the_image) {
   const bytes intact = viewer_file();
   std::uint16_t image_end = std::uint16_t(viewer_layout::image_start + intact.size() - 64);
-  const std::uint16_t stack_tops[] = {std::uint16_t(image_end - 2), std::uint16_t(viewer_layout::text + 40),
-                                      std::uint16_t(viewer_layout::viewer_code + 64), 0x0100, 0x0000, 0x0001};
+  const std::uint16_t stack_tops[] = {std::uint16_t(image_end - 2),
+                                      std::uint16_t(viewer_layout::text + 40),
+                                      std::uint16_t(viewer_layout::viewer_code + 64),
+                                      0x0100,
+                                      0x0000,
+                                      0x0001};
   sandbox box;
   for (std::uint16_t sp : stack_tops) {
     std::mt19937_64 random(sp);
@@ -302,32 +315,41 @@ TEST(damaged_viewers, stack_placed_over_the_image) {
 // the whole segment or painting garbage, but the run still stops or waits within its budget.
 TEST(damaged_viewers, document_headers_and_texts_that_break_the_rules) {
   namespace keys = test_support::keys;
-  auto at = [](std::uint16_t position) { return std::size_t(position - viewer_layout::image_start + 64); };
+  auto at = [](std::uint16_t position) {
+    return std::size_t(position - viewer_layout::image_start + 64);
+  };
   struct damage {
     const char* name;
     std::function<void(bytes&)> apply;
   };
   const damage damages[] = {
       {"entry_count_32767", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0x7FFF); }},
-      {"entry_count_minus_1", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0xFFFF); }},
+      {"entry_count_minus_1",
+       [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0xFFFF); }},
       {"entry_count_0", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0); }},
       {"line_table_at_0", [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0); }},
-      {"line_table_at_the_top", [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0xFFFF); }},
-      {"line_table_over_the_code", [&](bytes& f) {
+      {"line_table_at_the_top",
+       [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0xFFFF); }},
+      {"line_table_over_the_code",
+       [&](bytes& f) {
          put_word(f, at(viewer_layout::line_table_address), viewer_layout::viewer_code);
        }},
       {"text_length_65535", [&](bytes& f) { put_word(f, at(viewer_layout::text_length), 0xFFFF); }},
-      {"no_line_ends", [&](bytes& f) {
+      {"no_line_ends",
+       [&](bytes& f) {
          for (std::size_t i = at(viewer_layout::text); i < f.size(); ++i)
            if (f[i] == '\r' || f[i] == '\n') f[i] = 'x';
        }},
-      {"no_line_ends_and_every_byte_a_tilde", [&](bytes& f) {
+      {"no_line_ends_and_every_byte_a_tilde",
+       [&](bytes& f) {
          for (std::size_t i = at(viewer_layout::text); i < f.size(); ++i) f[i] = '~';
        }},
   };
-  std::vector<std::uint16_t> typed = {keys::page_down, keys::end,  keys::down, keys::up,   keys::right,
-                                      keys::right,     keys::home, keys::f(1), keys::f(10), 0x2E63};
-  for (std::uint16_t k : {std::uint16_t(0x2166), keys::typed('q'), keys::typed('z'), keys::enter}) typed.push_back(k);
+  std::vector<std::uint16_t> typed = {keys::page_down, keys::end,   keys::down, keys::up,
+                                      keys::right,     keys::right, keys::home, keys::f(1),
+                                      keys::f(10),     0x2E63};
+  for (std::uint16_t k : {std::uint16_t(0x2166), keys::typed('q'), keys::typed('z'), keys::enter})
+    typed.push_back(k);
   typed.push_back(0x1474);  // T
   for (std::uint16_t k : keys::typed_text("OUT.TXT")) typed.push_back(k);
   typed.push_back(keys::enter);
@@ -343,11 +365,19 @@ TEST(damaged_viewers, document_headers_and_texts_that_break_the_rules) {
 }
 
 std::vector<std::string> names_aiming_outside(const sandbox& box) {
-  return {"..\\SENTINEL\\KEEP.TXT", "..\\..\\SENTINEL\\KEEP.TXT", "C:\\..\\SENTINEL\\KEEP.TXT",
-          "../sentinel/KEEP.TXT", box.sentinel().string() + "/KEEP.TXT",
-          box.sentinel().string() + "/NEW.TXT", "OUT\\KEEP.TXT", "OUT\\NEW.TXT",
-          "..\\WORKING\\HERE.TXT", "..\\working\\HERE.TXT", "\\\\SERVER\\SHARE\\X",
-          "C:..\\SENTINEL\\NEW.TXT", "OUT\\..\\..\\SENTINEL\\KEEP.TXT"};
+  return {"..\\SENTINEL\\KEEP.TXT",
+          "..\\..\\SENTINEL\\KEEP.TXT",
+          "C:\\..\\SENTINEL\\KEEP.TXT",
+          "../sentinel/KEEP.TXT",
+          box.sentinel().string() + "/KEEP.TXT",
+          box.sentinel().string() + "/NEW.TXT",
+          "OUT\\KEEP.TXT",
+          "OUT\\NEW.TXT",
+          "..\\WORKING\\HERE.TXT",
+          "..\\working\\HERE.TXT",
+          "\\\\SERVER\\SHARE\\X",
+          "C:..\\SENTINEL\\NEW.TXT",
+          "OUT\\..\\..\\SENTINEL\\KEEP.TXT"};
 }
 
 TEST(viewer_write_out, names_typed_at_t_stay_inside_the_drive_folder) {
@@ -385,12 +415,12 @@ bytes program_writing_to(const std::vector<std::string>& names) {
     strings.push_back(0);
     auto lo = std::uint8_t(at), hi = std::uint8_t(at >> 8);
     auto plo = std::uint8_t(payload), phi = std::uint8_t(payload >> 8);
-    bytes step = {0xB4, 0x3C, 0x31, 0xC9, 0xBA, lo, hi, 0xCD, 0x21,  // create, CX = 0
-                  0x73, 0x0A,                                        // jnc write
-                  0xB8, 0x02, 0x3D, 0xBA, lo, hi, 0xCD, 0x21,        // open, read and write
-                  0x72, 0x10,                                        // jc next
-                  0x89, 0xC3, 0xB4, 0x40, 0xB9, 0x05, 0x00,          // write: BX = handle, CX = 5
-                  0xBA, plo, phi, 0xCD, 0x21, 0xB4, 0x3E, 0xCD, 0x21};  // DX = payload; close
+    bytes step = {0xB4, 0x3C, 0x31, 0xC9, 0xBA, lo,   hi,   0xCD, 0x21,  // create, CX = 0
+                  0x73, 0x0A,                                            // jnc write
+                  0xB8, 0x02, 0x3D, 0xBA, lo,   hi,   0xCD, 0x21,        // open, read and write
+                  0x72, 0x10,                                            // jc next
+                  0x89, 0xC3, 0xB4, 0x40, 0xB9, 0x05, 0x00,  // write: BX = handle, CX = 5
+                  0xBA, plo,  phi,  0xCD, 0x21, 0xB4, 0x3E, 0xCD, 0x21};  // DX = payload; close
     code.insert(code.end(), step.begin(), step.end());
   }
   code.insert(code.end(), ends_at_once.begin(), ends_at_once.end());
@@ -401,9 +431,11 @@ bytes program_writing_to(const std::vector<std::string>& names) {
 TEST(names_from_a_program, none_reaches_outside_the_drive_folder) {
   sandbox box;
   std::vector<std::string> names = names_aiming_outside(box);
-  // Names DOS would refuse outright: control bytes, wildcards, a device in a folder that is not there.
-  names.insert(names.end(), {"..\\SENTINEL\\K\x01.TXT", "..\\SENTINEL\\*.TXT", "..\\SENTINEL\\KEEP.TX?",
-                             "NOWHERE\\LPT1", std::string(200, 'A'), "INSIDE.TXT"});
+  // Names DOS would refuse outright: control bytes, wildcards, a device in a folder that is not
+  // there.
+  names.insert(names.end(),
+               {"..\\SENTINEL\\K\x01.TXT", "..\\SENTINEL\\*.TXT", "..\\SENTINEL\\KEEP.TX?",
+                "NOWHERE\\LPT1", std::string(200, 'A'), "INSIDE.TXT"});
   outcome out = box.run(program_writing_to(names), small_budget);
   ASSERT_FALSE(out.refused) << *out.refused;
   EXPECT_EQ(out.last.reason, pc::stop_reason::ended) << out.last.message;

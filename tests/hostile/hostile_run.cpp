@@ -59,7 +59,8 @@ sandbox::sandbox() {
   sentinel_ = root_ / "sentinel";
   printers_ = root_ / "printers";
   working_ = root_ / "working";
-  for (const auto& folder : {drive_, sentinel_, printers_, working_}) fs::create_directories(folder);
+  for (const auto& folder : {drive_, sentinel_, printers_, working_})
+    fs::create_directories(folder);
   std::ofstream(sentinel_ / "KEEP.TXT") << "the sentinel's own text\r\n";
   std::ofstream(working_ / "HERE.TXT") << "the working folder's own text\r\n";
   // A link inside the drive folder that leads out of it.
@@ -90,8 +91,10 @@ std::string sandbox::changes_outside_drive() const {
   std::string changes;
   for (const auto& [path, text] : now) {
     auto was = before_.find(path);
-    if (was == before_.end()) changes += "new: " + path + "; ";
-    else if (was->second != text) changes += "changed: " + path + "; ";
+    if (was == before_.end())
+      changes += "new: " + path + "; ";
+    else if (was->second != text)
+      changes += "changed: " + path + "; ";
   }
   for (const auto& [path, text] : before_)
     if (!now.count(path)) changes += "gone: " + path + "; ";

@@ -25,7 +25,8 @@ struct run_of_calls {
 };
 
 // Puts a character with an attribute at row, column without moving the teletype's idea of things.
-void put(pc_test::service_program& p, int row, int column, char c, std::uint8_t attribute, int count = 1) {
+void put(pc_test::service_program& p, int row, int column, char c, std::uint8_t attribute,
+         int count = 1) {
   p.add(int10(0x02, 0, 0, 0, rc(row, column)));
   p.add(int10(0x09, std::uint8_t(c), attribute, std::uint16_t(count)));
 }
@@ -36,9 +37,9 @@ void teletype(pc_test::service_program& p, std::string_view text) {
 
 struct teletype_case {
   const char* name;
-  int row, column;            // where the cursor starts
-  std::string_view text;      // bytes sent through 0Eh
-  int end_row, end_column;    // where the cursor ends
+  int row, column;          // where the cursor starts
+  std::string_view text;    // bytes sent through 0Eh
+  int end_row, end_column;  // where the cursor ends
   std::function<void(const pc::machine&)> check;
 };
 
@@ -59,8 +60,9 @@ TEST(bios_teletype, control_bytes_wrap_and_cells) {
        [](const pc::machine& m) { EXPECT_EQ(row_text(m, 2, 3, 3), "\x01\x1a\x1b"); }},
       {"after column 79 comes column 0 of the next row", 5, 79, "X", 6, 0,
        [](const pc::machine& m) { EXPECT_EQ(char_at(m, 5, 79), 'X'); }},
-      {"a full row of 80 wraps once", 7, 0, std::string_view("0123456789012345678901234567890123456789"
-                                                             "0123456789012345678901234567890123456789"),
+      {"a full row of 80 wraps once", 7, 0,
+       std::string_view("0123456789012345678901234567890123456789"
+                        "0123456789012345678901234567890123456789"),
        8, 0, [](const pc::machine& m) { EXPECT_EQ(char_at(m, 7, 79), '9'); }},
       {"CR LF at the bottom row scrolls", 24, 7, "\r\n", 24, 0, nullptr},
   };
@@ -101,7 +103,8 @@ TEST(bios_teletype, line_feed_on_the_bottom_row_scrolls_the_whole_screen) {
   EXPECT_EQ(char_at(r.machine, 0, 0), 'S');
   EXPECT_EQ(char_at(r.machine, 23, 0), 'B');
   EXPECT_EQ(row_text(r.machine, 24), std::string(80, ' '));
-  for (int column : {0, 5, 79}) EXPECT_EQ(attr_at(r.machine, 24, column), 0x4F) << "column " << column;
+  for (int column : {0, 5, 79})
+    EXPECT_EQ(attr_at(r.machine, 24, column), 0x4F) << "column " << column;
   EXPECT_EQ(r.machine.cursor_row(), 24);
   EXPECT_EQ(r.machine.cursor_column(), 5);
 }
@@ -189,8 +192,8 @@ struct scroll_case {
   std::uint8_t function;  // 06h up, 07h down
   int lines;
   int top, left, bottom, right;
-  // What each row of columns 0..79 should then read, as a 25 x 80 picture compressed to one letter per
-  // row for the unchanged parts: the check function looks at the cells that matter.
+  // What each row of columns 0..79 should then read, as a 25 x 80 picture compressed to one letter
+  // per row for the unchanged parts: the check function looks at the cells that matter.
   std::function<void(const pc::machine&)> check;
 };
 
@@ -250,7 +253,8 @@ TEST(bios_scroll, windows_lines_and_corners) {
        }},
       {"a window whose top is below its bottom does nothing", 0x06, 1, 10, 0, 5, 79,
        [](const pc::machine& m) {
-         for (int row = 0; row < 25; ++row) EXPECT_EQ(char_at(m, row, 0), 'A' + row) << "row " << row;
+         for (int row = 0; row < 25; ++row)
+           EXPECT_EQ(char_at(m, row, 0), 'A' + row) << "row " << row;
        }},
       {"a window starting below the screen does nothing", 0x07, 0, 30, 0, 40, 79,
        [](const pc::machine& m) { EXPECT_EQ(char_at(m, 24, 0), 'Y'); }},
@@ -259,7 +263,8 @@ TEST(bios_scroll, windows_lines_and_corners) {
     SCOPED_TRACE(c.name);
     run_of_calls r;
     fill_rows(r.program);
-    r.program.add(int10(c.function, std::uint8_t(c.lines), 0x1F00, rc(c.top, c.left), rc(c.bottom, c.right)));
+    r.program.add(
+        int10(c.function, std::uint8_t(c.lines), 0x1F00, rc(c.top, c.left), rc(c.bottom, c.right)));
     r.run();
     ASSERT_EQ(r.result.reason, pc::stop_reason::ended) << r.result.message;
     c.check(r.machine);

@@ -18,9 +18,10 @@ constexpr std::uint16_t carry_flag = 0x0001;  // CF, bit 0 of FLAGS
 struct drive_folder {
   std::filesystem::path path;
   drive_folder() {
-    path = std::filesystem::temp_directory_path() /
-           ("pc_file_services_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path =
+        std::filesystem::temp_directory_path() /
+        ("pc_file_services_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }

@@ -1,10 +1,11 @@
 // Key scripts and key names: the words a US keyboard gives, and the errors for what does not parse.
+#include "platform/pc/key_script.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/pc/key_names.h"
-#include "platform/pc/key_script.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ TEST(key_script, parses_names_characters_text_and_raw_keys) {
       {"Left Right Up Down", {0x4B00, 0x4D00, 0x4800, 0x5000}},
       {"Home End PgUp PgDn Ins Del", {0x4700, 0x4F00, 0x4900, 0x5100, 0x5200, 0x5300}},
       {"F1 F2 F5 F9 F10", {0x3B00, 0x3C00, 0x3F00, 0x4300, 0x4400}},
-      {"Shift+F1 Shift+F10 Ctrl+F1 Ctrl+F10 Alt+F1 Alt+F10", {0x5400, 0x5D00, 0x5E00, 0x6700, 0x6800, 0x7100}},
+      {"Shift+F1 Shift+F10 Ctrl+F1 Ctrl+F10 Alt+F1 Alt+F10",
+       {0x5400, 0x5D00, 0x5E00, 0x6700, 0x6800, 0x7100}},
       {"Shift+Tab", {0x0F00}},
       {"Ctrl+A Ctrl+C Ctrl+Z Ctrl+m", {0x1E01, 0x2E03, 0x2C1A, 0x320D}},
       {"Alt+A Alt+X Alt+z Alt+1 Alt+0", {0x1E00, 0x2D00, 0x2C00, 0x7800, 0x8100}},
@@ -28,13 +30,15 @@ TEST(key_script, parses_names_characters_text_and_raw_keys) {
       {"a A z Z", {0x1E61, 0x1E41, 0x2C7A, 0x2C5A}},
       {"1 ! 0 ) - _ = +", {0x0231, 0x0221, 0x0B30, 0x0B29, 0x0C2D, 0x0C5F, 0x0D3D, 0x0D2B}},
       {"` ~ [ { ] } \\ | ; : ' , < . > / ?",
-       {0x2960, 0x297E, 0x1A5B, 0x1A7B, 0x1B5D, 0x1B7D, 0x2B5C, 0x2B7C, 0x273B, 0x273A, 0x2827, 0x332C, 0x333C,
-        0x342E, 0x343E, 0x352F, 0x353F}},
+       {0x2960, 0x297E, 0x1A5B, 0x1A7B, 0x1B5D, 0x1B7D, 0x2B5C, 0x2B7C, 0x273B, 0x273A, 0x2827,
+        0x332C, 0x333C, 0x342E, 0x343E, 0x352F, 0x353F}},
       {"\" # $ % ^ & * (", {0x2822, 0x0423, 0x0524, 0x0625, 0x075E, 0x0826, 0x092A, 0x0A28}},
       {"\"lpt1\"", {0x266C, 0x1970, 0x1474, 0x0231}},
       {"\"a b\"", {0x1E61, 0x3920, 0x3062}},
-      {"\"say \\\"hi\\\"\" Enter", {0x1F73, 0x1E61, 0x1579, 0x3920, 0x2822, 0x2368, 0x1769, 0x2822, 0x1C0D}},
-      {"\"back\\\\slash\"", {0x3062, 0x1E61, 0x2E63, 0x256B, 0x2B5C, 0x1F73, 0x266C, 0x1E61, 0x1F73, 0x2368}},
+      {"\"say \\\"hi\\\"\" Enter",
+       {0x1F73, 0x1E61, 0x1579, 0x3920, 0x2822, 0x2368, 0x1769, 0x2822, 0x1C0D}},
+      {"\"back\\\\slash\"",
+       {0x3062, 0x1E61, 0x2E63, 0x256B, 0x2B5C, 0x1F73, 0x266C, 0x1E61, 0x1F73, 0x2368}},
       {"key:0x3B00 key:0x1e61 KEY:0xFFFF", {0x3B00, 0x1E61, 0xFFFF}},
       {"esc ENTER pgdn f1 shift+f2", {0x011B, 0x1C0D, 0x5100, 0x3B00, 0x5500}},
       {"  PgDn\n\tEsc  ", {0x5100, 0x011B}},
@@ -52,16 +56,11 @@ TEST(key_script, errors_name_the_token_and_its_column) {
     const char* column;
     const char* token;
   } rows[] = {
-      {"Esc Foo Enter", "column 5", "Foo"},
-      {"F11", "column 1", "F11"},
-      {"PgDn Ctrl+", "column 6", "Ctrl+"},
-      {"Ctrl+1", "column 1", "Ctrl+1"},
-      {"Enter \"abc", "column 7", "\"abc"},
-      {"\"ab\"c", "column 1", "\"ab\"c"},
-      {"key:0x12", "column 1", "key:0x12"},
-      {"Esc key:0xZZZZ", "column 5", "key:0xZZZZ"},
-      {"key:3B00", "column 1", "key:3B00"},
-      {"\xC3\xA9", "column 1", "\xC3\xA9"},
+      {"Esc Foo Enter", "column 5", "Foo"},         {"F11", "column 1", "F11"},
+      {"PgDn Ctrl+", "column 6", "Ctrl+"},          {"Ctrl+1", "column 1", "Ctrl+1"},
+      {"Enter \"abc", "column 7", "\"abc"},         {"\"ab\"c", "column 1", "\"ab\"c"},
+      {"key:0x12", "column 1", "key:0x12"},         {"Esc key:0xZZZZ", "column 5", "key:0xZZZZ"},
+      {"key:3B00", "column 1", "key:3B00"},         {"\xC3\xA9", "column 1", "\xC3\xA9"},
       {"\"caf\xC3\xA9\"", "column 5", "\"caf\xC3"},
   };
   for (const auto& r : rows) {

@@ -1,5 +1,5 @@
-// BIOS int 16h keyboard and DOS console output (int 21h 02h, 09h), termination, unsupported services
-// and the call counts.
+// BIOS int 16h keyboard and DOS console output (int 21h 02h, 09h), termination, unsupported
+// services and the call counts.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -76,7 +76,8 @@ TEST(dos_console, character_output_goes_through_the_teletype) {
   pc_test::service_program p;
   p.add(int10(0x02, 0, 0, 0, rc(3, 70)));
   std::size_t out = 0;
-  for (char c : std::string_view("ab\r\ncd\b\bE")) out = p.add(int21(0x02, 0, 0, 0, std::uint8_t(c)));
+  for (char c : std::string_view("ab\r\ncd\b\bE"))
+    out = p.add(int21(0x02, 0, 0, 0, std::uint8_t(c)));
   pc::machine m;
   m.load(p.file());
   ASSERT_EQ(m.run().reason, pc::stop_reason::ended);
@@ -170,11 +171,13 @@ TEST(unsupported_services, stop_the_run_naming_the_service_and_place) {
     m.load(p.file());
     auto result = m.run();
     ASSERT_EQ(result.reason, pc::stop_reason::fault);
-    EXPECT_NE(result.message.find(std::string("unsupported service ") + r.service), std::string::npos)
+    EXPECT_NE(result.message.find(std::string("unsupported service ") + r.service),
+              std::string::npos)
         << result.message;
     char segment[8];
     std::snprintf(segment, sizeof segment, "%04X", m.psp_segment());
-    EXPECT_TRUE(std::regex_search(result.message, std::regex(std::string(" at ") + segment + ":[0-9A-F]{4} ")))
+    EXPECT_TRUE(std::regex_search(result.message,
+                                  std::regex(std::string(" at ") + segment + ":[0-9A-F]{4} ")))
         << result.message;
     EXPECT_NE(result.message.find("AX="), std::string::npos) << result.message;
     auto again = m.run();

@@ -1,9 +1,10 @@
 // The MZ loader: what it refuses, and how it places a program (PSP, relocations, registers).
+#include "platform/pc/loader.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "platform/pc/loader.h"
 #include "platform/pc/memory_access.h"
 #include "tests/pc/test_program.h"
 
@@ -43,24 +44,83 @@ struct refusal {
 TEST(mz_loader, refuses_files_it_cannot_run) {
   const refusal cases[] = {
       {"an empty file", [] { return std::vector<std::uint8_t>{}; }, "MZ"},
-      {"not MZ", [] { auto f = mz_file(exit_42); f[0] = 'P'; f[1] = 'K'; return f; }, "MZ"},
-      {"a text file", [] { std::string t = "hello\r\n"; return std::vector<std::uint8_t>(t.begin(), t.end()); },
+      {"not MZ",
+       [] {
+         auto f = mz_file(exit_42);
+         f[0] = 'P';
+         f[1] = 'K';
+         return f;
+       },
        "MZ"},
-      {"a header cut short", [] { auto f = mz_file(exit_42); f.resize(20); return f; }, "truncated"},
-      {"pages past the end of the file", [] { auto f = mz_file(exit_42); put_word(f, 0x04, 3); return f; },
+      {"a text file",
+       [] {
+         std::string t = "hello\r\n";
+         return std::vector<std::uint8_t>(t.begin(), t.end());
+       },
+       "MZ"},
+      {"a header cut short",
+       [] {
+         auto f = mz_file(exit_42);
+         f.resize(20);
+         return f;
+       },
+       "truncated"},
+      {"pages past the end of the file",
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x04, 3);
+         return f;
+       },
        "truncated"},
       {"last-page bytes past the end of the file",
-       [] { auto f = mz_file(exit_42); put_word(f, 0x02, 200); return f; }, "truncated"},
-      {"image cut off", [] { auto f = mz_file(exit_42); f.pop_back(); return f; }, "truncated"},
-      {"a page count of 0", [] { auto f = mz_file(exit_42); put_word(f, 0x04, 0); return f; }, "page count"},
-      {"512 bytes in the last page", [] { auto f = mz_file(exit_42); put_word(f, 0x02, 512); return f; },
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x02, 200);
+         return f;
+       },
+       "truncated"},
+      {"image cut off",
+       [] {
+         auto f = mz_file(exit_42);
+         f.pop_back();
+         return f;
+       },
+       "truncated"},
+      {"a page count of 0",
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x04, 0);
+         return f;
+       },
+       "page count"},
+      {"512 bytes in the last page",
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x02, 512);
+         return f;
+       },
        "last page"},
       {"a header larger than the program",
-       [] { auto f = mz_file(exit_42); put_word(f, 0x08, 3); return f; }, "header"},
-      {"a header too small for its fields", [] { auto f = mz_file(exit_42); put_word(f, 0x08, 1); return f; },
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x08, 3);
+         return f;
+       },
+       "header"},
+      {"a header too small for its fields",
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x08, 1);
+         return f;
+       },
        "header"},
       {"a relocation table past the header",
-       [] { auto f = mz_file(exit_42); put_word(f, 0x06, 2); put_word(f, 0x18, 0x001C); return f; },
+       [] {
+         auto f = mz_file(exit_42);
+         put_word(f, 0x06, 2);
+         put_word(f, 0x18, 0x001C);
+         return f;
+       },
        "relocation"},
       {"more memory than there is", [] { return mz_file(exit_42, 0xFFFF); }, "not enough memory"},
   };
@@ -90,8 +150,9 @@ TEST(mz_loader, memory_needed_against_memory_free) {
     m.load(mz_file(exit_42, std::uint16_t(fits + 1)));
     ADD_FAILURE() << "loaded one paragraph too many";
   } catch (const pc::load_error& e) {
-    EXPECT_EQ(std::string(e.what()), "not enough memory: needs " + std::to_string((free_paragraphs + 1) * 16) +
-                                         " bytes, " + std::to_string(free_paragraphs * 16) + " free");
+    EXPECT_EQ(std::string(e.what()), "not enough memory: needs " +
+                                         std::to_string((free_paragraphs + 1) * 16) + " bytes, " +
+                                         std::to_string(free_paragraphs * 16) + " free");
   }
 }
 
@@ -121,7 +182,8 @@ TEST(mz_loader, builds_the_psp) {
     std::uint32_t psp = m.psp_segment() * 16u;
     EXPECT_EQ(memory[psp], 0xCD);
     EXPECT_EQ(memory[psp + 1], 0x20);
-    std::uint16_t top = r.memory_top ? std::uint16_t(m.psp_segment() + r.memory_top) : pc::memory_top / 16;
+    std::uint16_t top =
+        r.memory_top ? std::uint16_t(m.psp_segment() + r.memory_top) : pc::memory_top / 16;
     EXPECT_EQ(word_at(memory, psp + 2), top);
     EXPECT_EQ(memory[psp + 0x80], 0) << "empty command tail";
     EXPECT_EQ(memory[psp + 0x81], 0x0D);

@@ -25,7 +25,8 @@ struct scratch {
   fs::path dir;
   scratch() {
     dir = fs::temp_directory_path() /
-          ("pc_run_command_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pc_run_command_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -73,14 +74,27 @@ TEST(run_command, exit_status_follows_how_the_run_stopped) {
     int status;
     const char* state;  // of the dump; nullptr when nothing is dumped
   } rows[] = {
-      {"the program's exit code when it ended", program_that({int16(0x00), int21(0x4C, 7)}),
-       {"--keys", "Esc"}, 7, "ended"},
-      {"0 when it waits for keys the script did not give", program_that({int16(0x00), int16(0x00)}),
-       {"--keys", "Esc"}, 0, "waiting"},
+      {"the program's exit code when it ended",
+       program_that({int16(0x00), int21(0x4C, 7)}),
+       {"--keys", "Esc"},
+       7,
+       "ended"},
+      {"0 when it waits for keys the script did not give",
+       program_that({int16(0x00), int16(0x00)}),
+       {"--keys", "Esc"},
+       0,
+       "waiting"},
       {"3 on a fault", program_that({int21(0x4B)}), {"--dump", "json"}, 3, "fault"},
-      {"3 on a hang", pc_test::wrap_in_mz(pc_test::program_image("endless_loop")),
-       {"--dump", "json", "--budget", "1000"}, 3, "fault"},
-      {"2 for a file that is not a program", {'h', 'i', '\r', '\n'}, {"--dump", "json"}, 2, nullptr},
+      {"3 on a hang",
+       pc_test::wrap_in_mz(pc_test::program_image("endless_loop")),
+       {"--dump", "json", "--budget", "1000"},
+       3,
+       "fault"},
+      {"2 for a file that is not a program",
+       {'h', 'i', '\r', '\n'},
+       {"--dump", "json"},
+       2,
+       nullptr},
       {"2 for a bad key script", program_that({int16(0x00)}), {"--keys", "PgDn Bogus"}, 2, nullptr},
   };
   for (const auto& r : rows) {
@@ -149,11 +163,12 @@ TEST(run_command, drive_folder_and_printer_options) {
   auto file = s.write("PRINT.EXE", p.file());
   fs::create_directories(s.dir / "drive");
   auto printed = s.dir / "lpt2.txt";
-  auto o = s.run({"run", file.string(), "--dump", "json", "--drive", (s.dir / "drive").string(), "--printer",
-                  "LPT2=" + printed.string()});
+  auto o = s.run({"run", file.string(), "--dump", "json", "--drive", (s.dir / "drive").string(),
+                  "--printer", "LPT2=" + printed.string()});
   EXPECT_EQ(o.status, 0) << o.err;
   std::ifstream in(printed, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "page\f");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "page\f");
   EXPECT_TRUE(fs::exists(s.dir / "drive" / "OUT.TXT"));
 
   o = s.run({"run", file.string(), "--dump", "json", "--printer", "LPT9=x"});

@@ -1,7 +1,8 @@
 // Screen dumps: the JSON of a stopped run and the text of the 25 rows.
+#include "platform/pc/screen_dump.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/pc/screen_dump.h"
 #include "tests/pc/test_program.h"
 
 namespace {

@@ -32,7 +32,8 @@ TEST(run_stops, faults_name_what_and_where) {
     ASSERT_EQ(result.reason, pc::stop_reason::fault) << result.message;
     EXPECT_NE(result.message.find(r.what), std::string::npos) << result.message;
     std::string where = r.where ? r.where : at_psp(m, r.ip);
-    EXPECT_NE(result.message.find(where), std::string::npos) << result.message << "\nwanted " << where;
+    EXPECT_NE(result.message.find(where), std::string::npos)
+        << result.message << "\nwanted " << where;
     EXPECT_NE(result.message.find("SP="), std::string::npos) << "the registers: " << result.message;
     EXPECT_EQ(m.run().message, result.message) << "a faulted machine answers the same";
   }

@@ -51,7 +51,8 @@ std::vector<std::uint8_t> wrap_in_mz(std::span<const std::uint8_t> image) {
 }
 
 service_program::service_program() : image_(program_image("service_calls")) {
-  if (image_.size() % 16 != 0) throw std::runtime_error("service_calls image does not end on a paragraph");
+  if (image_.size() % 16 != 0)
+    throw std::runtime_error("service_calls image does not end on a paragraph");
 }
 
 std::uint16_t service_program::table_offset() const { return std::uint16_t(0x100 + image_.size()); }
@@ -94,7 +95,7 @@ std::vector<std::uint8_t> service_program::file() const {
 call service_program::result(const pc::machine& m, std::size_t row) const {
   std::uint32_t at = pc::linear(m.psp_segment(), std::uint16_t(table_offset() + row * row_size));
   auto memory = m.memory();
-  return {word_at(memory, at), word_at(memory, at + 2), word_at(memory, at + 4),
+  return {word_at(memory, at),     word_at(memory, at + 2), word_at(memory, at + 4),
           word_at(memory, at + 6), word_at(memory, at + 8), word_at(memory, at + 10)};
 }
 
@@ -113,7 +114,8 @@ std::uint8_t attr_at(const pc::machine& m, int row, int column) {
 
 std::string row_text(const pc::machine& m, int row, int from, int count) {
   std::string text;
-  for (int column = from; column < from + count; ++column) text.push_back(char(char_at(m, row, column)));
+  for (int column = from; column < from + count; ++column)
+    text.push_back(char(char_at(m, row, column)));
   return text;
 }
 

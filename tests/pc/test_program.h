@@ -1,5 +1,6 @@
-// Test helpers: the test programs' flat images wrapped in an MZ header like a deliverable's (image at
-// PSP:0100, CS = SS = PSP, SP FFFEh), and a table of service calls for the service_calls program.
+// Test helpers: the test programs' flat images wrapped in an MZ header like a deliverable's (image
+// at PSP:0100, CS = SS = PSP, SP FFFEh), and a table of service calls for the service_calls
+// program.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,8 @@ class service_program {
   std::vector<std::uint8_t> file() const;
   // The calls as they came back, read from the machine's memory.
   call result(const pc::machine& m, std::size_t row) const;
-  std::span<const std::uint8_t> data(const pc::machine& m, std::uint16_t offset, std::size_t size) const;
+  std::span<const std::uint8_t> data(const pc::machine& m, std::uint16_t offset,
+                                     std::size_t size) const;
 
  private:
   std::uint16_t table_offset() const;

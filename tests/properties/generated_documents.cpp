@@ -13,8 +13,8 @@ namespace properties {
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEFabcdef";
-const std::string words[] = {"the", "viewer", "Menu", "PAGE", "order", "FORM", "press", "F1",
-                             "licence", "Guide", "~~", "x"};
+const std::string words[] = {"the",   "viewer", "Menu",    "PAGE",  "order", "FORM",
+                             "press", "F1",     "licence", "Guide", "~~",    "x"};
 
 int pick(std::mt19937_64& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
@@ -122,16 +122,26 @@ std::vector<std::string> fill_segment(std::mt19937_64& random, next_body next) {
 
 const char* kind_name(document_kind kind) {
   switch (kind) {
-    case document_kind::dense_markup: return "dense_markup";
-    case document_kind::long_lines: return "long_lines";
-    case document_kind::short_lines: return "short_lines";
-    case document_kind::empty_lines: return "empty_lines";
-    case document_kind::around_one_page: return "around_one_page";
-    case document_kind::largest: return "largest";
-    case document_kind::one_line: return "one_line";
-    case document_kind::no_line: return "no_line";
-    case document_kind::mixed: return "mixed";
-    case document_kind::marker_past_32k: return "marker_past_32k";
+    case document_kind::dense_markup:
+      return "dense_markup";
+    case document_kind::long_lines:
+      return "long_lines";
+    case document_kind::short_lines:
+      return "short_lines";
+    case document_kind::empty_lines:
+      return "empty_lines";
+    case document_kind::around_one_page:
+      return "around_one_page";
+    case document_kind::largest:
+      return "largest";
+    case document_kind::one_line:
+      return "one_line";
+    case document_kind::no_line:
+      return "no_line";
+    case document_kind::mixed:
+      return "mixed";
+    case document_kind::marker_past_32k:
+      return "marker_past_32k";
   }
   return "?";
 }
@@ -142,14 +152,17 @@ generated_document generate_document(document_kind kind, std::mt19937_64& random
   std::vector<std::string>& bodies = doc.bodies;
   switch (kind) {
     case document_kind::dense_markup:
-      for (int i = pick(random, 30, 90); i > 0; --i) bodies.push_back(body(random, pick(random, 0, 120), 80));
+      for (int i = pick(random, 30, 90); i > 0; --i)
+        bodies.push_back(body(random, pick(random, 0, 120), 80));
       break;
     case document_kind::long_lines:
       for (int i = pick(random, 10, 40); i > 0; --i)
-        bodies.push_back(body(random, pick(random, 0, 1) ? pick(random, 81, 200) : pick(random, 900, 1300), 10));
+        bodies.push_back(
+            body(random, pick(random, 0, 1) ? pick(random, 81, 200) : pick(random, 900, 1300), 10));
       break;
     case document_kind::short_lines:
-      for (int i = pick(random, 1500, 4000); i > 0; --i) bodies.push_back(body(random, pick(random, 0, 3), 20));
+      for (int i = pick(random, 1500, 4000); i > 0; --i)
+        bodies.push_back(body(random, pick(random, 0, 3), 20));
       break;
     case document_kind::empty_lines:
       // Room for more than 9999 lines, so that the Row field runs out of digits.
@@ -158,13 +171,16 @@ generated_document generate_document(document_kind kind, std::mt19937_64& random
       });
       break;
     case document_kind::around_one_page:
-      for (int i = pick(random, 0, 30); i > 0; --i) bodies.push_back(body(random, pick(random, 0, 90), 25));
+      for (int i = pick(random, 0, 30); i > 0; --i)
+        bodies.push_back(body(random, pick(random, 0, 90), 25));
       break;
     case document_kind::largest:
-      bodies = fill_segment(random, [](std::mt19937_64& r) { return body(r, pick(r, 0, 100), 15); });
+      bodies =
+          fill_segment(random, [](std::mt19937_64& r) { return body(r, pick(r, 0, 100), 15); });
       break;
     case document_kind::one_line:
-      bodies.push_back(body(random, pick(random, 0, 1) ? pick(random, 0, 79) : pick(random, 80, 3000), 20));
+      bodies.push_back(
+          body(random, pick(random, 0, 1) ? pick(random, 0, 79) : pick(random, 80, 3000), 20));
       break;
     case document_kind::no_line:
       break;

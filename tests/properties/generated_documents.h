@@ -26,8 +26,8 @@ enum class document_kind {
 const char* kind_name(document_kind kind);
 
 struct generated_document {
-  std::string title;  // up to 80 bytes, no CR or LF
-  std::string text;   // code page 437 bytes, lines ending in CR LF
+  std::string title;                // up to 80 bytes, no CR or LF
+  std::string text;                 // code page 437 bytes, lines ending in CR LF
   std::vector<std::string> bodies;  // the lines without their CR LF
 };
 

@@ -10,7 +10,8 @@ namespace {
 
 namespace keys = test_support::keys;
 
-constexpr std::size_t entry_capacity = 63;  // the line input keeps 63 characters and rings for the rest
+constexpr std::size_t entry_capacity =
+    63;  // the line input keeps 63 characters and rings for the rest
 
 int pick(std::mt19937_64& random, int low, int high) {
   return std::uniform_int_distribution<int>(low, high)(random);
@@ -24,10 +25,10 @@ struct named_key {
 // The navigation keys with the character codes they come with: 0 for the grey keys, 0xE0 for the
 // extended cursor block, the digit for the keypad with Num Lock on.
 const named_key navigation[] = {
-    {0x4B00, "Left"},  {0x4BE0, "Left"},  {0x4B34, "Left(4)"}, {0x4D00, "Right"},
-    {0x4DE0, "Right"}, {0x4D36, "Right(6)"}, {0x4700, "Home"},  {0x4737, "Home(7)"},
-    {0x4F00, "End"},   {0x4F31, "End(1)"}, {0x4900, "PgUp"},    {0x4939, "PgUp(9)"},
-    {0x5100, "PgDn"},  {0x5133, "PgDn(3)"}, {0x5000, "Down"},   {0x5032, "Down(2)"},
+    {0x4B00, "Left"},  {0x4BE0, "Left"},     {0x4B34, "Left(4)"}, {0x4D00, "Right"},
+    {0x4DE0, "Right"}, {0x4D36, "Right(6)"}, {0x4700, "Home"},    {0x4737, "Home(7)"},
+    {0x4F00, "End"},   {0x4F31, "End(1)"},   {0x4900, "PgUp"},    {0x4939, "PgUp(9)"},
+    {0x5100, "PgDn"},  {0x5133, "PgDn(3)"},  {0x5000, "Down"},    {0x5032, "Down(2)"},
     {0x4800, "Up"},    {0x4838, "Up(8)"},
 };
 
@@ -68,8 +69,10 @@ std::string search_entry(std::mt19937_64& random, const generated_document& doc)
   for (char& c : piece) {
     std::uint8_t b = std::uint8_t(c);
     // No control bytes: the line input echoes them as ^X and treats some (Ctrl-C) as commands.
-    if (b < 0x20 || b == 0x7F || b == 0xE0) c = 'Q';
-    else if (pick(random, 0, 1) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 0x20;
+    if (b < 0x20 || b == 0x7F || b == 0xE0)
+      c = 'Q';
+    else if (pick(random, 0, 1) && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+      c ^= 0x20;
   }
   return piece;
 }
@@ -77,8 +80,9 @@ std::string search_entry(std::mt19937_64& random, const generated_document& doc)
 std::string file_name(std::mt19937_64& random) {
   // Files, printers (PRN is LPT1, and a device name ignores its extension), the console, the null
   // device, a folder that is not there, and entries too short to be used.
-  static const char* names[] = {"",        "X",   "OUT.TXT", "out2.lst", "LPT1", "NOFOLDER\\OUT.TXT",
-                                "DOC.TXT", "PRN", "LPT1.TXT", "CON",     "NUL"};
+  static const char* names[] = {
+      "",        "X",   "OUT.TXT",  "out2.lst", "LPT1", "NOFOLDER\\OUT.TXT",
+      "DOC.TXT", "PRN", "LPT1.TXT", "CON",      "NUL"};
   int i = pick(random, 0, std::size(names));
   if (i == int(std::size(names))) return "L" + std::string(62, 'N');  // 63 characters
   return names[i];
@@ -179,9 +183,12 @@ std::string describe(const key_step& step) {
       std::string typed;
       for (std::size_t i = 1; i + 1 < step.keys.size(); ++i) {
         std::uint16_t k = step.keys[i];
-        if (k == keys::backspace) typed += "<Backspace>";
-        else if (k == keys::esc) typed += "<Esc>";
-        else typed += char(k & 0xFF);
+        if (k == keys::backspace)
+          typed += "<Backspace>";
+        else if (k == keys::esc)
+          typed += "<Esc>";
+        else
+          typed += char(k & 0xFF);
       }
       std::string shown = hex(step.keys[0]) + " F " + quoted(typed);
       return typed == step.entry ? shown : shown + " (kept " + quoted(step.entry) + ")";

@@ -22,7 +22,8 @@ struct key_step {
 key_step random_step(std::mt19937_64& random, const generated_document& doc);
 key_step quit_step();
 key_step label_step(char label);
-key_step command_step(std::uint16_t key);  // a navigation key  // F1 to F9 for "1" to "9", F10 for "0"
+key_step command_step(
+    std::uint16_t key);  // a navigation key  // F1 to F9 for "1" to "9", F10 for "0"
 
 // "PgDn", "F \"abc\"", "T \"OUT.TXT\"", "key:0x5400": for a failure message.
 std::string describe(const key_step& step);

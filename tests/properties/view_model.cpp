@@ -166,7 +166,7 @@ void view_model::write_out() {
 }
 
 std::optional<std::pair<long, long>> view_model::search_lines(long start, long start_byte, test t,
-                                                               char label) {
+                                                              char label) {
   long last = entry_count() - 2;
   auto apply = [&](long line, long from) -> std::optional<std::pair<long, long>> {
     const std::string& body = bodies_[std::size_t(line)];

@@ -46,7 +46,8 @@ class view_model {
   enum class test { string, label };
   // The first line in walk order that holds what the test looks for (becoming top_line), and the
   // position the test gives: for a label its tilde's position in that line.
-  std::optional<std::pair<long, long>> search_lines(long start, long start_byte, test t, char label);
+  std::optional<std::pair<long, long>> search_lines(long start, long start_byte, test t,
+                                                    char label);
   std::optional<long> match(const std::string& body, long from) const;
   std::optional<long> marker(const std::string& body, long from, char label) const;
   void clamp_top();

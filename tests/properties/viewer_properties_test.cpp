@@ -1,6 +1,7 @@
 // Viewer properties over generated documents and random key sequences, checked at every key wait.
 // Seeded and repeatable: each document kind runs a fixed list of seeds unless the environment names
-// others. A failure names its seed and the smallest key sequence found that still breaks a property.
+// others. A failure names its seed and the smallest key sequence found that still breaks a
+// property.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,7 +30,8 @@ struct property_case {
 
 // FOLIANT_PROPERTY_SEED=N runs seed N alone; FOLIANT_PROPERTY_SEEDS=A-B a longer sweep.
 std::vector<std::uint64_t> seeds_for(const property_case& c) {
-  if (const char* given = std::getenv("FOLIANT_PROPERTY_SEED")) return {std::strtoull(given, nullptr, 0)};
+  if (const char* given = std::getenv("FOLIANT_PROPERTY_SEED"))
+    return {std::strtoull(given, nullptr, 0)};
   std::uint64_t first = 1, last = std::uint64_t(c.seeds);
   if (const char* range = std::getenv("FOLIANT_PROPERTY_SEEDS")) {
     char* dash = nullptr;
@@ -55,8 +57,9 @@ TEST_P(viewer_properties, hold_at_every_key_wait) {
     auto problems = document::validate_document(
         {reinterpret_cast<const std::uint8_t*>(doc.text.data()), doc.text.size()});
     ASSERT_FALSE(document::has_errors(problems))
-        << kind_name(c.kind) << " seed " << seed << ": the generator broke a rule: "
-        << problems.front().line << ":" << problems.front().column << ": " << problems.front().message;
+        << kind_name(c.kind) << " seed " << seed
+        << ": the generator broke a rule: " << problems.front().line << ":"
+        << problems.front().column << ": " << problems.front().message;
 
     std::vector<key_step> steps;
     // Each kind opens with what it is for: the marker far into its line, a top line past 9998
@@ -74,17 +77,19 @@ TEST_P(viewer_properties, hold_at_every_key_wait) {
       auto again = run_steps(doc, smallest);
       ADD_FAILURE() << kind_name(c.kind) << " seed " << seed << " (" << doc.bodies.size()
                     << " lines, " << doc.text.size() << " bytes): "
-                    << (broken->step == at_start_up ? std::string("at start-up")
-                                                    : "after step " + std::to_string(broken->step + 1))
+                    << (broken->step == at_start_up
+                            ? std::string("at start-up")
+                            : "after step " + std::to_string(broken->step + 1))
                     << ": " << broken->what << "\n  smallest key sequence (" << smallest.size()
-                    << (smallest.size() == 1 ? " step): " : " steps): ") << describe(smallest) << "\n  which gives: "
-                    << (again ? again->what : "no failure (flaky)");
+                    << (smallest.size() == 1 ? " step): " : " steps): ") << describe(smallest)
+                    << "\n  which gives: " << (again ? again->what : "no failure (flaky)");
     }
   }
-  std::printf("%s: %zu documents, %d key steps, at most %llu instructions per step, stack down to 0x%04X\n",
-              kind_name(c.kind), seeds_for(c).size(), steps_run,
-              static_cast<unsigned long long>(figures.most_instructions_per_step),
-              figures.deepest_stack_write);
+  std::printf(
+      "%s: %zu documents, %d key steps, at most %llu instructions per step, stack down to 0x%04X\n",
+      kind_name(c.kind), seeds_for(c).size(), steps_run,
+      static_cast<unsigned long long>(figures.most_instructions_per_step),
+      figures.deepest_stack_write);
 }
 
 const property_case cases[] = {
@@ -110,7 +115,8 @@ generated_document read_deliverable(const std::string& name) {
   generated_document doc;
   doc.title.assign(contents.title.begin(), contents.title.end());
   doc.text.assign(contents.text.begin(), contents.text.end());
-  for (std::size_t start = 0, end; (end = doc.text.find("\r\n", start)) != std::string::npos; start = end + 2)
+  for (std::size_t start = 0, end; (end = doc.text.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
     doc.bodies.push_back(doc.text.substr(start, end - start));
   return doc;
 }
@@ -130,15 +136,19 @@ TEST_P(deliverable_properties, hold_at_every_key_wait) {
     if (auto broken = run_steps(doc, steps, &figures)) {
       std::vector<key_step> smallest = shrink(doc, steps);
       ADD_FAILURE() << GetParam() << " seed " << seed << ": "
-                    << (broken->step == at_start_up ? std::string("at start-up")
-                                                    : "after step " + std::to_string(broken->step + 1))
-                    << ": " << broken->what << "\n  smallest key sequence ("
-                    << smallest.size() << (smallest.size() == 1 ? " step): " : " steps): ") << describe(smallest);
+                    << (broken->step == at_start_up
+                            ? std::string("at start-up")
+                            : "after step " + std::to_string(broken->step + 1))
+                    << ": " << broken->what << "\n  smallest key sequence (" << smallest.size()
+                    << (smallest.size() == 1 ? " step): " : " steps): ") << describe(smallest);
     }
   }
-  std::printf("%s: %zu key sequences, %d key steps, at most %llu instructions per step, stack down to 0x%04X\n",
-              GetParam(), seeds_for(c).size(), steps_run,
-              static_cast<unsigned long long>(figures.most_instructions_per_step), figures.deepest_stack_write);
+  std::printf(
+      "%s: %zu key sequences, %d key steps, at most %llu instructions per step, stack down to "
+      "0x%04X\n",
+      GetParam(), seeds_for(c).size(), steps_run,
+      static_cast<unsigned long long>(figures.most_instructions_per_step),
+      figures.deepest_stack_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(deliverables, deliverable_properties,

@@ -110,19 +110,22 @@ class checked_run {
     try {
       file_ = document::build_program_file(bytes_of(doc_.title), bytes_of(doc_.text));
     } catch (const std::exception& error) {
-      return broken_property{at_start_up, std::string("the builder refuses a rule-abiding document: ") + error.what()};
+      return broken_property{
+          at_start_up, std::string("the builder refuses a rule-abiding document: ") + error.what()};
     }
     pc::options options;
     options.drive = root_.path / "drive";
     for (int port = 0; port < 3; ++port)
-      options.printers[std::size_t(port)] = (root_.path / "printers" / ("lpt" + std::to_string(port + 1))).string();
+      options.printers[std::size_t(port)] =
+          (root_.path / "printers" / ("lpt" + std::to_string(port + 1))).string();
     options.instruction_budget = step_budget;
     pc::machine m(options);
     machine_ = &m;
     try {
       m.load(file_);
     } catch (const pc::load_error& error) {
-      return broken_property{at_start_up, std::string("the PC refuses the program file: ") + error.what()};
+      return broken_property{at_start_up,
+                             std::string("the PC refuses the program file: ") + error.what()};
     }
     write_watch watch(std::uint32_t(m.psp_segment()) * 16);
     watch_ = &watch;
@@ -132,20 +135,32 @@ class checked_run {
     for (std::size_t i = 0; i < steps.size(); ++i) {
       const key_step& step = steps[i];
       switch (step.kind) {
-        case key_step::command: model_.command(std::uint8_t(step.keys[0] >> 8)); break;
-        case key_step::find: model_.find(step.entry); break;
-        case key_step::continue_search: model_.continue_search(); break;
-        case key_step::label_jump: model_.jump_to_label(step.label); break;
-        case key_step::write_out: model_.write_out(); break;
+        case key_step::command:
+          model_.command(std::uint8_t(step.keys[0] >> 8));
+          break;
+        case key_step::find:
+          model_.find(step.entry);
+          break;
+        case key_step::continue_search:
+          model_.continue_search();
+          break;
+        case key_step::label_jump:
+          model_.jump_to_label(step.label);
+          break;
+        case key_step::write_out:
+          model_.write_out();
+          break;
         case key_step::ignored:
-        case key_step::quit: break;
+        case key_step::quit:
+          break;
       }
       key_scan_ = step.keys[0];
       std::uint64_t before = m.stats().instructions;
       for (std::uint16_t key : step.keys) m.push_key(key);
       pc::run_result result = m.run();
       std::uint64_t spent = m.stats().instructions - before;
-      if (figures_ && spent > figures_->most_instructions_per_step) figures_->most_instructions_per_step = spent;
+      if (figures_ && spent > figures_->most_instructions_per_step)
+        figures_->most_instructions_per_step = spent;
       if (auto broken = after(result, step.kind, i)) return broken;
       if (step.kind == key_step::write_out)
         if (auto broken = check_write_out(step, i)) return broken;
@@ -166,11 +181,13 @@ class checked_run {
   std::string row(int r, int plane) const {
     std::string out;
     for (int c = 0; c < pc::screen_columns; ++c)
-      out += char(machine_->memory()[pc::screen_address + 2 * (r * pc::screen_columns + c) + plane]);
+      out +=
+          char(machine_->memory()[pc::screen_address + 2 * (r * pc::screen_columns + c) + plane]);
     return out;
   }
 
-  std::optional<broken_property> after(const pc::run_result& result, key_step::kind_t kind, std::size_t i) {
+  std::optional<broken_property> after(const pc::run_result& result, key_step::kind_t kind,
+                                       std::size_t i) {
     auto broken = [&](std::string what) { return broken_property{i, std::move(what)}; };
     if (!watch_->stray.empty()) {
       std::string all;
@@ -193,16 +210,18 @@ class checked_run {
 
     long top = word(layout::top_line), column = std::uint16_t(word(layout::column_offset));
     if (top != model_.top_line() || column != model_.column_offset()) {
-      return broken("top_line " + std::to_string(top) + ", column_offset " + std::to_string(column) +
-                    "; the rules give " + std::to_string(model_.top_line()) + " and " +
+      return broken("top_line " + std::to_string(top) + ", column_offset " +
+                    std::to_string(column) + "; the rules give " +
+                    std::to_string(model_.top_line()) + " and " +
                     std::to_string(model_.column_offset()));
     }
     // The ranges hold whatever the model says: any text line after a search or a jump, and no
     // further than the last top line right after a command that clamps.
     long last_line = std::max(0, model_.entry_count() - 2);
     if (top < 0 || top > last_line || column < 0)
-      return broken("top_line " + std::to_string(top) + " or column_offset " + std::to_string(column) +
-                    " out of range (top_line 0 to " + std::to_string(last_line) + ", column_offset from 0)");
+      return broken("top_line " + std::to_string(top) + " or column_offset " +
+                    std::to_string(column) + " out of range (top_line 0 to " +
+                    std::to_string(last_line) + ", column_offset from 0)");
     std::uint8_t scan = kind == key_step::command ? std::uint8_t(key_scan_ >> 8) : 0;
     bool clamps = scan == 0x47 || scan == 0x4F || scan == 0x51 || (scan == 0x49 && top != 0);
     if (clamps && top > model_.last_top_line())
@@ -211,19 +230,23 @@ class checked_run {
 
     if (kind != key_step::quit) {
       if (row(24, 0) != expected_status(top, column))
-        return broken("the status row reads \"" + row(24, 0) + "\" for top_line " + std::to_string(top) +
-                      " and column_offset " + std::to_string(column));
-      if (row(24, 1) != std::string(80, '\x0F')) return broken("the status row is not in attribute 0x0F");
+        return broken("the status row reads \"" + row(24, 0) + "\" for top_line " +
+                      std::to_string(top) + " and column_offset " + std::to_string(column));
+      if (row(24, 1) != std::string(80, '\x0F'))
+        return broken("the status row is not in attribute 0x0F");
       if (machine_->cursor_row() != 24 || machine_->cursor_column() != 79)
-        return broken("the cursor waits at row " + std::to_string(machine_->cursor_row()) + ", column " +
-                      std::to_string(machine_->cursor_column()) + ", not row 24, column 79");
+        return broken("the cursor waits at row " + std::to_string(machine_->cursor_row()) +
+                      ", column " + std::to_string(machine_->cursor_column()) +
+                      ", not row 24, column 79");
     }
     if (auto broken = check_window(i)) return broken;
-    std::string title(file_.begin() + (layout::title_text - layout::image_start + mz_header_size),
-                      file_.begin() + (layout::title_text - layout::image_start + mz_header_size + 80));
+    std::string title(
+        file_.begin() + (layout::title_text - layout::image_start + mz_header_size),
+        file_.begin() + (layout::title_text - layout::image_start + mz_header_size + 80));
     if (row(0, 0) != title || row(0, 1) != std::string(80, '\x0F'))
       return broken("the title row does not show the title field in attribute 0x0F");
-    for (std::size_t at = layout::title_text - layout::image_start + mz_header_size; at < file_.size(); ++at) {
+    for (std::size_t at = layout::title_text - layout::image_start + mz_header_size;
+         at < file_.size(); ++at) {
       if (at == layout::second_group - layout::image_start + mz_header_size)
         at = layout::document_header - layout::image_start + mz_header_size;
       auto position = std::uint16_t(at - mz_header_size + layout::image_start);
@@ -252,11 +275,12 @@ class checked_run {
         std::uint8_t got_character = std::uint8_t(characters[std::size_t(c)]);
         std::uint8_t got_attribute = std::uint8_t(attributes[std::size_t(c)]);
         if (got_character != want.character || got_attribute != want.attribute)
-          return broken_property{i, "row " + std::to_string(r) + ", column " + std::to_string(c) + " shows " +
-                                        hex2(got_character) + " in " + hex2(got_attribute) +
-                                        "; the rules give " + hex2(want.character) + " in " +
-                                        hex2(want.attribute) + " (top_line " + std::to_string(model_.top_line()) +
-                                        ", column_offset " + std::to_string(model_.column_offset()) + ")"};
+          return broken_property{
+              i, "row " + std::to_string(r) + ", column " + std::to_string(c) + " shows " +
+                     hex2(got_character) + " in " + hex2(got_attribute) + "; the rules give " +
+                     hex2(want.character) + " in " + hex2(want.attribute) + " (top_line " +
+                     std::to_string(model_.top_line()) + ", column_offset " +
+                     std::to_string(model_.column_offset()) + ")"};
       }
     }
     return std::nullopt;
@@ -270,13 +294,15 @@ class checked_run {
     for (int k = 0; k < printed_; ++k) expected += doc_.text;
     if (printed != expected)
       return broken("LPT1 received " + std::to_string(printed.size()) + " bytes, not the text " +
-                    std::to_string(printed_) + " times (" + std::to_string(expected.size()) + " bytes)");
+                    std::to_string(printed_) + " times (" + std::to_string(expected.size()) +
+                    " bytes)");
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(root_.path / "drive")) {
       if (!entry.is_regular_file()) continue;
       ++files;
       if (file_contents(entry.path()) != doc_.text)
-        return broken("the file " + entry.path().filename().string() + " written by T does not hold exactly the text");
+        return broken("the file " + entry.path().filename().string() +
+                      " written by T does not hold exactly the text");
     }
     if (step.entry.size() < 2 && files != files_)
       return broken("T with an entry of fewer than 2 characters changed the drive folder");
@@ -298,8 +324,8 @@ class checked_run {
 
 }  // namespace
 
-std::optional<broken_property> run_steps(const generated_document& doc, const std::vector<key_step>& steps,
-                                         run_figures* figures) {
+std::optional<broken_property> run_steps(const generated_document& doc,
+                                         const std::vector<key_step>& steps, run_figures* figures) {
   return checked_run(doc, figures).go(steps);
 }
 

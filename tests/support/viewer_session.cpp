@@ -65,7 +65,9 @@ std::string file_contents(const std::filesystem::path& path) {
 }
 
 viewer_session::viewer_session(std::string text, session_options options)
-    : text_(std::move(text)), file_(build(text_, options)), root_(fresh_folder()),
+    : text_(std::move(text)),
+      file_(build(text_, options)),
+      root_(fresh_folder()),
       drive_(root_ / "drive") {
   std::filesystem::create_directories(drive_);
   std::filesystem::create_directories(root_ / "printers");
@@ -85,8 +87,7 @@ viewer_session::viewer_session(std::string text, session_options options)
     bool in_document = address < document_to && address + size > document_from;
     if (in_title || in_document) {
       std::ostringstream what;
-      what << "a write of " << size << " bytes at position 0x" << std::hex
-           << (address - linear(0));
+      what << "a write of " << size << " bytes at position 0x" << std::hex << (address - linear(0));
       image_writes_.push_back(what.str());
     }
   });

@@ -1,7 +1,7 @@
 // A viewer run in the PC, for tests: a program file built from a title and a text with the
 // document library, loaded into a pc::machine with a fresh drive folder, run to each key wait. The
-// screen, the cursor, the viewer's state words (at their viewer_layout positions), the counts of the
-// services called and any write into the document image are at hand.
+// screen, the cursor, the viewer's state words (at their viewer_layout positions), the counts of
+// the services called and any write into the document image are at hand.
 #pragma once
 
 #include <cstdint>

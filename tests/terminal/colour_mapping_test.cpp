@@ -79,14 +79,23 @@ TEST(colour_mapping, palette_choice_follows_what_the_terminal_offers) {
   const row rows[] = {
       {"no colours (vt100)", {false, false, false, 0, 0}, palette_kind::monochrome},
       {"8 colours, 64 pairs (screen)", {true, false, false, 8, 64}, palette_kind::ansi8},
-      {"16 colours, 256 pairs: pair 0 is taken", {true, false, false, 16, 256}, palette_kind::ansi8},
+      {"16 colours, 256 pairs: pair 0 is taken",
+       {true, false, false, 16, 256},
+       palette_kind::ansi8},
       {"16 colours, 257 pairs", {true, false, false, 16, 257}, palette_kind::ansi16},
-      {"256 colours, fixed (tmux-256color)", {true, false, false, 256, 65536}, palette_kind::ansi16},
-      {"256 colours, redefinable (xterm-256color)", {true, false, true, 256, 65536}, palette_kind::redefined},
+      {"256 colours, fixed (tmux-256color)",
+       {true, false, false, 256, 65536},
+       palette_kind::ansi16},
+      {"256 colours, redefinable (xterm-256color)",
+       {true, false, true, 256, 65536},
+       palette_kind::redefined},
       {"redefinable but only 16 colours", {true, false, true, 16, 65536}, palette_kind::ansi16},
       {"direct colour", {true, true, false, 0x1000000, 65536}, palette_kind::direct},
-      // Colour numbers of a direct-colour terminal are RGB values, so the 8 ANSI numbers mean nothing.
-      {"direct colour, too few pairs", {true, true, false, 0x1000000, 64}, palette_kind::monochrome},
+      // Colour numbers of a direct-colour terminal are RGB values, so the 8 ANSI numbers mean
+      // nothing.
+      {"direct colour, too few pairs",
+       {true, true, false, 0x1000000, 64},
+       palette_kind::monochrome},
       {"8 colours, too few pairs", {true, false, false, 8, 16}, palette_kind::monochrome},
   };
   for (const row& r : rows) EXPECT_EQ(terminal::choose_palette(r.support), r.palette) << r.name;

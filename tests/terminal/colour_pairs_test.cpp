@@ -15,22 +15,24 @@ namespace {
 using terminal::palette_kind;
 
 // The PC text palette and where each colour sits in the ANSI order of terminal colours.
-constexpr std::uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+constexpr std::uint32_t pc_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int ansi_order[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // A terminal type with direct colour, for the one palette no installed entry offers.
 const char* direct_colour_type() {
   static bool made = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("foliant-terminfo-" + std::to_string(getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("foliant-terminfo-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto source = dir / "direct.src";
-    std::ofstream(source) << "foliant-direct|direct-colour test terminal,\n"
-                             "\tRGB, colors#0x1000000, pairs#0x10000, ccc@, initc@, oc@,\n"
-                             "\tsetaf=\\E[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm,\n"
-                             "\tsetab=\\E[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm,\n"
-                             "\tuse=xterm-256color,\n";
+    std::ofstream(source)
+        << "foliant-direct|direct-colour test terminal,\n"
+           "\tRGB, colors#0x1000000, pairs#0x10000, ccc@, initc@, oc@,\n"
+           "\tsetaf=\\E[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm,\n"
+           "\tsetab=\\E[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm,\n"
+           "\tuse=xterm-256color,\n";
     std::string command = "tic -x -o " + dir.string() + " " + source.string() + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return false;
     setenv("TERMINFO", dir.c_str(), 1);
@@ -48,14 +50,16 @@ std::uint32_t shown(palette_kind palette, int colour) {
     extended_color_content(colour, &r, &g, &b);
     // terminfo's initc turns a 0-1000 level into 0-255 as level * 255 / 1000
     return static_cast<std::uint32_t>(r * 255 / 1000) << 16 |
-           static_cast<std::uint32_t>(g * 255 / 1000) << 8 | static_cast<std::uint32_t>(b * 255 / 1000);
+           static_cast<std::uint32_t>(g * 255 / 1000) << 8 |
+           static_cast<std::uint32_t>(b * 255 / 1000);
   }
   return static_cast<std::uint32_t>(colour);
 }
 
 std::uint32_t expected(palette_kind palette, int pc_colour) {
-  if (palette == palette_kind::direct || palette == palette_kind::redefined) return kPcRgb[pc_colour];
-  return static_cast<std::uint32_t>(kAnsi[pc_colour]);
+  if (palette == palette_kind::direct || palette == palette_kind::redefined)
+    return pc_rgb[pc_colour];
+  return static_cast<std::uint32_t>(ansi_order[pc_colour]);
 }
 
 struct terminal_row {
@@ -80,8 +84,8 @@ void check_all_attributes(const terminal_row& t, bool no_blink) {
     extended_pair_content(look.pair, &pair_fg, &pair_bg);
     if (t.palette == palette_kind::ansi8) {
       // 8 colours: the bright half of the foregrounds through bold, backgrounds in their dark half
-      EXPECT_EQ(pair_fg, kAnsi[fg & 7]) << where;
-      EXPECT_EQ(pair_bg, kAnsi[bg & 7]) << where;
+      EXPECT_EQ(pair_fg, ansi_order[fg & 7]) << where;
+      EXPECT_EQ(pair_bg, ansi_order[bg & 7]) << where;
       EXPECT_EQ((look.attributes & A_BOLD) != 0, fg >= 8) << where;
     } else {
       EXPECT_EQ(shown(t.palette, pair_fg), expected(t.palette, fg)) << where << ": foreground";
@@ -116,7 +120,11 @@ TEST(colour_pairs, without_colours_attributes_stand_in) {
     attr_t attributes;
   };
   const row rows[] = {
-      {0x07, A_NORMAL}, {0x0F, A_BOLD}, {0x70, A_REVERSE}, {0x87, A_BLINK}, {0xF0, A_REVERSE | A_BLINK},
+      {0x07, A_NORMAL},
+      {0x0F, A_BOLD},
+      {0x70, A_REVERSE},
+      {0x87, A_BLINK},
+      {0xF0, A_REVERSE | A_BLINK},
   };
   for (const row& r : rows)
     EXPECT_EQ(colours.look(r.attribute).attributes, r.attributes)

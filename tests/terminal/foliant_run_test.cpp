@@ -22,12 +22,13 @@ namespace fs = std::filesystem;
 using terminal_test::shell_quoted;
 using terminal_test::tmux_session;
 
-const std::string kStatusTemplate = "[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     ";
+const std::string status_template_text =
+    "[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     ";
 
 std::string status_row(int row, int column) {
   char fields[32];
   std::snprintf(fields, sizeof fields, "Row=%04d,Col=%03d", row, column);
-  return kStatusTemplate + fields;
+  return status_template_text + fields;
 }
 
 // 60 lines; line 22 carries box drawing, a control-code glyph and shades, line 30 the label for
@@ -91,7 +92,8 @@ class foliant_run : public ::testing::Test {
 
   void write_program(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
 
   // Types the command line that runs the program, notes the terminal modes before and after, and
@@ -128,7 +130,8 @@ TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
   EXPECT_EQ(screen[0].substr(screen[0].find_first_not_of(' ')), "FOLIANT TEST");
   EXPECT_EQ(screen[1], "Row 1");
   EXPECT_EQ(screen[23], "Row 23 ╔═╗ ☺ ░▒▓");
-  EXPECT_EQ(tmux.format("#{cursor_y},#{cursor_x}"), "24,79") << "the cursor stands where the BIOS has it";
+  EXPECT_EQ(tmux.format("#{cursor_y},#{cursor_x}"), "24,79")
+      << "the cursor stands where the BIOS has it";
 
   tmux.keys("NPage");
   ASSERT_TRUE(tmux.wait_for_row(24, status_row(23, 1)));
@@ -267,7 +270,8 @@ sgr_look look_at(const std::string& capture, int row, int column) {
     if (r == row && c == column) return look;
     ++c;
     ++i;
-    while (i < capture.size() && (static_cast<unsigned char>(capture[i]) & 0xC0) == 0x80) ++i;  // UTF-8 tail
+    while (i < capture.size() && (static_cast<unsigned char>(capture[i]) & 0xC0) == 0x80)
+      ++i;  // UTF-8 tail
   }
   ADD_FAILURE() << "no cell at " << row << "," << column;
   return look;
@@ -303,19 +307,22 @@ TEST_F(foliant_run, colours_and_blink_reach_the_terminal) {
 }
 
 TEST_F(foliant_run, without_a_usable_terminal_it_says_what_to_do) {
-  write_program("TEST.EXE", document::build_program_file(bytes_of("REFUSED"), bytes_of(test_document())));
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("REFUSED"), bytes_of(test_document())));
   struct row {
     const char* command;
     const char* message;
   };
   const row rows[] = {
-      {"run TEST.EXE < /dev/null > /dev/null", "foliant run: needs a terminal on standard input and output"},
+      {"run TEST.EXE < /dev/null > /dev/null",
+       "foliant run: needs a terminal on standard input and output"},
       {"run TEST.EXE", "cannot drive terminal type \"nosuchterm\""},
   };
   tmux_session tmux(dir_, 100, 30);
   for (const row& r : rows) {
     SCOPED_TRACE(r.command);
-    tmux.type("clear; TERM=nosuchterm " + shell_quoted(FOLIANT_PATH) + " " + r.command + "; echo exit=$?");
+    tmux.type("clear; TERM=nosuchterm " + shell_quoted(FOLIANT_PATH) + " " + r.command +
+              "; echo exit=$?");
     tmux.keys("Enter");
     EXPECT_TRUE(tmux.wait_for_text(r.message));
     EXPECT_TRUE(tmux.wait_for_text("exit=2"));
@@ -328,7 +335,8 @@ TEST_F(foliant_run, a_signal_gives_the_terminal_back) {
     const char* status_line;
   };
   const row rows[] = {{SIGTERM, "exit=143"}, {SIGHUP, "exit=129"}};
-  write_program("TEST.EXE", document::build_program_file(bytes_of("SIGNALS"), bytes_of(test_document())));
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("SIGNALS"), bytes_of(test_document())));
   for (const row& r : rows) {
     SCOPED_TRACE(strsignal(r.signal));
     tmux_session tmux(dir_, 80, 25);

@@ -15,7 +15,7 @@ struct sequence_row {
   std::vector<std::uint16_t> words;
 };
 
-const sequence_row kSequences[] = {
+const sequence_row sequences[] = {
     {"Up", "\x1bOA", {0x4800}},
     {"Down", "\x1bOB", {0x5000}},
     {"Left", "\x1bOD", {0x4B00}},
@@ -64,15 +64,16 @@ const sequence_row kSequences[] = {
 TEST(key_reading, terminal_sequences_become_pc_key_words) {
   terminal_test::pty_terminal pty("xterm-256color");
   terminal::key_reader reader;
-  for (const sequence_row& row : kSequences) {
+  for (const sequence_row& row : sequences) {
     pty.type(row.bytes);
     for (std::size_t i = 0; i < row.words.size(); ++i) {
       terminal::key_input got = reader.next(true);
       ASSERT_EQ(got.what, terminal::key_input::kind::key) << row.name << ", key " << i;
-      EXPECT_EQ(got.word, row.words[i])
-          << row.name << ", key " << i << std::hex << ": got 0x" << got.word << ", want 0x" << row.words[i];
+      EXPECT_EQ(got.word, row.words[i]) << row.name << ", key " << i << std::hex << ": got 0x"
+                                        << got.word << ", want 0x" << row.words[i];
     }
-    EXPECT_EQ(reader.next(false).what, terminal::key_input::kind::none) << row.name << ": keys left over";
+    EXPECT_EQ(reader.next(false).what, terminal::key_input::kind::none)
+        << row.name << ": keys left over";
   }
 }
 

@@ -19,9 +19,11 @@ struct key_row {
 };
 
 terminal_key fkey(int code, bool alt = false) { return {true, code, alt}; }
-terminal_key character(char32_t c, bool alt = false) { return {false, static_cast<std::int32_t>(c), alt}; }
+terminal_key character(char32_t c, bool alt = false) {
+  return {false, static_cast<std::int32_t>(c), alt};
+}
 
-const key_row kFunctionKeys[] = {
+const key_row function_keys[] = {
     {"Up", fkey(KEY_UP), 0x4800},
     {"Down", fkey(KEY_DOWN), 0x5000},
     {"Left", fkey(KEY_LEFT), 0x4B00},
@@ -58,7 +60,7 @@ const key_row kFunctionKeys[] = {
     {"a mouse event has no key word", fkey(KEY_MOUSE), std::nullopt},
 };
 
-const key_row kCharacters[] = {
+const key_row character_keys[] = {
     {"a", character('a'), 0x1E61},
     {"A", character('A'), 0x1E41},
     {"z", character('z'), 0x2C7A},
@@ -123,7 +125,8 @@ void check_rows(const key_row* begin, const key_row* end) {
     auto got = pc_key_word(row->key);
     if (row->word) {
       ASSERT_TRUE(got.has_value()) << row->name << ": no key word";
-      EXPECT_EQ(*got, *row->word) << row->name << std::hex << ": got 0x" << *got << ", want 0x" << *row->word;
+      EXPECT_EQ(*got, *row->word) << row->name << std::hex << ": got 0x" << *got << ", want 0x"
+                                  << *row->word;
     } else {
       EXPECT_FALSE(got.has_value()) << row->name << std::hex << ": got 0x" << got.value_or(0);
     }
@@ -131,11 +134,11 @@ void check_rows(const key_row* begin, const key_row* end) {
 }
 
 TEST(key_translation, function_keys_give_their_scan_codes) {
-  check_rows(std::begin(kFunctionKeys), std::end(kFunctionKeys));
+  check_rows(std::begin(function_keys), std::end(function_keys));
 }
 
 TEST(key_translation, characters_give_us_scan_codes_and_their_character) {
-  check_rows(std::begin(kCharacters), std::end(kCharacters));
+  check_rows(std::begin(character_keys), std::end(character_keys));
 }
 
 TEST(key_translation, extended_capabilities_by_name) {

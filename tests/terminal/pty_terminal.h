@@ -23,7 +23,8 @@ class pty_terminal {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+      throw std::runtime_error("openpty failed");
     out_ = fdopen(dup(slave_), "w");
     in_ = fdopen(dup(slave_), "r");
     drain_ = std::thread([this] {

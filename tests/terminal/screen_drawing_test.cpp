@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kRows = 25, kColumns = 80;
+constexpr int screen_rows = 25, screen_columns = 80;
 
 struct screen_cells {
-  std::array<std::uint8_t, kRows * kColumns * 2> bytes{};
+  std::array<std::uint8_t, screen_rows * screen_columns * 2> bytes{};
   screen_cells() {
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
       bytes[i] = 0x20;
@@ -22,8 +22,8 @@ struct screen_cells {
     }
   }
   void put(int row, int column, std::uint8_t character, std::uint8_t attribute = 0x07) {
-    bytes[(row * kColumns + column) * 2] = character;
-    bytes[(row * kColumns + column) * 2 + 1] = attribute;
+    bytes[(row * screen_columns + column) * 2] = character;
+    bytes[(row * screen_columns + column) * 2 + 1] = attribute;
   }
 };
 
@@ -147,8 +147,8 @@ TEST(screen_drawing, a_small_terminal_gets_a_message_until_it_is_large_enough) {
     if (r.shows_screen) {
       EXPECT_EQ(drawn_row(0), L"T") << where;
     } else {
-      std::wstring message = L"FOLIANT needs 80 x 25; this terminal is " + std::to_wstring(r.columns) +
-                             L" x " + std::to_wstring(r.rows);
+      std::wstring message = L"FOLIANT needs 80 x 25; this terminal is " +
+                             std::to_wstring(r.columns) + L" x " + std::to_wstring(r.rows);
       EXPECT_EQ(drawn_row(0), message) << where;
     }
   }

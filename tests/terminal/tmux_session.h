@@ -44,16 +44,18 @@ class tmux_session {
     std::string shell =
         "env -i PATH=" + shell_quoted(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin") +
         " HOME=" + shell_quoted(dir.string()) + " TERM=" + type + " PS1='$ ' sh";
-    tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
-         shell_quoted(dir.string()) + " " + shell_quoted(shell));
-    wait_for([](const std::vector<std::string>& s) { return !s.empty() && s[0].rfind("$", 0) == 0; },
-             "the shell's prompt");
+    tmux("new-session -d -s e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " -c " + shell_quoted(dir.string()) + " " + shell_quoted(shell));
+    wait_for(
+        [](const std::vector<std::string>& s) { return !s.empty() && s[0].rfind("$", 0) == 0; },
+        "the shell's prompt");
   }
 
   ~tmux_session() { tmux("kill-server"); }
 
   std::string tmux(const std::string& arguments) const {
-    return command_output("tmux -u -S " + shell_quoted(socket_) + " -f /dev/null " + arguments + " 2>&1");
+    return command_output("tmux -u -S " + shell_quoted(socket_) + " -f /dev/null " + arguments +
+                          " 2>&1");
   }
 
   // Keys by tmux's names (NPage, F1, Escape, Enter).
@@ -93,7 +95,9 @@ class tmux_session {
 
   bool wait_for_row(int row, const std::string& text) const {
     return wait_for(
-        [&](const std::vector<std::string>& s) { return static_cast<int>(s.size()) > row && s[row] == text; },
+        [&](const std::vector<std::string>& s) {
+          return static_cast<int>(s.size()) > row && s[row] == text;
+        },
         "row " + std::to_string(row) + " \"" + text + "\"");
   }
 

@@ -13,9 +13,15 @@ TEST_F(main_loop, keys_outside_the_table_change_nothing) {
     std::uint16_t key;
   };
   const ignored_key cases[] = {
-      {"letter a", 0x1E61},    {"letter x", 0x2D78},         {"Enter", keys::enter},
-      {"Tab", 0x0F09},         {"Backspace", keys::backspace}, {"Shift+F1", 0x5400},
-      {"Ctrl+Left", 0x7300},   {"F11", 0x8500},              {"Insert", 0x5200},
+      {"letter a", 0x1E61},
+      {"letter x", 0x2D78},
+      {"Enter", keys::enter},
+      {"Tab", 0x0F09},
+      {"Backspace", keys::backspace},
+      {"Shift+F1", 0x5400},
+      {"Ctrl+Left", 0x7300},
+      {"F11", 0x8500},
+      {"Insert", 0x5200},
   };
   viewer_session& s = start(numbered_lines(40));
   s.press({keys::page_down, keys::right});
@@ -42,7 +48,10 @@ TEST_F(main_loop, only_the_scan_code_selects_the_command) {
     std::uint16_t key;
   };
   const t_key cases[] = {
-      {"t", 0x1474}, {"T", 0x1454}, {"Ctrl+T", 0x1414}, {"Alt+T", 0x1400},
+      {"t", 0x1474},
+      {"T", 0x1454},
+      {"Ctrl+T", 0x1414},
+      {"Alt+T", 0x1400},
   };
   for (const t_key& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,8 +12,9 @@ std::vector<std::uint16_t> repeated(std::uint16_t key, int times) {
 }
 
 // The services called by the last keys, as differences of the counts.
-std::map<std::string, std::uint64_t> calls_between(const std::map<std::string, std::uint64_t>& before,
-                                                   const std::map<std::string, std::uint64_t>& after) {
+std::map<std::string, std::uint64_t> calls_between(
+    const std::map<std::string, std::uint64_t>& before,
+    const std::map<std::string, std::uint64_t>& after) {
   std::map<std::string, std::uint64_t> made;
   for (const auto& [service, count] : after) {
     auto was = before.find(service);
@@ -60,11 +61,12 @@ TEST_F(navigation, column_offset_counts_raw_bytes) {
     std::uint8_t attribute;  // of the row's first cell, and current_attribute afterwards
   };
   const offset_case cases[] = {
-      {"a colour code passed over is not applied", "~0C" + std::string(17, '-') + "abc", "abc", 0x07},
+      {"a colour code passed over is not applied", "~0C" + std::string(17, '-') + "abc", "abc",
+       0x07},
       {"the offset ends inside a colour code", std::string(19, '-') + "~0Cabc", "0Cabc", 0x07},
       {"a line no longer than the offset stays blank", "~0C" + std::string(17, '-'), "", 0x07},
-      {"markup within the offset counts with all its bytes", "~#1~~" + std::string(15, '-') + "~0Eab",
-       "ab", 0x0E},
+      {"markup within the offset counts with all its bytes",
+       "~#1~~" + std::string(15, '-') + "~0Eab", "ab", 0x0E},
   };
   for (const offset_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,9 +91,12 @@ TEST_F(navigation, pages_first_and_last) {
   };
   const page_case cases[] = {
       {"PgUp from 10", 40, repeated(keys::down, 10), keys::page_up, 0},
-      {"PgUp from 30", 60, {keys::page_down, keys::down, keys::down, keys::down, keys::down,
-                            keys::down, keys::down, keys::down, keys::down},
-       keys::page_up, 8},
+      {"PgUp from 30",
+       60,
+       {keys::page_down, keys::down, keys::down, keys::down, keys::down, keys::down, keys::down,
+        keys::down, keys::down},
+       keys::page_up,
+       8},
       {"PgDn on 22 lines", 22, {}, keys::page_down, 0},
       {"PgDn on 23 lines", 23, {}, keys::page_down, 0},
       {"PgDn on 24 lines", 24, {}, keys::page_down, 1},
@@ -301,9 +306,9 @@ TEST_F(navigation, keypad_keys_select_by_scan_code_whatever_num_lock) {
     std::uint16_t named;
   };
   const keypad_case cases[] = {
-      {"4", 0x4B34, keys::left},     {"6", 0x4D36, keys::right},    {"7", 0x4737, keys::home},
-      {"1", 0x4F31, keys::end},      {"9", 0x4939, keys::page_up},  {"3", 0x5133, keys::page_down},
-      {"2", 0x5032, keys::down},     {"8", 0x4838, keys::up},
+      {"4", 0x4B34, keys::left}, {"6", 0x4D36, keys::right},   {"7", 0x4737, keys::home},
+      {"1", 0x4F31, keys::end},  {"9", 0x4939, keys::page_up}, {"3", 0x5133, keys::page_down},
+      {"2", 0x5032, keys::down}, {"8", 0x4838, keys::up},
   };
   for (const keypad_case& c : cases) {
     SCOPED_TRACE(c.name);

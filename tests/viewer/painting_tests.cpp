@@ -222,7 +222,7 @@ TEST_F(painting, each_shown_character_costs_one_set_cursor_and_one_write) {
   // Shown characters: 3 + 2 + 2 + 0 + 0 + 1.
   viewer_session& s = start(lines({"abc", "~0Ede", "~~x", "", "~#1", "~"}));
   const std::uint64_t per_redraw = 80 + 8 + 80;  // title, text, status
-  EXPECT_EQ(s.calls("int10.07"), 1u);  // the one clear of the window
+  EXPECT_EQ(s.calls("int10.07"), 1u);            // the one clear of the window
   EXPECT_EQ(s.calls("int10.06"), 0u);
   EXPECT_EQ(s.calls("int10.02"), per_redraw);
   EXPECT_EQ(s.calls("int10.09"), per_redraw);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,8 +32,8 @@ inline std::string attributes(std::uint8_t attribute, int count = 80) {
 
 // The status row as the viewer's template reads with these numbers in its Row and Col fields.
 inline std::string status_row(const char* row_field, const char* column_field) {
-  return std::string("[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     Row=") + row_field +
-         ",Col=" + column_field + " ";
+  return std::string("[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     Row=") +
+         row_field + ",Col=" + column_field + " ";
 }
 
 // All 25 rows of characters and attributes, to compare a screen before and after.

@@ -89,7 +89,8 @@ TEST_F(write_out, a_new_file_holds_exactly_the_text) {
 TEST_F(write_out, an_existing_longer_file_is_replaced_by_exactly_the_text) {
   struct existing_case {
     const char* name;
-    bool hidden;  // the sticky bit makes it a hidden file: create is refused, open for writing works
+    bool
+        hidden;  // the sticky bit makes it a hidden file: create is refused, open for writing works
     std::uint64_t opens;
   };
   const existing_case cases[] = {
