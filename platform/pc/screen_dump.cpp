@@ -1,28 +1,11 @@
 // Screen dumps for headless runs.
 #include "platform/pc/screen_dump.h"
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 
 namespace pc {
 namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(char(c));
-  } else if (c < 0x800) {
-    out.push_back(char(0xC0 | c >> 6));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(char(0xE0 | c >> 12));
-    out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | c >> 18));
-    out.push_back(char(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(char(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-}
 
 std::string row_hex(const machine& m, int row, int byte) {
   static constexpr char digits[] = "0123456789abcdef";
@@ -54,7 +37,8 @@ std::string screen_row_text(const machine& m, int row) {
   std::string out;
   auto memory = m.memory();
   for (int column = 0; column < screen_columns; ++column)
-    append_utf8(out, cp437::glyph(memory[screen_address + (row * screen_columns + column) * 2]));
+    cp437::append_utf8(out,
+                       cp437::glyph(memory[screen_address + (row * screen_columns + column) * 2]));
   return out;
 }
 
