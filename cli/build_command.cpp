@@ -1,5 +1,6 @@
 // foliant build: a title and a document text become one MS-DOS program file.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "cli/commands.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 #include "document/program_file.h"
 #include "document/validation.h"
 
@@ -73,7 +75,9 @@ int run_build(const build_options& opts) {
 
     document::built_program built = document::build_program(title.bytes, text.bytes);
     report(opts.output, built.file_warnings);
-    document::write_file_atomically(opts.output, built.file);
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_given) inputs.push_back(opts.title_file);
+    document::write_output({opts.output, built.file}, inputs);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;
