@@ -72,7 +72,9 @@ class machine {
   std::uint16_t psp_segment() const;
   int cursor_row() const;
   int cursor_column() const;
-  const statistics& stats() const;
+  // The counts since the last load, made afresh on every call (a copy, not a view that a run
+  // updates).
+  statistics stats() const;
 
   // Called for every write by the program to memory (linear address, size), before it lands.
   void watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher);
