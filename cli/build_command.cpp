@@ -15,7 +15,7 @@
 namespace cli {
 namespace {
 
-constexpr std::size_t errors_shown = 20;
+constexpr std::size_t diagnostics_shown = 20;  // of each kind
 
 struct build_options {
   bool title_given = false;
@@ -26,15 +26,20 @@ struct build_options {
   std::string output;
 };
 
-// Prints every warning and the first errors; answers whether there was an error.
+// Prints the first errors and warnings, and how many more of each there were; answers whether
+// there was an error.
 bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
-  std::size_t errors = 0;
+  std::size_t errors = 0, warnings = 0;
   for (const auto& problem : problems) {
-    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::size_t& seen = problem.kind == document::severity::error ? errors : warnings;
+    if (++seen > diagnostics_shown) continue;
     std::cerr << document::format_diagnostic(file, problem) << '\n';
   }
-  if (errors > errors_shown) {
-    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  if (errors > diagnostics_shown) {
+    std::cerr << file << ": ... and " << errors - diagnostics_shown << " more errors\n";
+  }
+  if (warnings > diagnostics_shown) {
+    std::cerr << file << ": ... and " << warnings - diagnostics_shown << " more warnings\n";
   }
   return errors > 0;
 }
@@ -58,8 +63,9 @@ int run_build(const build_options& opts) {
     std::string title_label = opts.title_given ? "--title" : opts.title_file;
     std::vector<std::uint8_t> title_source =
         opts.title_given ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                         : without_final_line_end(document::read_whole_file(opts.title_file));
-    auto source = document::read_whole_file(opts.document);
+                         : without_final_line_end(document::read_whole_file(
+                               opts.title_file, document::title_file_input));
+    auto source = document::read_whole_file(opts.document, document::document_input);
 
     auto title = document::decode_title(title_source, encoding);
     if (report(title_label, title.errors)) return 1;
