@@ -3,14 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "document/host_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
@@ -77,15 +76,11 @@ int run(const run_options& o) {
     }
   }
 
-  std::ifstream in(o.file, std::ios::binary);
-  if (!in) {
-    std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
-    return status_unloadable;
-  }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    std::cerr << o.file << ": cannot read the file\n";
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = document::read_whole_file(o.file, document::program_file_input);
+  } catch (const document::file_error& e) {
+    std::cerr << e.what() << "\n";
     return status_unloadable;
   }
 
@@ -109,7 +104,9 @@ int run(const run_options& o) {
   if (o.dump == "text")
     std::cout << screens::screen_dump_text(machine);
   else
-    std::cout << screens::screen_dump_json(machine, result).dump() << "\n";
+    std::cout << screens::screen_dump_json(machine, result)
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << "\n";
 
   switch (result.reason) {
     case pc::stop_reason::ended:

@@ -39,9 +39,10 @@ struct statistics {
 
 struct options {
   std::filesystem::path drive = ".";  // DOS files live here; no DOS name reaches outside it
-  // Where the printer ports LPT1 to LPT3 deliver their bytes: a host file path (appended to), or
-  // "|command" to pipe into a shell command. PRN is LPT1.
-  std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
+  // Where the printer ports LPT1 to LPT3 deliver their bytes: "" for the port's own file in the
+  // drive folder (LPT1.OUT to LPT3.OUT), a host file path (appended to), or "|command" to pipe into
+  // a shell command. PRN is LPT1. See printer_port.h.
+  std::array<std::string, 3> printers = {"", "", ""};
   std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
 };
 
