@@ -72,6 +72,7 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.stats = {};
   m.call_counts.clear();
   m.line_input = dos_line_input{};
+  m.scrambler = register_scrambler(m.opts.scramble_seed);
   m.stop.reset();
   m.final_result.reset();
   m.waiting_at.reset();
