@@ -80,6 +80,53 @@ registers cpu::read() const {
   return r;
 }
 
+registers cpu::read_for_service() const {
+  static constexpr std::array<int, 11> ids = {
+      UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,    UC_X86_REG_EDX,
+      UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP,    UC_X86_REG_EFLAGS,
+      UC_X86_REG_EIP, UC_X86_REG_CS,  UC_X86_REG_DS};
+  std::array<std::uint64_t, ids.size()> values{};
+  std::array<void*, ids.size()> pointers;
+  for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
+  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), int(ids.size()));
+  registers r;
+  r.eax = std::uint32_t(values[0]);
+  r.ebx = std::uint32_t(values[1]);
+  r.ecx = std::uint32_t(values[2]);
+  r.edx = std::uint32_t(values[3]);
+  r.esi = std::uint32_t(values[4]);
+  r.edi = std::uint32_t(values[5]);
+  r.ebp = std::uint32_t(values[6]);
+  r.eflags = std::uint32_t(values[7]);
+  r.eip = std::uint32_t(values[8]);
+  r.cs = std::uint16_t(values[9]);
+  r.ds = std::uint16_t(values[10]);
+  return r;
+}
+
+void cpu::write_changed(const registers& before, const registers& after) {
+  std::array<int, 8> ids;
+  std::array<std::uint64_t, 8> values;
+  std::array<void*, 8> pointers;
+  int n = 0;
+  auto add = [&](int id, std::uint32_t old_value, std::uint32_t new_value) {
+    if (old_value == new_value) return;
+    ids[n] = id;
+    values[n] = new_value;
+    pointers[n] = &values[n];
+    ++n;
+  };
+  add(UC_X86_REG_EAX, before.eax, after.eax);
+  add(UC_X86_REG_EBX, before.ebx, after.ebx);
+  add(UC_X86_REG_ECX, before.ecx, after.ecx);
+  add(UC_X86_REG_EDX, before.edx, after.edx);
+  add(UC_X86_REG_ESI, before.esi, after.esi);
+  add(UC_X86_REG_EDI, before.edi, after.edi);
+  add(UC_X86_REG_EBP, before.ebp, after.ebp);
+  add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
+  if (n) uc_reg_write_batch(uc_, ids.data(), pointers.data(), n);
+}
+
 void cpu::write(const registers& r) {
   static constexpr std::array<int, 9> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
@@ -101,6 +148,11 @@ void cpu::write_all(const registers& r) {
   write(r);
   std::uint64_t ip = r.eip;
   uc_reg_write(uc_, UC_X86_REG_EIP, &ip);
+}
+
+void cpu::set_ip(std::uint16_t ip) {
+  std::uint64_t value = ip;
+  uc_reg_write(uc_, UC_X86_REG_EIP, &value);
 }
 
 void cpu::on_interrupt(std::function<void(std::uint8_t)> handler) {

@@ -39,10 +39,16 @@ class cpu {
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
+  // What a service needs, and less to fetch at every interrupt: the general registers, the flags,
+  // CS:IP and DS; SP, ES and SS are left 0.
+  registers read_for_service() const;
+  // The general registers and flags that differ between the two; the rest is not touched.
+  void write_changed(const registers& before, const registers& after);
   // The general registers and the flags; what a service hands back.
   void write(const registers& r);
   // Everything, segments and IP included: the loader's start and the return to an interrupt.
   void write_all(const registers& r);
+  void set_ip(std::uint16_t ip);
 
   // Called at every `int n` (and CPU exception) with the number. It may call stop().
   void on_interrupt(std::function<void(std::uint8_t)> handler);

@@ -190,7 +190,7 @@ const statistics& machine::impl::current_stats() {
 }
 
 void machine::impl::handle_interrupt(std::uint8_t number) {
-  registers r = processor->read();
+  registers r = processor->read_for_service();
   // Where the `int` itself stands: two bytes back for `int n`; an exception reports its own place.
   std::uint16_t ip = r.ip();
   std::uint16_t int_ip = std::uint16_t(ip - 2);
@@ -211,13 +211,12 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   service_outcome outcome = dispatch(number, r, out, repeated);
   switch (outcome.what) {
     case service_outcome::go_on:
-      processor->write(out);
+      processor->write_changed(r, out);
       return;
     case service_outcome::wait_for_key:
       scrambler = scrambler_before;
       // Back onto the int: it runs again, as the same call, once a key is there.
-      r.eip = int_ip;
-      processor->write_all(r);
+      processor->set_ip(int_ip);
       processor->take_back_instruction();
       waiting_at = at;
       stop = run_result{stop_reason::waiting, 0,
@@ -232,7 +231,8 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
     case service_outcome::fault:
       stop = run_result{
           stop_reason::fault, 0,
-          outcome.message + " at " + format_address(r.cs, int_ip) + " (" + describe(r) + ")"};
+          outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
+              describe(processor->read()) + ")"};
       break;
   }
   processor->stop();
