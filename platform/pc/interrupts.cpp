@@ -195,8 +195,10 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   std::uint16_t ip = r.ip();
   std::uint16_t int_ip = std::uint16_t(ip - 2);
   if (!(memory[linear(r.cs, int_ip)] == 0xCD &&
-        memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number))
+        memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number)) {
     int_ip = ip;
+    processor->exception_at(linear(r.cs, ip));
+  }
   std::uint32_t at = linear(r.cs, int_ip);
   bool repeated = waiting_at && *waiting_at == at;
   waiting_at.reset();
