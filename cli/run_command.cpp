@@ -30,6 +30,8 @@ struct run_options {
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
+  bool kind_services = false;
+  std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
 
 // "LPT1=target" (or PRN=target) into the machine's printer table; false for anything else.
@@ -51,6 +53,8 @@ int run(const run_options& o) {
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
+  opts.strict_services = !o.kind_services;
+  opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
       std::cerr << "foliant run: --printer " << p
@@ -144,6 +148,11 @@ void add_run_command(CLI::App& app, int& status) {
       "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
   cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
       ->check(CLI::PositiveNumber);
+  cmd->add_flag("--kind-services", o->kind_services,
+                "BIOS and DOS services keep every register they do not answer in, where by default "
+                "they change what their manuals do not promise to keep");
+  cmd->add_option("--scramble-seed", o->scramble_seed,
+                  "Seed of the values that services leave in registers they need not keep");
   cmd->add_flag("--no-blink", o->no_blink,
                 "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });

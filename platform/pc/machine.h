@@ -44,6 +44,11 @@ struct options {
   // a shell command. PRN is LPT1. See printer_port.h.
   std::array<std::string, 3> printers = {"", "", ""};
   std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+  // Strict services change what their contracts do not promise to keep (register_contracts.h): the
+  // registers to scrambled values from this seed, and the status flags they do not answer in. A
+  // program that runs here relies on nothing a real PC does not promise.
+  bool strict_services = true;
+  std::uint64_t scramble_seed = 1;
 };
 
 class machine {
