@@ -100,7 +100,7 @@ const key_row character_keys[] = {
     {"Ctrl+J (LF)", character(0x0A), 0x240A},
     {"Ctrl+2 (NUL)", character(0x00), 0x0300},
     {"Ctrl+backslash", character(0x1C), 0x2B1C},
-    {"Ctrl+]", character(0x1D), 0x1B1D},
+    {"Ctrl+] is the host key, never the program's", character(0x1D), std::nullopt},
     {"Ctrl+6", character(0x1E), 0x071E},
     {"Ctrl+minus", character(0x1F), 0x0C1F},
     {"Alt+x", character('x', true), 0x2D00},
