@@ -21,8 +21,8 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-// A few milliseconds of emulated work: the longest the host key waits to be seen.
-constexpr std::uint64_t slice_instructions = 1'000'000;
+// About 10 ms of the viewer's code: the longest the host key or a signal waits to be seen.
+constexpr std::uint64_t slice_instructions = 250'000;
 constexpr std::size_t keyboard_buffer_keys = 15;  // what the BIOS keyboard buffer holds
 // Keys typed beyond this while the program does not read them are dropped, as a full PC keyboard
 // buffer drops them (with a beep).
