@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/pc/key_names.h"
+
 namespace {
 
 using terminal::pc_key_word;
@@ -163,6 +165,19 @@ TEST(key_translation, extended_capabilities_by_name) {
   }
   for (std::string_view name : terminal::extended_key_capabilities())
     EXPECT_TRUE(terminal::pc_key_word_for_capability(name).has_value()) << name;
+}
+
+// Every keypad sequence names a key of the one key-name table (or none on purpose), and the digit
+// keys give their digit.
+TEST(key_translation, keypad_sequences_name_known_keys) {
+  for (const terminal::keypad_sequence& k : terminal::keypad_sequences()) {
+    if (k.key.empty()) continue;
+    auto word = pc::key_named(k.key);
+    ASSERT_TRUE(word.has_value()) << k.key;
+    if (k.key.size() == 3 && k.key[2] >= '0' && k.key[2] <= '9') {
+      EXPECT_EQ(*word & 0xFF, static_cast<unsigned>(k.key[2])) << k.key;
+    }
+  }
 }
 
 }  // namespace
