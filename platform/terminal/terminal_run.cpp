@@ -90,6 +90,7 @@ class interactive_run {
   // the keyboard buffer as far as it has room. Returns the end of the run when the input brings
   // one.
   std::optional<outcome> take_input(int wait_ms) {
+    if (!typed_.empty()) wait_ms = 0;  // keys typed ahead are there already
     for (;;) {
       key_input input = keys_.next(wait_ms);
       wait_ms = 0;
