@@ -247,6 +247,22 @@ TEST_F(foliant_run, an_80_by_24_window_reads_the_guide_and_keeps_the_last_page) 
   expect_terminal_given_back(tmux);
 }
 
+// Keys typed faster than the program reads them, more than the keyboard buffer's 15, all arrive
+// in order.
+TEST_F(foliant_run, keys_typed_ahead_are_all_taken) {
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("TYPED AHEAD"), bytes_of(test_document())));
+  tmux_session tmux(dir_, 80, 25);
+  start(tmux, "TEST.EXE");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+  std::string downs;
+  for (int i = 0; i < 30; ++i) downs += " Down";
+  tmux.keys(downs + " Up");
+  EXPECT_TRUE(tmux.wait_for_row(24, status_row(30, 1)));
+  tmux.keys("Escape");
+  EXPECT_TRUE(tmux.wait_for_text("exit=0"));
+}
+
 // tmux sends the keypad in application mode, the keys a PC keypad has with Num Lock on: the scan
 // code of the key's place, with the digit. With Num Lock off the keypad sends the editing keys'
 // sequences (keypad 3 as PgDn's ESC [ 6 ~), and keypad 5 one the PC does not report (ESC [ E).
