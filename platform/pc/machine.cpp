@@ -65,7 +65,6 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
-  m.stats = {};
   m.call_counts.clear();
   m.line_input = dos_line_input{};
   m.stop.reset();
@@ -145,7 +144,7 @@ int machine::cursor_row() const { return impl_->video.cursor_row(0); }
 
 int machine::cursor_column() const { return impl_->video.cursor_column(0); }
 
-const statistics& machine::stats() const { return impl_->current_stats(); }
+statistics machine::stats() const { return impl_->current_stats(); }
 
 void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
   impl_->write_watcher = std::move(watcher);

@@ -1,5 +1,5 @@
 // Printer ports delivering to a host file or a shell command.
-#include "printer_port.h"
+#include "platform/pc/printer_port.h"
 
 #include <fcntl.h>
 #include <pthread.h>

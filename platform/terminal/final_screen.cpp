@@ -5,7 +5,8 @@
 #include <curses.h>
 #include <term.h>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
@@ -31,19 +32,6 @@ void append_look(std::string& out, const printed_look& look) {
   if (look.reverse) append_capability(out, "rev");
   append_colour(out, "setaf", look.foreground);
   append_colour(out, "setab", look.background);
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -101,7 +89,7 @@ std::string final_screen_text(std::span<const std::uint8_t> cells, palette_kind 
       printed_look look = printed_look_of(bytes[1], palette, no_blink);
       if (look != current) append_look(out, look);
       current = look;
-      append_utf8(out, cp437::glyph(bytes[0]));
+      cp437::append_utf8(out, cp437::glyph(bytes[0]));
     }
     if (current != plain) append_capability(out, "sgr0");
     out += '\n';
