@@ -20,6 +20,8 @@ namespace {
 
 constexpr int status_unloadable = 2;
 constexpr int status_fault = 3;
+constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
+constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
 
 struct run_options {
   std::string file;
@@ -47,6 +49,31 @@ bool set_printer(const std::string& assignment, pc::options& opts) {
   if (index < 0) return false;
   opts.printers[index] = assignment.substr(equals + 1);
   return true;
+}
+
+// Messages for the end of a run in the terminal, written once the terminal is given back.
+int report(const terminal::outcome& outcome) {
+  using kind = terminal::outcome::kind;
+  switch (outcome.what) {
+    case kind::ended:
+      return outcome.exit_code;
+    case kind::fault:
+      std::cerr << "foliant run: the program stopped: " << outcome.message << "\n";
+      return status_fault;
+    case kind::no_terminal:
+      std::cerr << "foliant run: " << outcome.message
+                << "; for a run without a terminal give --keys SCRIPT and --dump\n";
+      return status_unloadable;
+    case kind::hung_up:
+      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      return status_hung_up;
+    case kind::host_key:
+      std::cerr << "foliant run: ended by Ctrl+]\n";
+      return status_host_key;
+    case kind::signalled:
+      return 128 + outcome.signal;
+  }
+  return status_fault;
 }
 
 int run(const run_options& o) {
@@ -99,7 +126,7 @@ int run(const run_options& o) {
   if (!o.has_keys && o.dump.empty()) {
     terminal::options topts;
     topts.no_blink = o.no_blink;
-    return terminal::run_interactive(machine, topts);
+    return report(terminal::run_interactive(machine, topts));
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);

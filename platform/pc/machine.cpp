@@ -75,19 +75,30 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.stop.reset();
   m.final_result.reset();
   m.waiting_at.reset();
+  m.spent_in_slices = 0;
 }
 
 void machine::push_key(std::uint16_t key) { impl_->keys.push(key); }
 
 std::size_t machine::keys_waiting() const { return impl_->keys.waiting(); }
 
-run_result machine::run() {
+run_result machine::run() { return *run_slice(impl_->opts.instruction_budget); }
+
+std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   impl& m = *impl_;
   if (m.final_result) return *m.final_result;
-  if (!m.processor) return {stop_reason::fault, 0, "no program loaded"};
+  if (!m.processor) return run_result{stop_reason::fault, 0, "no program loaded"};
 
   m.stop.reset();
-  cpu_result slice = m.processor->run(m.opts.instruction_budget);
+  std::uint64_t budget_left = m.opts.instruction_budget - m.spent_in_slices;
+  bool whole_budget = slice_length >= budget_left;
+  std::uint64_t started_at = m.processor->instructions();
+  cpu_result slice = m.processor->run(whole_budget ? budget_left : slice_length);
+  if (slice.exit == cpu_exit::budget_spent && !whole_budget) {
+    m.spent_in_slices += m.processor->instructions() - started_at;
+    return std::nullopt;
+  }
+  m.spent_in_slices = 0;
   if (slice.exit == cpu_exit::stopped && m.stop) {
     if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
     return *m.stop;

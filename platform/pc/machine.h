@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -70,6 +71,11 @@ class machine {
   // Runs until a stop; an ended or faulted machine answers the same result again. A program waiting
   // for a key (int 16h 00h, or int 21h 0Ah mid-entry) goes on from where it stopped.
   run_result run();
+
+  // Runs as run() does, but returns none after at most `slice` instructions when by then the
+  // program has neither stopped nor spent its budget; the next call goes on from there, within the
+  // same budget. A front end polls its own input between slices.
+  std::optional<run_result> run_slice(std::uint64_t slice);
 
   // All of memory; the screen is at screen_address.
   std::span<const std::uint8_t> memory() const;

@@ -53,6 +53,9 @@ struct machine::impl {
   std::optional<run_result> final_result;
   // The linear address of the int that waits for a key: when it runs again it is the same call.
   std::optional<std::uint32_t> waiting_at;
+  // Instructions run since the last stop by slices that returned early; they count against the
+  // budget of the run they belong to.
+  std::uint64_t spent_in_slices = 0;
 
   void handle_interrupt(std::uint8_t number);
   // Reads the call from in and answers in out: out starts as in, or scrambled where the service's
