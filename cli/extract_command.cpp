@@ -83,8 +83,9 @@ void add_extract_command(CLI::App& app, int& status) {
                   "as the program holds them, CR LF line ends)")
       ->check(CLI::IsMember({"utf-8", "cp437"}))
       ->capture_default_str();
-  cmd->add_flag("--force", opts->force,
-                "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
+  cmd->add_flag(
+      "--force", opts->force,
+      "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
   cmd->callback([opts, &status] { status = run_extract(*opts); });
 }
 

@@ -86,8 +86,8 @@ TEST_F(input_limits, a_document_full_of_errors_reports_the_first_and_counts_the_
   EXPECT_LE(lines.size(), 42u) << "20 of each kind and a count for each";
   bool counted = false;
   for (const auto& line : lines)
-    counted |= line.rfind("noise.txt: ... and ", 0) == 0 &&
-               line.find(" more errors") != std::string::npos;
+    counted |=
+        line.rfind("noise.txt: ... and ", 0) == 0 && line.find(" more errors") != std::string::npos;
   EXPECT_TRUE(counted) << got.err;
 }
 
