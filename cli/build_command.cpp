@@ -15,7 +15,7 @@
 namespace cli {
 namespace {
 
-constexpr std::size_t errors_shown = 20;
+constexpr std::size_t diagnostics_shown = 20;  // of each kind
 
 struct build_options {
   bool title_given = false;
@@ -26,15 +26,19 @@ struct build_options {
   std::string output;
 };
 
-// Prints every warning and the first errors of one input.
+// Prints the first errors and warnings of one input, and how many more of each there were.
 void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
-  std::size_t errors = 0;
+  std::size_t errors = 0, warnings = 0;
   for (const auto& problem : problems) {
-    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::size_t& seen = problem.kind == document::severity::error ? errors : warnings;
+    if (++seen > diagnostics_shown) continue;
     std::cerr << document::format_diagnostic(file, problem) << '\n';
   }
-  if (errors > errors_shown) {
-    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  if (errors > diagnostics_shown) {
+    std::cerr << file << ": ... and " << errors - diagnostics_shown << " more errors\n";
+  }
+  if (warnings > diagnostics_shown) {
+    std::cerr << file << ": ... and " << warnings - diagnostics_shown << " more warnings\n";
   }
 }
 
@@ -57,8 +61,9 @@ int run_build(const build_options& opts) {
   try {
     title_source = opts.title_given
                        ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                       : without_final_line_end(document::read_whole_file(opts.title_file));
-    document_source = document::read_whole_file(opts.document);
+                       : without_final_line_end(document::read_whole_file(
+                             opts.title_file, document::title_file_input));
+    document_source = document::read_whole_file(opts.document, document::document_input);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;

@@ -3,14 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "document/host_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
@@ -33,6 +32,8 @@ struct run_options {
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
+  bool kind_services = false;
+  std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
 
 // "LPT1=target" (or PRN=target) into the machine's printer table; false for anything else.
@@ -79,6 +80,8 @@ int run(const run_options& o) {
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
+  opts.strict_services = !o.kind_services;
+  opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
       std::cerr << "foliant run: --printer " << p
@@ -104,15 +107,11 @@ int run(const run_options& o) {
     }
   }
 
-  std::ifstream in(o.file, std::ios::binary);
-  if (!in) {
-    std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
-    return status_unloadable;
-  }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    std::cerr << o.file << ": cannot read the file\n";
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = document::read_whole_file(o.file, document::program_file_input);
+  } catch (const document::file_error& e) {
+    std::cerr << e.what() << "\n";
     return status_unloadable;
   }
 
@@ -136,7 +135,9 @@ int run(const run_options& o) {
   if (o.dump == "text")
     std::cout << screens::screen_dump_text(machine);
   else
-    std::cout << screens::screen_dump_json(machine, result).dump() << "\n";
+    std::cout << screens::screen_dump_json(machine, result)
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << "\n";
 
   switch (result.reason) {
     case pc::stop_reason::ended:
@@ -174,6 +175,11 @@ void add_run_command(CLI::App& app, int& status) {
       "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
   cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
       ->check(CLI::PositiveNumber);
+  cmd->add_flag("--kind-services", o->kind_services,
+                "BIOS and DOS services keep every register they do not answer in, where by default "
+                "they change what their manuals do not promise to keep");
+  cmd->add_option("--scramble-seed", o->scramble_seed,
+                  "Seed of the values that services leave in registers they need not keep");
   cmd->add_flag("--no-blink", o->no_blink,
                 "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });
