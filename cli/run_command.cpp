@@ -65,7 +65,7 @@ int report(const terminal::outcome& outcome) {
                 << "; for a run without a terminal give --keys SCRIPT and --dump\n";
       return status_unloadable;
     case kind::hung_up:
-      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      std::cerr << "foliant run: the terminal went away (its input ended)\n";
       return status_hung_up;
     case kind::host_key:
       std::cerr << "foliant run: ended by Ctrl+]\n";
