@@ -1,13 +1,17 @@
 // foliant build: a title and a document text become one MS-DOS program file.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/dos_program_name.h"
+#include "cli/exit_status.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
 #include "document/program_file.h"
+#include "document/tab_expansion.h"
 #include "document/validation.h"
 
 namespace cli {
@@ -22,7 +26,10 @@ struct build_options {
   std::string encoding = "utf-8";
   std::string document;
   std::string output;
+  int tab_stop = 0;  // 0: TABs stay as they are
 };
+
+constexpr int largest_tab_stop = 80;
 
 // Prints every warning and the first errors; answers whether there was an error.
 bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
@@ -44,44 +51,63 @@ std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes
   return bytes;
 }
 
+// A program file DOS cannot start by its name still gets built; the reader is told a better name.
+void warn_about_dos_name(const std::string& output) {
+  std::filesystem::path path = output;
+  auto advice = cli::check_dos_program_name(path.filename().string());
+  if (!advice) return;
+  std::cerr << output << ": warning: DOS cannot start the program by this name: " << advice->problem
+            << "; call it " << (path.parent_path() / advice->suggestion).string()
+            << ", for instance\n";
+}
+
 int run_build(const build_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
   if (!opts.title_given && opts.title_file.empty()) {
     std::cerr
         << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
-    return 1;
+    return status_usage_error;
   }
   try {
     std::string title_label = opts.title_given ? "--title" : opts.title_file;
     std::vector<std::uint8_t> title_source =
         opts.title_given ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
                          : without_final_line_end(document::read_whole_file(opts.title_file));
-    auto source = document::read_whole_file(opts.document);
+    bool from_stdin = opts.document == "-";
+    const std::string document_label = from_stdin ? document::standard_input_name : opts.document;
+    auto source =
+        from_stdin ? document::read_standard_input() : document::read_whole_file(opts.document);
+    warn_about_dos_name(opts.output);
 
     auto title = document::decode_title(title_source, encoding);
-    if (report(title_label, title.errors)) return 1;
+    if (report(title_label, title.errors)) return status_document_error;
     try {
       document::make_title_field(title.bytes);
     } catch (const document::build_error& error) {
       report(title_label, {error.as_diagnostic()});
-      return 1;
+      return status_document_error;
     }
     auto text = document::decode_document(source, encoding);
-    if (report(opts.document, text.errors)) return 1;
-    if (report(opts.document, document::validate_document(text.bytes))) return 1;
+    // A character that cannot be encoded still leaves its line in place, so the document's own
+    // checks are worth reporting beside it.
+    bool bad_characters = report(document_label, text.errors);
+    if (opts.tab_stop > 0) text.bytes = document::expand_tabs(text.bytes, opts.tab_stop);
+    bool bad_layout = report(document_label, document::validate_document(text.bytes));
+    if (bad_characters || bad_layout) return status_document_error;
 
     document::built_program built = document::build_program(title.bytes, text.bytes);
     report(opts.output, built.file_warnings);
     document::write_file_atomically(opts.output, built.file);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
-    return 1;
+    return status_document_error;
   } catch (const document::build_error& error) {
-    report(opts.document, {error.as_diagnostic()});
-    return 1;
+    report(opts.document == "-" ? document::standard_input_name : opts.document,
+           {error.as_diagnostic()});
+    return status_document_error;
   }
-  return 0;
+  return status_success;
 }
 
 }  // namespace
@@ -93,18 +119,26 @@ void add_build_command(CLI::App& app, int& status) {
       "Turn a title and a text document into an MS-DOS program file that shows the "
       "document full-screen");
   CLI::Option* title =
-      cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters");
-  CLI::Option* title_file = cmd->add_option(
-      "--title-file", opts->title_file,
-      "A file holding the title row's text on one line (its line break is dropped)");
+      cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters")
+          ->type_name("TEXT");
+  CLI::Option* title_file =
+      cmd->add_option("--title-file", opts->title_file,
+                      "A file holding the title row's text on one line (its line break is dropped)")
+          ->type_name("FILE");
   title->excludes(title_file);
   cmd->add_option("--encoding", opts->encoding,
                   "How the document and title are written: utf-8 (mapped to code page 437; LF or "
                   "CR LF line ends) or cp437 (bytes as they are, CR LF line ends)")
-      ->check(CLI::IsMember({"utf-8", "cp437"}))
-      ->capture_default_str();
-  cmd->add_option("DOCUMENT", opts->document, "The document text")->required();
+      ->check(CLI::IsMember({"utf-8", "cp437"}));
+  cmd->add_option("--tabs", opts->tab_stop,
+                  "Expand every TAB to blanks up to the next stop, stops N columns apart (1 to " +
+                      std::to_string(largest_tab_stop) + "); 0 keeps TABs, which show as a glyph")
+      ->type_name("N")
+      ->check(CLI::Range(0, largest_tab_stop).description(""));
+  cmd->add_option("DOCUMENT", opts->document, "The document text; - reads it from standard input")
+      ->required();
   cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")
+      ->type_name("FILE")
       ->required();
   cmd->callback([opts, title, &status] {
     opts->title_given = title->count() > 0;

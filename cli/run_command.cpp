@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/screen_dump.h"
@@ -19,8 +20,8 @@
 namespace cli {
 namespace {
 
-constexpr int status_unloadable = 2;
-constexpr int status_fault = 3;
+// A budget a person would type: up to a million million instructions, hours of emulated work.
+constexpr std::uint64_t largest_budget = 1'000'000'000'000;
 
 struct run_options {
   std::string file;
@@ -57,14 +58,14 @@ int run(const run_options& o) {
       std::cerr << "foliant run: --printer " << p
                 << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
                 << "(a host file, or |command)\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
     std::cerr << "foliant run: --drive " << o.drive
               << ": no such folder; give the folder that holds the DOS files\n";
-    return status_unloadable;
+    return status_usage_error;
   }
 
   std::vector<std::uint16_t> keys;
@@ -73,20 +74,20 @@ int run(const run_options& o) {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
       std::cerr << "foliant run: --keys: " << e.what() << "\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
 
   std::ifstream in(o.file, std::ios::binary);
   if (!in) {
     std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
-    return status_unloadable;
+    return status_document_error;
   }
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};
   if (in.bad()) {
     std::cerr << o.file << ": cannot read the file\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   pc::machine machine(opts);
@@ -94,7 +95,7 @@ int run(const run_options& o) {
     machine.load(bytes);
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   if (!o.has_keys && o.dump.empty()) {
@@ -135,18 +136,23 @@ void add_run_command(CLI::App& app, int& status) {
          "--keys", o->keys,
          "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
          "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
+      ->type_name("SCRIPT")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
                   "When the run stops, print the screen as json (default) or text. "
                   "Runs headless.")
       ->check(CLI::IsMember({"json", "text"}));
-  cmd->add_option("--drive", o->drive,
-                  "The host folder that holds the program's DOS files (default: .)");
-  cmd->add_option(
-      "--printer", o->printers,
-      "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
-  cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
-      ->check(CLI::PositiveNumber);
+  cmd->add_option("--drive", o->drive, "The host folder that is the program's drive C:")
+      ->type_name("DIR");
+  cmd->add_option("--printer", o->printers,
+                  "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND")
+      ->type_name("LPTn=TARGET")
+      ->default_str("");
+  cmd->add_option("--budget", o->budget,
+                  "Instructions one run may take before it counts as a hang, 1 to " +
+                      std::to_string(largest_budget))
+      ->type_name("N")
+      ->check(CLI::Range(std::uint64_t{1}, largest_budget).description(""));
   cmd->add_flag("--no-blink", o->no_blink,
                 "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });

@@ -22,16 +22,8 @@ mode_t current_umask() {
   return mask;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(path, "cannot open the file", errno);
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    fail(path, "cannot read the file", EISDIR);
-  }
+// Reads fd to its end; closes it on failure only.
+std::vector<std::uint8_t> read_to_end(int fd, const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[65536];
   for (;;) {
@@ -45,8 +37,26 @@ std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
     if (got == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(path, "cannot open the file", errno);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    fail(path, "cannot read the file", EISDIR);
+  }
+  auto bytes = read_to_end(fd, path);
   close(fd);
   return bytes;
+}
+
+std::vector<std::uint8_t> read_standard_input() {
+  return read_to_end(STDIN_FILENO, standard_input_name);
 }
 
 void write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -17,6 +17,12 @@ class file_error : public std::runtime_error {
 
 std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path);
 
+// How messages name standard input, as compilers do.
+inline constexpr const char* standard_input_name = "<stdin>";
+
+// Standard input to its end (a document given as "-").
+std::vector<std::uint8_t> read_standard_input();
+
 // Writes to a temporary file in the target's folder and renames it over the target, so the target
 // is either the new bytes or untouched. The new file gets the usual permissions (0666 less umask).
 void write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
