@@ -25,7 +25,7 @@ test: build
 # foliant, its manual page, its shell completions and the deliverables under PREFIX.
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # A Debian package in $(BUILD)/package, for apt install ./foliant_*.deb.
 package: build

@@ -31,6 +31,16 @@ std::string zsh_text(const std::string& text) {
   return out;
 }
 
+// What a value is completed with: its choices, files for FILE, folders for DIR, else nothing.
+enum class value_kind { choices, file, folder, other };
+
+value_kind kind_of(const option_facts& o) {
+  if (!o.choices.empty()) return value_kind::choices;
+  if (o.value_name == "FILE") return value_kind::file;
+  if (o.value_name == "DIR") return value_kind::folder;
+  return value_kind::other;
+}
+
 }  // namespace
 
 std::string bash_completion(const CLI::App& app) {
@@ -54,10 +64,19 @@ std::string bash_completion(const CLI::App& app) {
       std::string cases;
       for (const auto& p : patterns) cases += (cases.empty() ? "" : "|") + p;
       out << "    " << cases << ")\n";
-      if (!o.choices.empty()) {
-        out << "      COMPREPLY=($(compgen -W '" << joined(o.choices) << "' -- \"$cur\"))\n";
-      } else {
-        out << "      COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+      switch (kind_of(o)) {
+        case value_kind::choices:
+          out << "      COMPREPLY=($(compgen -W '" << joined(o.choices) << "' -- \"$cur\"))\n";
+          break;
+        case value_kind::file:
+          out << "      COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+          break;
+        case value_kind::folder:
+          out << "      COMPREPLY=($(compgen -d -- \"$cur\"))\n";
+          break;
+        case value_kind::other:
+          out << "      COMPREPLY=()\n";
+          break;
       }
       out << "      return ;;\n";
     }
@@ -90,8 +109,7 @@ std::string zsh_completion(const CLI::App& app) {
       << "  local -a commands\n"
       << "  commands=(\n";
   for (const CLI::App* sub : subcommands_of(app)) {
-    out << "    " << single_quoted(sub->get_name() + ":" + zsh_text(sub->get_description()))
-        << '\n';
+    out << "    " << single_quoted(sub->get_name() + ":" + sub->get_description()) << '\n';
   }
   out << "  )\n"
       << "  if (( CURRENT == 2 )); then\n"
@@ -110,7 +128,10 @@ std::string zsh_completion(const CLI::App& app) {
     for (const auto& o : visible_options(*sub)) {
       std::string value;
       if (o.takes_value) {
-        std::string action = o.choices.empty() ? "_files" : "(" + joined(o.choices) + ")";
+        std::string action = kind_of(o) == value_kind::choices  ? "(" + joined(o.choices) + ")"
+                             : kind_of(o) == value_kind::file   ? "_files"
+                             : kind_of(o) == value_kind::folder ? "_files -/"
+                                                                : " ";
         value = ":" + zsh_text(o.value_name) + ":" + action;
       }
       std::string description = zsh_text(o.description);

@@ -15,70 +15,11 @@
 
 #include "document/program_file.h"
 #include "document/segment_limits.h"
+#include "foliant_process.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_text(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class foliant_commands : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  result run(const std::vector<std::string>& args) {
-    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(FOLIANT_PATH);
-    for (const auto& arg : args) command += " " + quoted(arg);
-    command += " >stdout.log 2>stderr.log";
-    int raw = std::system(command.c_str());
-    result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(dir / "stdout.log");
-    r.err = read_text(dir / "stderr.log");
-    fs::remove(dir / "stdout.log");
-    fs::remove(dir / "stderr.log");
-    return r;
-  }
-
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-  }
-
-  std::vector<std::uint8_t> program(const std::string& name) {
-    std::string bytes = read_text(dir / name);
-    return {bytes.begin(), bytes.end()};
-  }
-
-  fs::path dir;
-};
+using namespace cli_test;
 
 TEST_F(foliant_commands, build_then_extract_gives_back_title_and_document) {
   const std::string source =
