@@ -10,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 #include "document/program_file.h"
 #include "document/tab_expansion.h"
 #include "document/validation.h"
@@ -98,7 +99,9 @@ int run_build(const build_options& opts) {
 
     document::built_program built = document::build_program(title.bytes, text.bytes);
     report(opts.output, built.file_warnings);
-    document::write_file_atomically(opts.output, built.file);
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_given) inputs.push_back(opts.title_file);
+    document::write_output({opts.output, built.file}, inputs);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;

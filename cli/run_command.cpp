@@ -14,8 +14,8 @@
 #include "cli/exit_status.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/screen_dump.h"
 #include "platform/terminal/terminal_run.h"
+#include "screens/screen_dump.h"
 
 namespace cli {
 namespace {
@@ -108,9 +108,9 @@ int run(const run_options& o) {
   pc::run_result result = machine.run();
 
   if (o.dump == "text")
-    std::cout << pc::screen_dump_text(machine);
+    std::cout << screens::screen_dump_text(machine);
   else
-    std::cout << pc::screen_dump_json(machine, result).dump() << "\n";
+    std::cout << screens::screen_dump_json(machine, result).dump() << "\n";
 
   switch (result.reason) {
     case pc::stop_reason::ended:

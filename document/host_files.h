@@ -25,6 +25,7 @@ std::vector<std::uint8_t> read_standard_input();
 
 // Writes to a temporary file in the target's folder and renames it over the target, so the target
 // is either the new bytes or untouched. The new file gets the usual permissions (0666 less umask).
+// Links, devices and FIFOs are handled as write_output (output_files.h) does.
 void write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace document

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/memory_map.h"
 
 namespace pc {
 namespace {

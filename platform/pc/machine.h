@@ -11,23 +11,12 @@
 #include <map>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 
+#include "platform/pc/load_error.h"
+#include "platform/pc/memory_map.h"
+
 namespace pc {
-
-inline constexpr std::uint32_t memory_size = 0x100000;    // 1 MiB
-inline constexpr std::uint32_t memory_top = 0xA0000;      // conventional memory ends at 640 KiB
-inline constexpr std::uint32_t screen_address = 0xB8000;  // 80 x 25 cells: character, attribute
-inline constexpr int screen_rows = 25;
-inline constexpr int screen_columns = 80;
-
-// A program file the loader refuses (not MZ, truncated, sizes that disagree, too much memory
-// asked).
-class load_error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 enum class stop_reason {
   waiting,  // the program waits for a key and the queue is empty; run() again after push_key

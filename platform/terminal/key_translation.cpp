@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/pc/key_names.h"
 
 namespace terminal {

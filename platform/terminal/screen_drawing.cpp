@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
