@@ -99,7 +99,8 @@ int run_build(const build_options& opts) {
 
     document::built_program built = document::build_program(title.bytes, text.bytes);
     report(opts.output, built.file_warnings);
-    std::vector<std::filesystem::path> inputs{opts.document};
+    std::vector<std::filesystem::path> inputs;
+    if (!from_stdin) inputs.push_back(opts.document);
     if (!opts.title_given) inputs.push_back(opts.title_file);
     document::write_output({opts.output, built.file}, inputs);
   } catch (const document::file_error& error) {

@@ -83,8 +83,9 @@ void add_extract_command(CLI::App& app, int& status) {
                   "utf-8 (each byte as its code page 437 glyph, LF line ends) or cp437 (the bytes "
                   "as the program holds them, CR LF line ends)")
       ->check(CLI::IsMember({"utf-8", "cp437"}));
-  cmd->add_flag("--force", opts->force,
-                "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
+  cmd->add_flag(
+      "--force", opts->force,
+      "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
   cmd->callback([opts, &status] { status = run_extract(*opts); });
 }
 
