@@ -23,6 +23,7 @@ inline constexpr exit_status_row exit_status_table[] = {
     {"3",
      "a fault in the program run: an unknown service, a bad opcode, the instruction budget "
      "spent"},
+    {"129", "run in a terminal: the terminal's input ended while the program waited for a key"},
     {"other", "run: the exit code the program ended with (DOS int 21h AH=4Ch)"},
 };
 
