@@ -5,6 +5,7 @@
 #include <viewer/viewer_layout.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "document/program_file.h"
@@ -250,6 +251,43 @@ TEST_F(foliant_commands, bash_completion_offers_commands_options_and_choices) {
   write_text(dir / "_foliant", zsh.out);
   auto checked = run_shell(dir, "zsh -n _foliant");
   EXPECT_EQ(checked.status, 0) << checked.err;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace cli_test;
+
+// The statuses of a table, in order: the first cell of each "| ... |" row of the README's exit
+// status table, and each tagged paragraph of the manual page's EXIT STATUS section.
+std::vector<std::string> readme_statuses(const std::string& readme) {
+  std::vector<std::string> statuses;
+  auto start = readme.find("**Exit status**");
+  std::istringstream lines(readme.substr(start));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && (line.empty() || line[0] == '|' || statuses.empty())) {
+    if (line.rfind("| ", 0) != 0 || line.rfind("| status", 0) == 0) continue;
+    statuses.push_back(line.substr(2, line.find(" |", 2) - 2));
+  }
+  return statuses;
+}
+
+TEST_F(foliant_commands, the_readme_and_the_manual_page_give_the_same_exit_statuses) {
+  auto readme = read_text(fs::path(FOLIANT_SOURCE_DIR) / "README.md");
+  auto page = run({"--generate", "man"}).out;
+  std::vector<std::string> in_page;
+  auto section = page.find(".SH \"EXIT STATUS\"");
+  ASSERT_NE(section, std::string::npos);
+  std::istringstream lines(page.substr(section));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.rfind(".SH", 0) != 0) {
+    if (line.rfind(".B ", 0) == 0) in_page.push_back(line.substr(3));
+  }
+  EXPECT_EQ(readme_statuses(readme), in_page);
+  EXPECT_FALSE(in_page.empty());
 }
 
 }  // namespace
