@@ -222,8 +222,9 @@ void print_text(const std::string& name, const document::program_fields& f,
   for (std::size_t i = 0; i < s.label_markers.size(); ++i) {
     const auto& m = s.label_markers[i];
     int key = document::label_function_key(m.label);
-    out << (i == 0 ? ": " : ", ") << m.line + 1 << ' '
-        << (key ? "F" + std::to_string(key) : "\"" + label_character(m.label) + "\" (no key)");
+    out << (i == 0 ? ": " : ", ")
+        << (key ? "F" + std::to_string(key) : "\"" + label_character(m.label) + "\" (no key)")
+        << " at " << m.line + 1;
   }
   out << '\n';
   out << "  escaped tildes " << s.escaped_tildes << ", tildes shown as themselves "

@@ -217,7 +217,7 @@ TEST_F(foliant_commands, info_json_gives_sizes_positions_and_figures) {
   EXPECT_NE(text.out.find("lines 4, empty 1"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("longest line 81 bytes before its CR LF (line 4)"), std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("label markers 1: 3 F1\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("label markers 1: F1 at 3\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("leading colour code 0x0A"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("512-byte pages"), std::string::npos) << text.out;
 }
