@@ -22,7 +22,7 @@ std::string value_part(const option_facts& o) {
 }
 
 std::string usage_item(const option_facts& o) {
-  std::string item = o.positional ? o.names.front() : o.names.back();
+  std::string item = o.names.front();
   if (!o.positional && o.takes_value) item += ' ' + value_part(o);
   if (o.repeats) item += " ...";
   return o.required ? item : '[' + item + ']';
