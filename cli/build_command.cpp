@@ -2,23 +2,22 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
+#include "document/builder.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
 #include "document/output_files.h"
-#include "document/program_file.h"
-#include "document/tab_expansion.h"
-#include "document/validation.h"
 
 namespace cli {
 namespace {
 
-constexpr std::size_t errors_shown = 20;
+constexpr std::size_t diagnostics_shown = 20;  // of each kind
 
 struct build_options {
   bool title_given = false;
@@ -32,17 +31,23 @@ struct build_options {
 
 constexpr int largest_tab_stop = 80;
 
-// Prints every warning and the first errors; answers whether there was an error.
-bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
-  std::size_t errors = 0;
+// How messages name a document read from standard input, as compilers do.
+constexpr const char* standard_input_label = "<stdin>";
+
+// Prints the first errors and warnings of one input, and how many more of each there were.
+void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
+  std::size_t errors = 0, warnings = 0;
   for (const auto& problem : problems) {
-    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::size_t& seen = problem.kind == document::severity::error ? errors : warnings;
+    if (++seen > diagnostics_shown) continue;
     std::cerr << document::format_diagnostic(file, problem) << '\n';
   }
-  if (errors > errors_shown) {
-    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  if (errors > diagnostics_shown) {
+    std::cerr << file << ": ... and " << errors - diagnostics_shown << " more errors\n";
   }
-  return errors > 0;
+  if (warnings > diagnostics_shown) {
+    std::cerr << file << ": ... and " << warnings - diagnostics_shown << " more warnings\n";
+  }
 }
 
 // A title file holds one line; its line break is no part of the title.
@@ -54,6 +59,7 @@ std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes
 
 // A program file DOS cannot start by its name still gets built; the reader is told a better name.
 void warn_about_dos_name(const std::string& output) {
+  if (output == document::standard_stream) return;
   std::filesystem::path path = output;
   auto advice = cli::check_dos_program_name(path.filename().string());
   if (!advice) return;
@@ -70,45 +76,33 @@ int run_build(const build_options& opts) {
         << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
     return status_usage_error;
   }
+  std::vector<std::uint8_t> title_source, document_source;
   try {
-    std::string title_label = opts.title_given ? "--title" : opts.title_file;
-    std::vector<std::uint8_t> title_source =
-        opts.title_given ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                         : without_final_line_end(document::read_whole_file(opts.title_file));
-    bool from_stdin = opts.document == "-";
-    const std::string document_label = from_stdin ? document::standard_input_name : opts.document;
-    auto source =
-        from_stdin ? document::read_standard_input() : document::read_whole_file(opts.document);
-    warn_about_dos_name(opts.output);
-
-    auto title = document::decode_title(title_source, encoding);
-    if (report(title_label, title.errors)) return status_document_error;
-    try {
-      document::make_title_field(title.bytes);
-    } catch (const document::build_error& error) {
-      report(title_label, {error.as_diagnostic()});
-      return status_document_error;
-    }
-    auto text = document::decode_document(source, encoding);
-    // A character that cannot be encoded still leaves its line in place, so the document's own
-    // checks are worth reporting beside it.
-    bool bad_characters = report(document_label, text.errors);
-    if (opts.tab_stop > 0) text.bytes = document::expand_tabs(text.bytes, opts.tab_stop);
-    bool bad_layout = report(document_label, document::validate_document(text.bytes));
-    if (bad_characters || bad_layout) return status_document_error;
-
-    document::built_program built = document::build_program(title.bytes, text.bytes);
-    report(opts.output, built.file_warnings);
-    std::vector<std::filesystem::path> inputs;
-    if (!from_stdin) inputs.push_back(opts.document);
-    if (!opts.title_given) inputs.push_back(opts.title_file);
-    document::write_output({opts.output, built.file}, inputs);
+    title_source = opts.title_given
+                       ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
+                       : without_final_line_end(document::read_whole_file(
+                             opts.title_file, document::title_file_input));
+    document_source = document::read_whole_file(opts.document, document::document_input);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
-  } catch (const document::build_error& error) {
-    report(opts.document == "-" ? document::standard_input_name : opts.document,
-           {error.as_diagnostic()});
+  }
+  warn_about_dos_name(opts.output);
+
+  auto result = document::build_program(title_source, document_source, encoding, opts.tab_stop);
+  std::map<document::build_input, std::vector<document::diagnostic>> by_input;
+  for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
+  report(opts.title_given ? "--title" : opts.title_file, by_input[document::build_input::title]);
+  report(opts.document == document::standard_stream ? standard_input_label : opts.document,
+         by_input[document::build_input::document]);
+  report(opts.output, by_input[document::build_input::program_file]);
+  if (!result.built()) return status_document_error;
+  try {
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_given) inputs.push_back(opts.title_file);
+    document::write_output({opts.output, result.file}, inputs);
+  } catch (const document::file_error& error) {
+    std::cerr << error.what() << '\n';
     return status_document_error;
   }
   return status_success;
@@ -141,7 +135,8 @@ void add_build_command(CLI::App& app, int& status) {
       ->check(CLI::Range(0, largest_tab_stop).description(""));
   cmd->add_option("DOCUMENT", opts->document, "The document text; - reads it from standard input")
       ->required();
-  cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")
+  cmd->add_option("-o,--output", opts->output,
+                  "The program file to write, e.g. GUIDE.EXE; - writes it to standard output")
       ->type_name("FILE")
       ->required();
   cmd->callback([opts, title, &status] {

@@ -24,6 +24,8 @@ inline constexpr exit_status_row exit_status_table[] = {
      "a fault in the program run: an unknown service, a bad opcode, the instruction budget "
      "spent"},
     {"129", "run in a terminal: the terminal's input ended while the program waited for a key"},
+    {"130", "run in a terminal: the reader ended the run with Ctrl+]"},
+    {"128+N", "run in a terminal: ended by signal N (the terminal is given back first)"},
     {"other", "run: the exit code the program ended with (DOS int 21h AH=4Ch)"},
 };
 

@@ -30,7 +30,7 @@ int run_extract(const extract_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
   try {
-    auto file = document::read_whole_file(opts.file);
+    auto file = document::read_whole_file(opts.file, document::program_file_input);
     document::program_contents contents;
     try {
       contents = document::read_program_file(file);

@@ -1,5 +1,6 @@
 // foliant: build, run, extract and inspect self-displaying documents.
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
 
 #include "cli/command_line.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     if (!app.remaining().empty()) throw CLI::ExtrasError(app.remaining());
   } catch (const CLI::ParseError& error) {
     return cli::report_parse_error(app, error);
+  } catch (const std::exception& e) {
+    // Every command reports its own errors; this is the last line against an abort.
+    std::cerr << "foliant: " << e.what() << '\n';
+    return cli::status_document_error;
   }
   if (!generate.empty()) {
     std::cout << (generate == "man"    ? cli::manual_page(app)

@@ -65,6 +65,7 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
     if (step.fault != cp437::utf8_fault::none) {
       previous = 0;
       out.errors.push_back({severity::error, line, column, fault_message(step, source[i])});
+      out.bytes.push_back('?');  // keeps the columns after it in place for the document checks
       i += step.length;
       ++column;
       continue;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -15,44 +16,47 @@ namespace document {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int error) {
-  throw file_error(path.string() + ": " + what + ": " + std::strerror(error));
+  std::string name = path == standard_stream ? "standard input" : path.string();
+  if (error == EISDIR) throw file_error(name + ": " + what);
+  throw file_error(name + ": " + what + ": " + std::strerror(error));
 }
 
-// Reads fd to its end; closes it on failure only.
-std::vector<std::uint8_t> read_to_end(int fd, const std::filesystem::path& path) {
+}  // namespace
+
+std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
+                                          const input_kind& kind) {
+  bool standard_input = path == standard_stream;
+  int fd = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(path, "cannot open the file", errno);
+  auto done = [&] {
+    if (!standard_input) close(fd);
+  };
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    done();
+    fail(path, "is a folder; name a file", EISDIR);
+  }
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[65536];
-  for (;;) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
+  while (bytes.size() <= kind.limit) {
+    std::size_t wanted = std::min(sizeof buffer, kind.limit + 1 - bytes.size());
+    ssize_t got = read(fd, buffer, wanted);
     if (got < 0) {
       if (errno == EINTR) continue;
       int error = errno;
-      close(fd);
+      done();
       fail(path, "cannot read the file", error);
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  return bytes;
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(path, "cannot open the file", errno);
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    fail(path, "cannot read the file", EISDIR);
+  done();
+  if (bytes.size() > kind.limit) {
+    throw file_error(path.string() + ": larger than " + std::to_string(kind.limit) +
+                     " bytes, more than " + kind.what +
+                     " can be; check that this is the right file");
   }
-  auto bytes = read_to_end(fd, path);
-  close(fd);
   return bytes;
-}
-
-std::vector<std::uint8_t> read_standard_input() {
-  return read_to_end(STDIN_FILENO, standard_input_name);
 }
 
 void write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

@@ -12,7 +12,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&
 deb=$(ls "$out"/foliant_*.deb)
 dpkg-deb -I "$deb" >"$out/info.txt"
 grep -q '^ Package: foliant$' "$out/info.txt" || fail "not named foliant"
-for library in libunicorn2 libncursesw6 libstdc++6 libc6; do
+for library in libncursesw6 libstdc++6 libc6; do
   grep '^ Depends:' "$out/info.txt" | grep -q "$library" || fail "no dependency on $library"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' >"$out/contents.txt"

@@ -16,20 +16,15 @@
 #include <vector>
 
 #include "document/program_file.h"
+#include "tests/host_io/foliant_process.h"
 
+namespace host_io_test {
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string source = "hello\n";
 const std::string built_text = "hello\r\n";
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_text(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -47,40 +42,6 @@ bool is_our_program(const std::string& bytes) {
 }
 
 bool is_link(const fs::path& path) { return fs::is_symlink(fs::symlink_status(path)); }
-
-struct result {
-  int status = -1;
-  std::string err;
-};
-
-constexpr uid_t nobody = 65534;
-
-// Runs foliant in dir, as the user nobody when drop is set and we are root (root writes into any
-// folder, so a read-only folder needs a user it applies to).
-result run_foliant(const fs::path& dir, const std::vector<std::string>& args, bool drop = false,
-                   const fs::path& out = "/dev/null") {
-  fs::path err_file = dir.parent_path() / (dir.filename().string() + ".err");
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    if (drop && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(121);
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0) _exit(122);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char*> argv{const_cast<char*>(FOLIANT_PATH)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(FOLIANT_PATH, argv.data());
-    _exit(123);
-  }
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(err_file)};
-  fs::remove(err_file);
-  return r;
-}
 
 class output_places : public testing::Test {
  protected:
@@ -248,7 +209,7 @@ TEST_F(output_places, each_case_leaves_what_it_must) {
     TearDown();
     SetUp();
     c.prepare(dir);
-    result r = run_foliant(dir, c.args, c.drop);
+    result r = run_foliant(dir, c.args, {.as_nobody = c.drop});
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
       EXPECT_EQ(r.err, "");
@@ -272,7 +233,7 @@ TEST_F(output_places, a_fifo_is_written_through_and_stays_a_fifo) {
 }
 
 TEST_F(output_places, a_dash_writes_the_program_to_standard_output) {
-  result r = run_foliant(dir, build_to("-"), false, dir / "captured");
+  result r = run_foliant(dir, build_to("-"), {.out = dir / "captured"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(is_our_program(read_text(dir / "captured")));
   EXPECT_FALSE(fs::exists(dir / "-"));
@@ -291,3 +252,4 @@ TEST_F(output_places, the_refusal_names_the_output_and_the_input) {
 }
 
 }  // namespace
+}  // namespace host_io_test
