@@ -1,10 +1,10 @@
 // The machine: memory, loading, the run loop and its stops.
 #include "platform/pc/machine.h"
 
-#include <sys/mman.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
 
