@@ -159,7 +159,8 @@ front_matter read_front_matter(std::string_view source) {
     }
     std::string_view key = trimmed(content.substr(0, colon));
     std::string_view value = trimmed(content.substr(colon + 1));
-    int column = int(line.size() - content.size() + colon + 2);
+    std::size_t value_at = value.empty() ? line.size() : std::size_t(value.data() - line.data());
+    int column = int(value_at) + 1;
     if (indented && in_styles) {
       read.style(key, value, column);
       continue;
