@@ -1,5 +1,6 @@
 #include "authoring/page_map.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "document/cp437.h"
@@ -33,6 +34,18 @@ line_reading read_line(std::span<const std::uint8_t> body) {
 
 std::string key_of_label(std::uint8_t label) {
   return label == '0' ? "F10" : "F" + std::string(1, char(label));
+}
+
+std::string format_page_map(const std::vector<page_entry>& pages) {
+  std::string out;
+  for (const page_entry& page : pages) {
+    char row[16];
+    std::snprintf(row, sizeof row, "  Row %4d  ", page.row);
+    std::string key = key_of_label(page.label);
+    key.resize(3, ' ');
+    out += row + key + "  " + page.heading + "\n";
+  }
+  return out;
 }
 
 std::vector<page_entry> page_map_of(std::span<const std::uint8_t> text) {

@@ -19,6 +19,9 @@ struct page_entry {
 // a blank row and holds a label marker ('0' to '9'), followed by a line that shows text.
 std::vector<page_entry> page_map_of(std::span<const std::uint8_t> text);
 
+// One line per page: "  Row 155  F10  Part one: Reading a document", Row right-aligned.
+std::string format_page_map(const std::vector<page_entry>& pages);
+
 // "F1" to "F10" for a label '1' to '9' or '0'.
 std::string key_of_label(std::uint8_t label);
 

@@ -2,8 +2,12 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "authoring/markdown_document.h"
+#include "authoring/page_map.h"
 #include "cli/commands.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
@@ -22,7 +26,20 @@ struct build_options {
   std::string encoding = "utf-8";
   std::string document;
   std::string output;
+  std::string from;  // "text" or "markdown"; by default a .md name is Markdown
+  bool transliterate = false;
+  bool map = false;
 };
+
+bool is_markdown(const build_options& opts) {
+  if (!opts.from.empty()) return opts.from == "markdown";
+  std::string name = opts.document;
+  return name.size() > 3 && (name.ends_with(".md") || name.ends_with(".MD"));
+}
+
+void print_page_map(std::span<const std::uint8_t> text) {
+  std::cout << authoring::format_page_map(authoring::page_map_of(text));
+}
 
 // Prints every warning and the first errors; answers whether there was an error.
 bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
@@ -47,17 +64,35 @@ std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes
 int run_build(const build_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
-  if (!opts.title_given && opts.title_file.empty()) {
-    std::cerr
-        << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
+  bool markdown = is_markdown(opts);
+  if (markdown && encoding == document::text_encoding::cp437) {
+    std::cerr << "foliant build: a Markdown source is UTF-8; leave out --encoding cp437\n";
     return 1;
   }
   try {
-    std::string title_label = opts.title_given ? "--title" : opts.title_file;
-    std::vector<std::uint8_t> title_source =
-        opts.title_given ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                         : without_final_line_end(document::read_whole_file(opts.title_file));
     auto source = document::read_whole_file(opts.document);
+    std::optional<std::string> front_title;
+    if (markdown) {
+      auto converted = authoring::convert_markdown(
+          {reinterpret_cast<const char*>(source.data()), source.size()},
+          {.transliterate = opts.transliterate});
+      if (report(opts.document, converted.problems)) return 1;
+      source.assign(converted.text.begin(), converted.text.end());
+      front_title = converted.title;
+    }
+    if (!opts.title_given && opts.title_file.empty() && !front_title) {
+      std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file "
+                   "FILE"
+                << (markdown ? ", or as title: in the front matter" : "") << "\n";
+      return 1;
+    }
+    std::string title_label = opts.title_given            ? "--title"
+                              : !opts.title_file.empty() ? opts.title_file
+                                                         : opts.document + " (title)";
+    std::vector<std::uint8_t> title_source =
+        opts.title_given         ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
+        : !opts.title_file.empty() ? without_final_line_end(document::read_whole_file(opts.title_file))
+                                   : std::vector<std::uint8_t>(front_title->begin(), front_title->end());
 
     auto title = document::decode_title(title_source, encoding);
     if (report(title_label, title.errors)) return 1;
@@ -74,6 +109,7 @@ int run_build(const build_options& opts) {
     document::built_program built = document::build_program(title.bytes, text.bytes);
     report(opts.output, built.file_warnings);
     document::write_file_atomically(opts.output, built.file);
+    if (opts.map) print_page_map(text.bytes);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;
@@ -103,7 +139,18 @@ void add_build_command(CLI::App& app, int& status) {
                   "CR LF line ends) or cp437 (bytes as they are, CR LF line ends)")
       ->check(CLI::IsMember({"utf-8", "cp437"}))
       ->capture_default_str();
-  cmd->add_option("DOCUMENT", opts->document, "The document text")->required();
+  cmd->add_option("--from", opts->from,
+                  "How the document is written: text (the document as it is) or markdown "
+                  "(CommonMark with tables, laid out in pages); by default a name ending in .md "
+                  "is Markdown")
+      ->check(CLI::IsMember({"text", "markdown"}));
+  cmd->add_flag("--transliterate", opts->transliterate,
+                "Markdown: write characters that code page 437 lacks (such as \u2014 \u201c "
+                "\u2026) as the usual look-alikes, and count each kind");
+  cmd->add_flag("--map", opts->map,
+                "Print the page map once built: each page's Row, its key and its heading");
+  cmd->add_option("DOCUMENT", opts->document, "The document text, or a Markdown source")
+      ->required();
   cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")
       ->required();
   cmd->callback([opts, title, &status] {

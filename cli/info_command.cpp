@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "authoring/page_map.h"
 #include "cli/commands.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
@@ -219,12 +220,19 @@ int run_info(const info_options& opts) {
       return 1;
     }
     auto stats = document::compute_statistics(fields.text);
+    auto pages = authoring::page_map_of(fields.text);
     if (opts.as_json) {
       json report = to_json(fields, stats);
       report["file"] = opts.file;
+      report["pages"] = json::array();
+      for (const auto& page : pages)
+        report["pages"].push_back({{"row", page.row},
+                                   {"key", authoring::key_of_label(page.label)},
+                                   {"heading", page.heading}});
       std::cout << report.dump(2) << '\n';
     } else {
       print_text(opts.file, fields, stats);
+      if (!pages.empty()) std::cout << "pages\n" << authoring::format_page_map(pages);
     }
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
