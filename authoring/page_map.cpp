@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "document/cp437.h"
-#include "document/encoding.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 #include "document/markup.h"
 
 namespace authoring {
@@ -21,7 +21,7 @@ line_reading read_line(std::span<const std::uint8_t> body) {
     if (item.kind == document::item_kind::label_marker && !r.marker) r.marker = item.value;
     if (item.columns() > 0) {
       std::uint8_t b = item.kind == document::item_kind::character ? item.value : '~';
-      document::append_utf8(r.shown, b == 0xFF ? U' ' : cp437::glyph(b));
+      cp437::append_utf8(r.shown, b == 0xFF ? U' ' : cp437::glyph(b));
     }
   });
   std::size_t from = r.shown.find_first_not_of(' ');

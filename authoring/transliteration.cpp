@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "authoring/utf8.h"
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 
 namespace authoring {
 namespace {

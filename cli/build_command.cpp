@@ -1,23 +1,24 @@
 // foliant build: a title and a document text become one MS-DOS program file.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "authoring/markdown_document.h"
 #include "authoring/page_map.h"
 #include "cli/commands.h"
+#include "document/builder.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
-#include "document/program_file.h"
-#include "document/validation.h"
+#include "document/output_files.h"
 
 namespace cli {
 namespace {
 
-constexpr std::size_t errors_shown = 20;
+constexpr std::size_t diagnostics_shown = 20;  // of each kind
 
 struct build_options {
   bool title_given = false;
@@ -33,25 +34,30 @@ struct build_options {
 
 bool is_markdown(const build_options& opts) {
   if (!opts.from.empty()) return opts.from == "markdown";
-  std::string name = opts.document;
-  return name.size() > 3 && (name.ends_with(".md") || name.ends_with(".MD"));
+  const std::string& name = opts.document;
+  return name.ends_with(".md") || name.ends_with(".MD");
 }
 
-void print_page_map(std::span<const std::uint8_t> text) {
-  std::cout << authoring::format_page_map(authoring::page_map_of(text));
+// The page map of the document text built from the source.
+void print_page_map(const std::vector<std::uint8_t>& source, document::text_encoding encoding) {
+  auto text = document::decode_document(source, encoding);
+  std::cout << authoring::format_page_map(authoring::page_map_of(text.bytes));
 }
 
-// Prints every warning and the first errors; answers whether there was an error.
-bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
-  std::size_t errors = 0;
+// Prints the first errors and warnings of one input, and how many more of each there were.
+void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
+  std::size_t errors = 0, warnings = 0;
   for (const auto& problem : problems) {
-    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::size_t& seen = problem.kind == document::severity::error ? errors : warnings;
+    if (++seen > diagnostics_shown) continue;
     std::cerr << document::format_diagnostic(file, problem) << '\n';
   }
-  if (errors > errors_shown) {
-    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  if (errors > diagnostics_shown) {
+    std::cerr << file << ": ... and " << errors - diagnostics_shown << " more errors\n";
   }
-  return errors > 0;
+  if (warnings > diagnostics_shown) {
+    std::cerr << file << ": ... and " << warnings - diagnostics_shown << " more warnings\n";
+  }
 }
 
 // A title file holds one line; its line break is no part of the title.
@@ -69,54 +75,57 @@ int run_build(const build_options& opts) {
     std::cerr << "foliant build: a Markdown source is UTF-8; leave out --encoding cp437\n";
     return 1;
   }
+  std::vector<std::uint8_t> title_source, document_source;
+  std::optional<std::string> front_matter_title;
   try {
-    auto source = document::read_whole_file(opts.document);
-    std::optional<std::string> front_title;
+    document_source = document::read_whole_file(opts.document, document::document_input);
     if (markdown) {
+      // The Markdown becomes an ordinary document text; its places are the source's.
       auto converted = authoring::convert_markdown(
-          {reinterpret_cast<const char*>(source.data()), source.size()},
+          {reinterpret_cast<const char*>(document_source.data()), document_source.size()},
           {.transliterate = opts.transliterate});
-      if (report(opts.document, converted.problems)) return 1;
-      source.assign(converted.text.begin(), converted.text.end());
-      front_title = converted.title;
+      report(opts.document, converted.problems);
+      if (!converted.ok()) return 1;
+      document_source.assign(converted.text.begin(), converted.text.end());
+      front_matter_title = converted.title;
     }
-    if (!opts.title_given && opts.title_file.empty() && !front_title) {
+    if (!opts.title_given && opts.title_file.empty() && !front_matter_title) {
       std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file "
                    "FILE"
                 << (markdown ? ", or as title: in the front matter" : "") << "\n";
       return 1;
     }
-    std::string title_label = opts.title_given            ? "--title"
-                              : !opts.title_file.empty() ? opts.title_file
-                                                         : opts.document + " (title)";
-    std::vector<std::uint8_t> title_source =
-        opts.title_given         ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-        : !opts.title_file.empty() ? without_final_line_end(document::read_whole_file(opts.title_file))
-                                   : std::vector<std::uint8_t>(front_title->begin(), front_title->end());
-
-    auto title = document::decode_title(title_source, encoding);
-    if (report(title_label, title.errors)) return 1;
-    try {
-      document::make_title_field(title.bytes);
-    } catch (const document::build_error& error) {
-      report(title_label, {error.as_diagnostic()});
-      return 1;
-    }
-    auto text = document::decode_document(source, encoding);
-    if (report(opts.document, text.errors)) return 1;
-    if (report(opts.document, document::validate_document(text.bytes))) return 1;
-
-    document::built_program built = document::build_program(title.bytes, text.bytes);
-    report(opts.output, built.file_warnings);
-    document::write_file_atomically(opts.output, built.file);
-    if (opts.map) print_page_map(text.bytes);
+    if (opts.title_given)
+      title_source.assign(opts.title.begin(), opts.title.end());
+    else if (!opts.title_file.empty())
+      title_source = without_final_line_end(
+          document::read_whole_file(opts.title_file, document::title_file_input));
+    else
+      title_source.assign(front_matter_title->begin(), front_matter_title->end());
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;
-  } catch (const document::build_error& error) {
-    report(opts.document, {error.as_diagnostic()});
+  }
+
+  auto result = document::build_program(title_source, document_source, encoding);
+  std::map<document::build_input, std::vector<document::diagnostic>> by_input;
+  for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
+  report(opts.title_given            ? "--title"
+         : !opts.title_file.empty() ? opts.title_file
+                                    : opts.document + " (title)",
+         by_input[document::build_input::title]);
+  report(opts.document, by_input[document::build_input::document]);
+  report(opts.output, by_input[document::build_input::program_file]);
+  if (!result.built()) return 1;
+  try {
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_file.empty()) inputs.push_back(opts.title_file);
+    document::write_output({opts.output, result.file}, inputs);
+  } catch (const document::file_error& error) {
+    std::cerr << error.what() << '\n';
     return 1;
   }
+  if (opts.map) print_page_map(document_source, encoding);
   return 0;
 }
 
