@@ -122,8 +122,8 @@ struct renderer {
       styled_line& first = body.front();
       std::vector<cell> cells;
       for (char32_t ch : marker) cells.push_back({ch, c.base});
-      int gap = std::max(1, (first.cells.empty() ? inner.indent : first.indent) - c.indent -
-                                int(marker.size()));
+      int gap = std::max(
+          1, (first.cells.empty() ? inner.indent : first.indent) - c.indent - int(marker.size()));
       cells.insert(cells.end(), gap, cell{U' ', c.base});
       cells.insert(cells.end(), first.cells.begin(), first.cells.end());
       first = text_line(c.indent, std::move(cells), true);
@@ -136,8 +136,7 @@ struct renderer {
   // The blocks inside a list item or a block quote, a blank line between them unless tight.
   std::vector<styled_line> children(cmark_node* node, const context& c, bool tight) {
     std::vector<styled_line> lines;
-    for (cmark_node* child = cmark_node_first_child(node); child;
-         child = cmark_node_next(child)) {
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
       std::vector<styled_line> part = block(child, c);
       if (part.empty()) continue;
       if (!lines.empty() && !tight) lines.push_back(styled_line::blank());
@@ -289,8 +288,7 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
     items.push_back(menu);
     part_open = false;
   };
-  for (cmark_node* node = cmark_node_first_child(document); node;
-       node = cmark_node_next(node)) {
+  for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
     if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
       layout_item item = r.heading_item(node, top);
       if (item.kind == item_kind::page) {

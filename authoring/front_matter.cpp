@@ -10,7 +10,8 @@ namespace {
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -61,8 +62,10 @@ struct reader {
       return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
     };
     if (value.size() != 2 || !hex(value[0]) || !hex(value[1])) {
-      error(column, std::string(key) + " must be a PC attribute as two hex digits, such as 0E, "
-                                       "not \"" + std::string(value) + "\"");
+      error(column, std::string(key) +
+                        " must be a PC attribute as two hex digits, such as 0E, "
+                        "not \"" +
+                        std::string(value) + "\"");
       return false;
     }
     out = std::uint8_t(std::stoi(std::string(value), nullptr, 16));
@@ -72,7 +75,8 @@ struct reader {
   bool character(std::string_view value, char32_t& out, int column, std::string_view key) {
     std::vector<char32_t> chars;
     if (!decode_utf8(value, chars) || chars.size() != 1) {
-      error(column, std::string(key) + " must be one character, not \"" + std::string(value) + "\"");
+      error(column,
+            std::string(key) + " must be one character, not \"" + std::string(value) + "\"");
       return false;
     }
     out = chars[0];

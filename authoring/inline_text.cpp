@@ -16,8 +16,7 @@ void append_text(std::vector<cell>& out, const char* text, std::uint8_t attribut
 
 void render(cmark_node* node, std::uint8_t attribute, const styles& colours,
             std::vector<cell>& out) {
-  for (cmark_node* child = cmark_node_first_child(node); child;
-       child = cmark_node_next(child)) {
+  for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
     switch (cmark_node_get_type(child)) {
       case CMARK_NODE_TEXT:
       case CMARK_NODE_HTML_INLINE:

@@ -15,8 +15,8 @@ struct conversion_options {
 };
 
 struct converted_document {
-  std::string text;                  // UTF-8, LF line ends; empty when there are errors
-  std::optional<std::string> title;  // from the front matter
+  std::string text;                            // UTF-8, LF line ends; empty when there are errors
+  std::optional<std::string> title;            // from the front matter
   std::vector<document::diagnostic> problems;  // places are the Markdown source's
   bool ok() const;
 };

@@ -52,7 +52,8 @@ std::vector<page_entry> page_map_of(std::span<const std::uint8_t> text) {
   std::vector<line_reading> lines;
   for (std::size_t from = 0; from < text.size();) {
     std::size_t end = from;
-    while (end < text.size() && !(text[end] == 0x0D && end + 1 < text.size() && text[end + 1] == 0x0A))
+    while (end < text.size() &&
+           !(text[end] == 0x0D && end + 1 < text.size() && text[end + 1] == 0x0A))
       ++end;
     lines.push_back(read_line(text.subspan(from, end - from)));
     from = end + 2;

@@ -66,7 +66,8 @@ void fill_menus(std::vector<layout_item>& items, const settings& s) {
     };
     std::vector<entry> entries;
     int end = part + 1;
-    while (end < int(items.size()) && !(items[end].kind == item_kind::page && items[end].level == 1))
+    while (end < int(items.size()) &&
+           !(items[end].kind == item_kind::page && items[end].level == 1))
       ++end;
     for (int j = part + 1; j < end; ++j)
       if (items[j].is_place() && items[j].label && reached(items, part, *items[j].label) == j)

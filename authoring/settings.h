@@ -12,9 +12,9 @@ namespace authoring {
 // PC attributes (background digit first), chosen to read well on a black screen.
 struct styles {
   std::uint8_t text = 0x07;
-  std::uint8_t part = 0x0E;        // level-1 headings
-  std::uint8_t heading = 0x0B;     // level-2 headings
-  std::uint8_t subheading = 0x0F;  // level 3 and below
+  std::uint8_t part = 0x0E;               // level-1 headings
+  std::uint8_t heading = 0x0B;            // level-2 headings
+  std::uint8_t subheading = 0x0F;         // level 3 and below
   std::optional<std::uint8_t> underline;  // unset: the heading's own attribute
   std::uint8_t emphasis = 0x0A;
   std::uint8_t strong = 0x0F;

@@ -1,7 +1,8 @@
 #include "authoring/tables.h"
 
-#include <algorithm>
 #include <cmark-gfm-core-extensions.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "authoring/inline_text.h"
@@ -106,7 +107,8 @@ std::vector<styled_line> draw_table(cmark_node* table, int indent, int width,
       }
       lines.push_back(text_line(indent, out, false));
     }
-    if (rows[n].header) lines.push_back(text_line(indent, border(U'├', U'┼', U'┤', widths, a), false));
+    if (rows[n].header)
+      lines.push_back(text_line(indent, border(U'├', U'┼', U'┤', widths, a), false));
   }
   lines.push_back(text_line(indent, border(U'└', U'┴', U'┘', widths, a), false));
   return lines;

@@ -13,15 +13,15 @@ namespace authoring {
 namespace {
 
 constexpr std::array<std::pair<char32_t, std::string_view>, 36> replacements = {{
-    {U'\u2014', "--"},  {U'\u2013', "-"},   {U'\u2012', "-"},   {U'\u2010', "-"},
-    {U'\u2011', "-"},   {U'\u2212', "-"},   {U'\u201C', "\""},  {U'\u201D', "\""},
-    {U'\u201E', "\""},  {U'\u2033', "\""},  {U'\u2018', "'"},   {U'\u2019', "'"},
-    {U'\u201A', ","},   {U'\u2032', "'"},   {U'\u2026', "..."}, {U'\u00A9', "(c)"},
-    {U'\u00AE', "(R)"}, {U'\u2122', "(TM)"}, {U'\u20AC', "EUR"}, {U'\u2022', "\u2219"},
-    {U'\u00D7', "x"},   {U'\u2192', "->"},  {U'\u2190', "<-"},  {U'\u21D2', "=>"},
-    {U'\u2009', " "},   {U'\u200A', " "},   {U'\u2002', " "},   {U'\u2003', " "},
-    {U'\u202F', "\u00A0"}, {U'\u200B', ""}, {U'\u2039', "<"},   {U'\u203A', ">"},
-    {U'\u2260', "!="},  {U'\u00BE', "3/4"}, {U'\u0152', "OE"},  {U'\u0153', "oe"},
+    {U'\u2014', "--"},     {U'\u2013', "-"},    {U'\u2012', "-"},   {U'\u2010', "-"},
+    {U'\u2011', "-"},      {U'\u2212', "-"},    {U'\u201C', "\""},  {U'\u201D', "\""},
+    {U'\u201E', "\""},     {U'\u2033', "\""},   {U'\u2018', "'"},   {U'\u2019', "'"},
+    {U'\u201A', ","},      {U'\u2032', "'"},    {U'\u2026', "..."}, {U'\u00A9', "(c)"},
+    {U'\u00AE', "(R)"},    {U'\u2122', "(TM)"}, {U'\u20AC', "EUR"}, {U'\u2022', "\u2219"},
+    {U'\u00D7', "x"},      {U'\u2192', "->"},   {U'\u2190', "<-"},  {U'\u21D2', "=>"},
+    {U'\u2009', " "},      {U'\u200A', " "},    {U'\u2002', " "},   {U'\u2003', " "},
+    {U'\u202F', "\u00A0"}, {U'\u200B', ""},     {U'\u2039', "<"},   {U'\u203A', ">"},
+    {U'\u2260', "!="},     {U'\u00BE', "3/4"},  {U'\u0152', "OE"},  {U'\u0153', "oe"},
 }};
 
 std::string code_point(char32_t c) {
@@ -58,8 +58,8 @@ checked_source check_characters(std::string_view source, bool transliterate) {
     std::size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
     if (!decode_utf8(source.substr(i, std::min(length, source.size() - i)), one, &bad) ||
         one.size() != 1) {
-      result.problems.push_back({document::severity::error, line, column,
-                                 "invalid UTF-8; save the file as UTF-8"});
+      result.problems.push_back(
+          {document::severity::error, line, column, "invalid UTF-8; save the file as UTF-8"});
       return result;
     }
     char32_t c = one[0];

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/deliverable_sources.h"
-#include "bench/markdown_timing.h"
 #include "bench/emulated_work.h"
 #include "bench/host_timing.h"
+#include "bench/markdown_timing.h"
 #include "bench/report.h"
 #include "bench/size_figures.h"
 #include "bench/terminal_timing.h"

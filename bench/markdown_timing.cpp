@@ -66,9 +66,9 @@ std::vector<row> markdown_rows(const std::filesystem::path& source_root, int sam
       auto started = wall_clock::now();
       auto converted = authoring::convert_markdown(manual, {});
       if (!converted.ok()) throw std::runtime_error(converted.problems.front().message);
-      build_plain({reinterpret_cast<const std::uint8_t*>(converted.text.data()),
-                   converted.text.size()},
-                  markdown_fits);
+      build_plain(
+          {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
+          markdown_fits);
       markdown_ms.push_back(milliseconds(wall_clock::now() - started));
       text_bytes = converted.text.size();
       lines = std::count(converted.text.begin(), converted.text.end(), '\n');

@@ -110,7 +110,7 @@ int run_build(const build_options& opts) {
   auto result = document::build_program(title_source, document_source, encoding);
   std::map<document::build_input, std::vector<document::diagnostic>> by_input;
   for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
-  report(opts.title_given            ? "--title"
+  report(opts.title_given           ? "--title"
          : !opts.title_file.empty() ? opts.title_file
                                     : opts.document + " (title)",
          by_input[document::build_input::title]);

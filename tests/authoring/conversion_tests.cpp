@@ -65,34 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"every_block_states_its_colour_afresh",
                   "alpha\n\nbeta\n",
                   {" ~02alpha", "", " ~02beta"}},
-        text_case{"hard_breaks_kept_and_not_justified",
-                  "one two\\\nthree\n",
-                  {" ~02one two", " three"}},
+        text_case{
+            "hard_breaks_kept_and_not_justified", "one two\\\nthree\n", {" ~02one two", " three"}},
         text_case{"a_word_longer_than_the_width_stands_alone",
                   "a abcdefghijklmnopqrstuvwxyz b\n",
                   {" ~02a", " abcdefghijklmnopqrstuvwxyz", " b"}},
-        text_case{"tildes_escaped_strikethrough_off",
-                  "~~x~~ ~0E\n",
-                  {" ~02~~~~x~~~~ ~~0E"}},
+        text_case{"tildes_escaped_strikethrough_off", "~~x~~ ~0E\n", {" ~02~~~~x~~~~ ~~0E"}},
         text_case{"bullets_with_hanging_indent",
                   "- one two three fourteen five\n- b\n",
-                  {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three", "   fourteen five",
-                   " ~02\u2022 b"}},
-        text_case{"numbers_aligned_past_nine",
-                  "9. a\n10. b\n",
-                  {" ~029.  a", " ~0210. b"}},
-        text_case{"quotes_indented",
-                  "> said\n",
-                  {"   ~07said"}},
+                  {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
+                   "   fourteen five", " ~02\u2022 b"}},
+        text_case{"numbers_aligned_past_nine", "9. a\n10. b\n", {" ~029.  a", " ~0210. b"}},
+        text_case{"quotes_indented", "> said\n", {"   ~07said"}},
         text_case{"code_verbatim_tabs_to_8_never_wrapped",
                   "```\na\tb ~ c d e f g h i j k l\n```\n",
                   {"   ~07a       b ~~ c d e f g h i j k l"}},
-        text_case{"foliant_block_copied_raw",
-                  "```foliant\n~8FBlink~07 ~#x\n```\n",
-                  {"~8FBlink~07 ~#x"}},
-        text_case{"a_rule_across_the_width",
-                  "***\n",
-                  {" ~08" + line(20)}},
+        text_case{
+            "foliant_block_copied_raw", "```foliant\n~8FBlink~07 ~#x\n```\n", {"~8FBlink~07 ~#x"}},
+        text_case{"a_rule_across_the_width", "***\n", {" ~08" + line(20)}},
         text_case{"table_columns_sized_to_fit",
                   "| a | bb |\n|---|---:|\n| ccc | d |\n",
                   {" ~07\u250c\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500\u2500\u2510",
@@ -106,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ~07\u250c" + line(11) + "\u252c" + line(6) + "\u2510",
                    " \u2502 h         \u2502 x    \u2502",
                    " \u251c" + line(11) + "\u253c" + line(6) + "\u2524",
-                   " \u2502 one two   \u2502 four \u2502",
-                   " \u2502 three     \u2502      \u2502",
+                   " \u2502 one two   \u2502 four \u2502", " \u2502 three     \u2502      \u2502",
                    " \u2514" + line(11) + "\u2534" + line(6) + "\u2518"}},
         text_case{"heading_in_the_flow_sticks_to_its_text",
                   "### Q {F3}\nA\n",
@@ -144,58 +133,59 @@ TEST_P(pages, start_at_multiples_of_22_with_their_markers) {
 
 INSTANTIATE_TEST_SUITE_P(
     layout, pages,
-    testing::Values(
-        page_case{"part_menu_lists_its_pages_and_the_next_part",
-                  "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
-                  22 * 4 + 23,
-                  {{0, "~#0"},
-                   {1, " ~0EP1: One"},
-                   {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
-                   {4, "   ~0AF1   ~07A"},
-                   {5, "   ~0AF4   ~07B"},
-                   {6, "   ~0AF10  ~07P2: Two"},
-                   {7, ""},
-                   {22, "~#1"},
-                   {23, " ~0BA"},
-                   {24, " \u2500"},
-                   {44, "~#4"},
-                   {66, "~#0"},
-                   {70, "   ~0AF1   ~07C"},
-                   {71, "   ~0AF10  ~07P1: One"},
-                   {88, "~#1"}}},
-        page_case{"pages_before_the_first_part_have_no_key",
-                  "intro\n\n## Before\n\n# Part\n",
-                  22 + 22 + 23,
-                  {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
-        page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
-                  "## A {-}\n\n" + std::string(30, 'x') + "\n\n" + [] {
-                    std::string many;
-                    for (int i = 0; i < 20; ++i) many += "line" + std::to_string(i) + "\\\n";
-                    return many + "end\n\n## B {-}\n";
-                  }(),
-                  22 * 2 + 23 + 0,
-                  {{0, ""},
-                   {4, " ~02" + std::string(30, 'x')},
-                   {21, ""},
-                   {22, ""},
-                   {23, " line15"},
-                   {44, ""},
-                   {45, " ~0BB"}}},
-        page_case{"compact_heading_and_marker_above",
-                  "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
-                  22 + 23,
-                  {{0, "~#0"},
-                   {1, " ~0EP"},
-                   {2, "~#1"},
-                   {3, " ~0DQ"},
-                   {4, " ~02text"},
-                   {6, "   ~0AF1   ~07Q"},
-                   {21, "~#1"},
-                   {22, " ~0BR"}}},
-        page_case{"the_last_page_fills_the_window_at_the_bottom",
-                  "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
-                  22 + 23,
-                  {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
+    testing::Values(page_case{"part_menu_lists_its_pages_and_the_next_part",
+                              "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
+                              22 * 4 + 23,
+                              {{0, "~#0"},
+                               {1, " ~0EP1: One"},
+                               {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
+                               {4, "   ~0AF1   ~07A"},
+                               {5, "   ~0AF4   ~07B"},
+                               {6, "   ~0AF10  ~07P2: Two"},
+                               {7, ""},
+                               {22, "~#1"},
+                               {23, " ~0BA"},
+                               {24, " \u2500"},
+                               {44, "~#4"},
+                               {66, "~#0"},
+                               {70, "   ~0AF1   ~07C"},
+                               {71, "   ~0AF10  ~07P1: One"},
+                               {88, "~#1"}}},
+                    page_case{"pages_before_the_first_part_have_no_key",
+                              "intro\n\n## Before\n\n# Part\n",
+                              22 + 22 + 23,
+                              {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
+                    page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
+                              "## A {-}\n\n" + std::string(30, 'x') + "\n\n" +
+                                  [] {
+                                    std::string many;
+                                    for (int i = 0; i < 20; ++i)
+                                      many += "line" + std::to_string(i) + "\\\n";
+                                    return many + "end\n\n## B {-}\n";
+                                  }(),
+                              22 * 2 + 23 + 0,
+                              {{0, ""},
+                               {4, " ~02" + std::string(30, 'x')},
+                               {21, ""},
+                               {22, ""},
+                               {23, " line15"},
+                               {44, ""},
+                               {45, " ~0BB"}}},
+                    page_case{"compact_heading_and_marker_above",
+                              "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
+                              22 + 23,
+                              {{0, "~#0"},
+                               {1, " ~0EP"},
+                               {2, "~#1"},
+                               {3, " ~0DQ"},
+                               {4, " ~02text"},
+                               {6, "   ~0AF1   ~07Q"},
+                               {21, "~#1"},
+                               {22, " ~0BR"}}},
+                    page_case{"the_last_page_fills_the_window_at_the_bottom",
+                              "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
+                              22 + 23,
+                              {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(footers, name_the_part_their_key_reaches_from_the_page) {
@@ -259,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"width_out_of_range", "---\nwidth: 90\n---\n", 2, 8, "20 to 78"},
         error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
         error_case{"unknown_heading_attribute", "x\n\n## Head {F11}\n", 3, 1, "F11"},
-        error_case{"more_pages_than_keys", [] {
+        error_case{"more_pages_than_keys",
+                   [] {
                      std::string md = "# Part\n";
                      for (int i = 1; i <= 10; ++i) md += "\n## Page " + std::to_string(i) + "\n";
                      return md;
@@ -278,7 +269,8 @@ TEST(warnings, code_past_column_80_names_its_line) {
 }
 
 TEST(front_matter, gives_the_title_and_the_leading_code) {
-  auto result = authoring::convert_markdown("---\ntitle: \"  Spaced  \"\nleading: 1F\n---\nhi\n", {});
+  auto result =
+      authoring::convert_markdown("---\ntitle: \"  Spaced  \"\nleading: 1F\n---\nhi\n", {});
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.title, "  Spaced  ");
   EXPECT_EQ(lines_of(result.text), std::vector<std::string>{"~1F  ~07hi"});

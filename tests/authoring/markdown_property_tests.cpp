@@ -21,9 +21,12 @@ namespace {
 namespace keys = test_support::keys;
 
 const std::vector<std::string> vocabulary = {
-    "page", "reader", "key", "menu", "colour", "line", "window", "document", "text", "label",
-    "the", "a", "of", "to", "and", "jumps", "shows", "prints", "quietly", "extraordinarily",
-    "~", "tilde~", "x", "PgDn", "DOS", "screen", "{braces}", "3.5", "C:\\DOCS"};
+    "page",   "reader",   "key",      "menu",    "colour",
+    "line",   "window",   "document", "text",    "label",
+    "the",    "a",        "of",       "to",      "and",
+    "jumps",  "shows",    "prints",   "quietly", "extraordinarily",
+    "~",      "tilde~",   "x",        "PgDn",    "DOS",
+    "screen", "{braces}", "3.5",      "C:\\DOCS"};
 
 struct generator {
   std::mt19937_64 random;
@@ -53,7 +56,8 @@ struct generator {
     switch (pick(0, 6)) {
       case 0: {
         std::string list;
-        for (int n = pick(1, 5); n > 0; --n) list += (pick(0, 1) ? "- " : "1. ") + words(1, 20) + "\n";
+        for (int n = pick(1, 5); n > 0; --n)
+          list += (pick(0, 1) ? "- " : "1. ") + words(1, 20) + "\n";
         return list;
       }
       case 1: {
@@ -70,8 +74,9 @@ struct generator {
       case 3:
         return "> " + words(3, 30) + "\n";
       case 4:
-        return "### Q " + title() + (pick(0, 3) == 0 ? " {F" + std::to_string(pick(1, 9)) + "}" : "") +
-               "\n" + words(2, 20) + "\n";
+        return "### Q " + title() +
+               (pick(0, 3) == 0 ? " {F" + std::to_string(pick(1, 9)) + "}" : "") + "\n" +
+               words(2, 20) + "\n";
       default:
         return words(5, 90) + "\n";
     }
@@ -133,8 +138,8 @@ TEST(generated_markdown, obeys_the_rules_and_every_menu_key_brings_its_page) {
       if (!in_flow(page.heading))
         EXPECT_EQ((page.row - 1) % 22, 0) << "page \"" << page.heading << "\" at Row " << page.row;
 
-    test_support::viewer_session session(
-        std::string(decoded.bytes.begin(), decoded.bytes.end()), {.title = "Generated"});
+    test_support::viewer_session session(std::string(decoded.bytes.begin(), decoded.bytes.end()),
+                                         {.title = "Generated"});
     for (const auto& part : pages) {
       if (part.heading.rfind("Part ", 0) != 0) continue;
       SCOPED_TRACE("menu of \"" + part.heading + "\"");

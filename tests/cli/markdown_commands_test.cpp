@@ -41,8 +41,8 @@ class markdown_build : public testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   result run(const std::string& args) {
-    std::string command = "cd '" + dir.string() + "' && '" FOLIANT_PATH "' " + args +
-                          " >stdout.log 2>stderr.log";
+    std::string command =
+        "cd '" + dir.string() + "' && '" FOLIANT_PATH "' " + args + " >stdout.log 2>stderr.log";
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout.log"),
             read_text(dir / "stderr.log")};
