@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/pc/registers.h"
 
@@ -85,11 +85,11 @@ class cpu {
 
   std::span<const std::uint8_t> memory_;
   struct block_count {
-    std::uint32_t size = 0;
-    std::uint64_t hash = 0;
+    std::uint64_t address = 0;
+    std::uint64_t sum = 0;  // of the block's size and bytes
     std::uint64_t count = 0;
   };
-  std::unordered_map<std::uint64_t, block_count> block_counts_;
+  std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher_;
