@@ -2,6 +2,7 @@
 // screen dump.
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int status_unloadable = 2;
 constexpr int status_fault = 3;
+constexpr double default_time_limit_seconds = 10;
 
 struct run_options {
   std::string file;
@@ -32,6 +34,7 @@ struct run_options {
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
   bool kind_services = false;
+  double time_limit = -1;  // seconds; below zero: the default of the mode
   std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
 
@@ -55,6 +58,10 @@ int run(const run_options& o) {
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
   opts.strict_services = !o.kind_services;
+  // Headless, nobody is there to stop a slow program; in the terminal the user is.
+  bool headless = o.has_keys || !o.dump.empty();
+  double seconds = o.time_limit >= 0 ? o.time_limit : headless ? default_time_limit_seconds : 0;
+  opts.time_limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
@@ -149,8 +156,14 @@ void add_run_command(CLI::App& app, int& status) {
   cmd->add_option(
       "--printer", o->printers,
       "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
-  cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
+  cmd->add_option("--budget", o->budget,
+                  "Instructions the program may run between two key reads before the run stops "
+                  "as a hang")
       ->check(CLI::PositiveNumber);
+  cmd->add_option("--time-limit", o->time_limit,
+                  "Seconds the program may take between two key reads before the run stops as a "
+                  "hang; 0 for none (default: 10 headless, none in the terminal)")
+      ->check(CLI::NonNegativeNumber);
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");

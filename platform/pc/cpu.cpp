@@ -167,13 +167,21 @@ void cpu::stop() {
   uc_emu_stop(uc_);
 }
 
-cpu_result cpu::run(std::uint64_t budget) {
+void cpu::restart_limits() {
+  limit_ = instructions_ + budget_;
+  if (time_limit_.count() > 0) deadline_ = std::chrono::steady_clock::now() + time_limit_;
+}
+
+cpu_result cpu::run(std::uint64_t budget, std::chrono::nanoseconds time_limit) {
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   stop_requested_ = false;
   hook_stopped_ = false;
   fault_in_block_ = false;
   fault_detail_.clear();
-  limit_ = instructions_ + budget;
+  budget_ = budget;
+  time_limit_ = time_limit;
+  blocks_to_clock_ = 0;
+  restart_limits();
   registers start = read();
   std::uint64_t begin = linear_address(start.cs, start.ip());
   // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
@@ -301,12 +309,19 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
   c->last_size_ = size;
   c->last_count_ = count;
   bool outside = address + size > memory_top;
-  if (!outside && c->instructions_ + count <= c->limit_) {
+  bool late = false;
+  if (c->time_limit_.count() > 0 && c->blocks_to_clock_-- == 0) {
+    c->blocks_to_clock_ = 256;
+    late = std::chrono::steady_clock::now() >= c->deadline_;
+  }
+  if (!outside && !late && c->instructions_ + count <= c->limit_) {
     c->instructions_ += count;
     return;
   }
   c->hook_stopped_ = true;
-  c->hook_exit_ = outside ? cpu_exit::outside_memory : cpu_exit::budget_spent;
+  c->hook_exit_ = outside ? cpu_exit::outside_memory
+                  : late  ? cpu_exit::time_spent
+                          : cpu_exit::budget_spent;
   c->hook_address_ = address;
   c->fault_detail_ = "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);

@@ -3,6 +3,7 @@
 // kinds.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -18,6 +19,7 @@ namespace pc {
 enum class cpu_exit {
   stopped,         // an interrupt handler asked to stop
   budget_spent,    // the instruction budget of this slice ran out
+  time_spent,      // the wall-clock limit of this slice ran out
   outside_memory,  // execution reached an address with no RAM behind it (640 KiB and up)
   invalid_opcode,
   memory_fault,  // read or write of an address outside the 1 MiB
@@ -53,8 +55,11 @@ class cpu {
 
   // Called at every `int n` (and CPU exception) with the number. It may call stop().
   void on_interrupt(std::function<void(std::uint8_t)> handler);
-  // Runs from CS:IP for at most budget instructions.
-  cpu_result run(std::uint64_t budget);
+  // Runs from CS:IP for at most budget instructions and, when time_limit is above zero, about that
+  // long on the host clock (looked at every few hundred blocks).
+  cpu_result run(std::uint64_t budget, std::chrono::nanoseconds time_limit = {});
+  // Starts the budget and the time limit afresh from here, as the program takes a key.
+  void restart_limits();
   void stop();
 
   // Instructions run since the cpu was made, counted a translated block at a time and exact at every
@@ -96,6 +101,10 @@ class cpu {
   std::size_t write_hook_ = 0;
   std::uint64_t instructions_ = 0;
   std::uint64_t limit_ = 0;
+  std::uint64_t budget_ = 0;
+  std::chrono::nanoseconds time_limit_{};
+  std::chrono::steady_clock::time_point deadline_;
+  std::uint32_t blocks_to_clock_ = 0;  // blocks left before the clock is read again
   bool stop_requested_ = false;
   // Set by the block hook when it stopped the slice itself: the block at this linear address has
   // not run.

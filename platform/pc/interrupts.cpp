@@ -97,6 +97,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x00: {
           auto key = keys.take();
           if (!key) return {service_outcome::wait_for_key, 0, {}};
+          processor->restart_limits();
           r.set_ax(*key);
           return go_on();
         }
@@ -129,6 +130,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
             line_input.begin(memory, {in.ds, in.dx()}, video.cursor_column(0));
           switch (line_input.run(memory, keys, video)) {
             case dos_line_input::step::done:
+              processor->restart_limits();
               return go_on();
             case dos_line_input::step::needs_key:
               return {service_outcome::wait_for_key, 0, {}};

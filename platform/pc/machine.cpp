@@ -88,7 +88,7 @@ run_result machine::run() {
   if (!m.processor) return {stop_reason::fault, 0, "no program loaded"};
 
   m.stop.reset();
-  cpu_result slice = m.processor->run(m.opts.instruction_budget);
+  cpu_result slice = m.processor->run(m.opts.instruction_budget, m.opts.time_limit);
   if (slice.exit == cpu_exit::stopped && m.stop) {
     if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
     return *m.stop;
@@ -101,6 +101,10 @@ run_result machine::run() {
     case cpu_exit::budget_spent:
       what = "instruction budget of " + std::to_string(m.opts.instruction_budget) +
              " spent, the program does not stop or wait for a key";
+      break;
+    case cpu_exit::time_spent:
+      what = "time limit of " + std::to_string(m.opts.time_limit.count()) +
+             " ms spent since the last key, the program does not stop or wait for a key in time";
       break;
     case cpu_exit::outside_memory:
       what = "execution left conventional memory (" + slice.detail + ")";

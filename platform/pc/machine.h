@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,7 +54,12 @@ struct options {
   // Where the printer ports LPT1 to LPT3 deliver their bytes: a host file path (appended to), or
   // "|command" to pipe into a shell command. PRN is LPT1.
   std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
-  std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+  // Instructions the program may run between two key reads (and from the start to the first);
+  // spent means a hang.
+  std::uint64_t instruction_budget = 500'000'000;
+  // Host time the program may take between two key reads; zero for no limit. Stops a program that
+  // is slow rather than long, such as one looping on a slow service.
+  std::chrono::milliseconds time_limit{0};
   // Strict services change what their contracts do not promise to keep (register_contracts.h): the
   // registers to scrambled values from this seed, and the status flags they do not answer in. A
   // program that runs here relies on nothing a real PC does not promise.
