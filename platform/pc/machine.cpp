@@ -33,7 +33,7 @@ machine::impl::impl(options o)
       memory_buffer(allocate_memory()),
       memory(memory_buffer.get(), memory_size),
       video(memory),
-      files(opts.drive, opts.printers, [this](std::uint8_t c) { console_output(video, c); }) {
+      files(opts.drive, opts.printers, [this](std::uint8_t c) { console.output(c); }) {
   video.reset();
 }
 
@@ -72,6 +72,7 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.stats = {};
   m.call_counts.clear();
   m.line_input = dos_line_input{};
+  m.console.reset();
   m.scrambler = register_scrambler(m.opts.scramble_seed);
   m.stop.reset();
   m.final_result.reset();

@@ -11,6 +11,7 @@
 #include "platform/pc/bios_keyboard.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/dos_console.h"
 #include "platform/pc/dos_files.h"
 #include "platform/pc/dos_line_input.h"
 #include "platform/pc/machine.h"
@@ -37,6 +38,7 @@ struct machine::impl {
   std::unique_ptr<std::uint8_t[], memory_deleter> memory_buffer;
   std::span<std::uint8_t> memory;
   bios_video video;
+  dos_console console{video};
   bios_keyboard keys;
   dos_line_input line_input;
   dos_files files;
