@@ -34,6 +34,7 @@ struct run_options {
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
   bool kind_services = false;
+  bool long_names = false;
   double time_limit = -1;  // seconds; below zero: the default of the mode
   std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
@@ -58,6 +59,7 @@ int run(const run_options& o) {
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
   opts.strict_services = !o.kind_services;
+  opts.long_names = o.long_names;
   // Headless, nobody is there to stop a slow program; in the terminal the user is.
   bool headless = o.has_keys || !o.dump.empty();
   double seconds = o.time_limit >= 0 ? o.time_limit : headless ? default_time_limit_seconds : 0;
@@ -164,6 +166,9 @@ void add_run_command(CLI::App& app, int& status) {
                   "Seconds the program may take between two key reads before the run stops as a "
                   "hang; 0 for none (default: 10 headless, none in the terminal)")
       ->check(CLI::NonNegativeNumber);
+  cmd->add_flag("--long-names", o->long_names,
+                "DOS file names keep their length, case and dots as typed, where DOS makes "
+                "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");

@@ -51,6 +51,8 @@ struct statistics {
 
 struct options {
   std::filesystem::path drive = ".";  // DOS files live here; no DOS name reaches outside it
+  // DOS names keep their length, case and dots as typed, where DOS cuts them to upper-case 8.3.
+  bool long_names = false;
   // Where the printer ports LPT1 to LPT3 deliver their bytes: a host file path (appended to), or
   // "|command" to pipe into a shell command. PRN is LPT1.
   std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
