@@ -4,24 +4,25 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
+#include "document/host_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/screen_dump.h"
 #include "platform/terminal/terminal_run.h"
+#include "screens/screen_dump.h"
 
 namespace cli {
 namespace {
 
 constexpr int status_unloadable = 2;
 constexpr int status_fault = 3;
+constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
+constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
 constexpr double default_time_limit_seconds = 10;
 
 struct run_options {
@@ -52,6 +53,31 @@ bool set_printer(const std::string& assignment, pc::options& opts) {
   if (index < 0) return false;
   opts.printers[index] = assignment.substr(equals + 1);
   return true;
+}
+
+// Messages for the end of a run in the terminal, written once the terminal is given back.
+int report(const terminal::outcome& outcome) {
+  using kind = terminal::outcome::kind;
+  switch (outcome.what) {
+    case kind::ended:
+      return outcome.exit_code;
+    case kind::fault:
+      std::cerr << "foliant run: the program stopped: " << outcome.message << "\n";
+      return status_fault;
+    case kind::no_terminal:
+      std::cerr << "foliant run: " << outcome.message
+                << "; for a run without a terminal give --keys SCRIPT and --dump\n";
+      return status_unloadable;
+    case kind::hung_up:
+      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      return status_hung_up;
+    case kind::host_key:
+      std::cerr << "foliant run: ended by Ctrl+]\n";
+      return status_host_key;
+    case kind::signalled:
+      return 128 + outcome.signal;
+  }
+  return status_fault;
 }
 
 int run(const run_options& o) {
@@ -90,15 +116,11 @@ int run(const run_options& o) {
     }
   }
 
-  std::ifstream in(o.file, std::ios::binary);
-  if (!in) {
-    std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
-    return status_unloadable;
-  }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    std::cerr << o.file << ": cannot read the file\n";
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = document::read_whole_file(o.file, document::program_file_input);
+  } catch (const document::file_error& e) {
+    std::cerr << e.what() << "\n";
     return status_unloadable;
   }
 
@@ -113,16 +135,18 @@ int run(const run_options& o) {
   if (!o.has_keys && o.dump.empty()) {
     terminal::options topts;
     topts.no_blink = o.no_blink;
-    return terminal::run_interactive(machine, topts);
+    return report(terminal::run_interactive(machine, topts));
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);
   pc::run_result result = machine.run();
 
   if (o.dump == "text")
-    std::cout << pc::screen_dump_text(machine);
+    std::cout << screens::screen_dump_text(machine);
   else
-    std::cout << pc::screen_dump_json(machine, result).dump() << "\n";
+    std::cout << screens::screen_dump_json(machine, result)
+                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              << "\n";
 
   switch (result.reason) {
     case pc::stop_reason::ended:

@@ -8,10 +8,11 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/memory_map.h"
 
 namespace pc {
 namespace {
@@ -167,21 +168,37 @@ void cpu::stop() {
   uc_emu_stop(uc_);
 }
 
+namespace {
+
+std::uint64_t saturated_sum(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
+                                                           : a + b;
+}
+
+}  // namespace
+
+void cpu::set_limits(std::uint64_t budget, std::chrono::nanoseconds time_limit) {
+  budget_ = budget;
+  time_limit_ = time_limit;
+  restart_limits();
+}
+
 void cpu::restart_limits() {
-  limit_ = instructions_ + budget_;
+  stretch_end_ = saturated_sum(instructions_, budget_);
+  limit_ = std::min(slice_end_, stretch_end_);
   if (time_limit_.count() > 0) deadline_ = std::chrono::steady_clock::now() + time_limit_;
 }
 
-cpu_result cpu::run(std::uint64_t budget, std::chrono::nanoseconds time_limit) {
+cpu_result cpu::run(std::uint64_t slice) {
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   stop_requested_ = false;
   hook_stopped_ = false;
   fault_in_block_ = false;
   fault_detail_.clear();
-  budget_ = budget;
-  time_limit_ = time_limit;
+  slice_start_ = instructions_;
+  slice_end_ = saturated_sum(instructions_, slice);
+  limit_ = std::min(slice_end_, stretch_end_);
   blocks_to_clock_ = 0;
-  restart_limits();
   registers start = read();
   std::uint64_t begin = linear_address(start.cs, start.ip());
   // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
@@ -314,14 +331,18 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
     c->blocks_to_clock_ = 256;
     late = std::chrono::steady_clock::now() >= c->deadline_;
   }
-  if (!outside && !late && c->instructions_ + count <= c->limit_) {
+  // A slice shorter than the block it starts with still runs that block, or it would never get on.
+  bool fits = c->instructions_ + count <= c->limit_ ||
+              (c->instructions_ == c->slice_start_ && c->instructions_ + count <= c->stretch_end_);
+  if (!outside && !late && fits) {
     c->instructions_ += count;
     return;
   }
   c->hook_stopped_ = true;
-  c->hook_exit_ = outside ? cpu_exit::outside_memory
-                  : late  ? cpu_exit::time_spent
-                          : cpu_exit::budget_spent;
+  c->hook_exit_ = outside                                   ? cpu_exit::outside_memory
+                  : late                                    ? cpu_exit::time_spent
+                  : c->instructions_ + count > c->stretch_end_ ? cpu_exit::budget_spent
+                                                            : cpu_exit::slice_spent;
   c->hook_address_ = address;
   c->fault_detail_ = "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);

@@ -184,9 +184,9 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
   return unsupported();
 }
 
-const statistics& machine::impl::current_stats() {
+statistics machine::impl::current_stats() const {
+  statistics stats;
   stats.instructions = processor ? processor->instructions() : 0;
-  stats.calls.clear();
   for (const auto& [key, count] : call_counts) stats.calls[call_name(key)] = count;
   return stats;
 }

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/pc/dos_console.h"
@@ -68,8 +69,8 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor = std::make_unique<cpu>(m.memory);
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
+  m.processor->set_limits(m.opts.instruction_budget, m.opts.time_limit);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
-  m.stats = {};
   m.call_counts.clear();
   m.line_input = dos_line_input{};
   m.console.reset();
@@ -83,13 +84,18 @@ void machine::push_key(std::uint16_t key) { impl_->keys.push(key); }
 
 std::size_t machine::keys_waiting() const { return impl_->keys.waiting(); }
 
-run_result machine::run() {
+run_result machine::run() { return *run_slice(std::numeric_limits<std::uint64_t>::max()); }
+
+std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   impl& m = *impl_;
   if (m.final_result) return *m.final_result;
-  if (!m.processor) return {stop_reason::fault, 0, "no program loaded"};
+  if (!m.processor) return run_result{stop_reason::fault, 0, "no program loaded"};
 
   m.stop.reset();
-  cpu_result slice = m.processor->run(m.opts.instruction_budget, m.opts.time_limit);
+  // A run that goes on from a key wait starts a new stretch, whatever the key did.
+  if (m.waiting_at) m.processor->restart_limits();
+  cpu_result slice = m.processor->run(slice_length);
+  if (slice.exit == cpu_exit::slice_spent) return std::nullopt;
   if (slice.exit == cpu_exit::stopped && m.stop) {
     if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
     return *m.stop;
@@ -125,6 +131,7 @@ run_result machine::run() {
       what = "the processor halted (hlt) with nothing to wake it";
       break;
     case cpu_exit::stopped:
+    case cpu_exit::slice_spent:
     case cpu_exit::other_error:
       what = "CPU error: " + slice.detail;
       break;
@@ -144,7 +151,7 @@ int machine::cursor_row() const { return impl_->video.cursor_row(0); }
 
 int machine::cursor_column() const { return impl_->video.cursor_column(0); }
 
-const statistics& machine::stats() const { return impl_->current_stats(); }
+statistics machine::stats() const { return impl_->current_stats(); }
 
 void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
   impl_->write_watcher = std::move(watcher);

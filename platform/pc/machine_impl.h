@@ -45,7 +45,6 @@ struct machine::impl {
   std::unique_ptr<cpu> processor;
   // Calls counted by interrupt << 8 | AH (int 20h under AH 0), turned into names only when asked.
   std::unordered_map<std::uint16_t, std::uint64_t> call_counts;
-  statistics stats;
   std::uint16_t psp = 0;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher;
   register_scrambler scrambler;
@@ -62,7 +61,7 @@ struct machine::impl {
   // contract lets it be.
   service_outcome dispatch(std::uint8_t number, const registers& in, registers& out, bool repeated);
   std::string describe(const registers& r) const;
-  const statistics& current_stats();
+  statistics current_stats() const;
 };
 
 }  // namespace pc
