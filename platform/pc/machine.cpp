@@ -1,10 +1,11 @@
 // The machine: memory, loading, the run loop and its stops.
 #include "platform/pc/machine.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
