@@ -82,6 +82,18 @@ TEST(run_stops, the_budget_is_for_each_stretch_between_key_reads) {
   EXPECT_EQ(hang.stats().instructions, 400u);
 }
 
+TEST(run_stops, ten_thousand_keys_are_no_hang) {
+  pc::options opts;
+  opts.instruction_budget = 20;  // a few stretches' worth, far less than the whole script
+  pc::machine m(opts);
+  m.load(pc_test::wrap_in_mz(pc_test::program_image("keys_until_esc")));
+  for (int i = 0; i < 10'000; ++i) m.push_key(0x3B00);  // F1
+  m.push_key(0x011B);                                   // Esc
+  auto result = m.run();
+  ASSERT_EQ(result.reason, pc::stop_reason::ended) << result.message;
+  EXPECT_EQ(m.stats().calls.at("int16.00"), 10'001u);
+}
+
 TEST(run_stops, a_program_slow_on_a_service_ends_at_the_time_limit) {
   std::filesystem::path drive = std::filesystem::temp_directory_path() /
                                 ("pc_slow_loop_" + std::to_string(::getpid()));
