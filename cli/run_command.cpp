@@ -31,6 +31,7 @@ struct run_options {
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
+  std::string cpu = "386";
 };
 
 // "LPT1=target" (or PRN=target) into the machine's printer table; false for anything else.
@@ -52,6 +53,7 @@ int run(const run_options& o) {
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
+  opts.cpu = *pc::cpu_model_named(o.cpu);  // the option's check admits only the known names
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
       std::cerr << "foliant run: --printer " << p
@@ -147,6 +149,10 @@ void add_run_command(CLI::App& app, int& status) {
       "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
   cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
       ->check(CLI::PositiveNumber);
+  cmd->add_option("--cpu", o->cpu,
+                  "The processor the program finds: 8086, 286 or 386 (default), as the FLAGS "
+                  "bits 12 to 15 show it")
+      ->check(CLI::IsMember({"8086", "286", "386"}));
   cmd->add_flag("--no-blink", o->no_blink,
                 "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "platform/pc/cpu_model.h"
 #include "platform/pc/registers.h"
 
 struct uc_struct;
@@ -58,6 +59,9 @@ class cpu {
   // Installs a write hook while a watcher is set; none costs nothing.
   void watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher);
 
+  // Shows the program the FLAGS of an older processor (older_flags.cpp); a 386 costs nothing.
+  void answer_flags_as(cpu_model model);
+
  private:
   std::string aborted_detail() const;
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
@@ -65,6 +69,7 @@ class cpu {
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
+  static void flags_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                          std::int64_t value, void* self);
 
@@ -82,7 +87,10 @@ class cpu {
   std::uint64_t hook_address_ = 0;
   std::uint64_t last_address_ = 0;  // linear address of the instruction the code hook saw last
   std::string fault_detail_;
-  bool aborted_ = false;  // the emulator aborted inside a run; it is never entered again
+  bool aborted_ = false;
+  cpu_model flags_model_ = cpu_model::i386;
+  std::size_t flags_hook_ = 0;
+  std::uint8_t flags_pending_ = 0;  // the PUSHF or POPF opcode the last instruction was, or 0  // the emulator aborted inside a run; it is never entered again
 };
 
 }  // namespace pc

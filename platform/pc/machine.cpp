@@ -64,6 +64,7 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor = std::make_unique<cpu>(m.memory);
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
+  m.processor->answer_flags_as(m.opts.cpu);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
   m.stats = {};
   m.call_counts.clear();

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/pc/cpu_model.h"
+
 namespace pc {
 
 inline constexpr std::uint32_t memory_size = 0x100000;    // 1 MiB
@@ -54,6 +56,7 @@ struct options {
   // "|command" to pipe into a shell command. PRN is LPT1.
   std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
   std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+  cpu_model cpu = cpu_model::i386;  // the processor a program finds when it tests FLAGS
 };
 
 class machine {
