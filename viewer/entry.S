@@ -24,7 +24,7 @@ viewer_start:
     jne not_a_386
     // 32-bit addressing from here on, so ESP must not carry stale high bits.
     movzwl %sp, %esp
-    calll main_loop
+    callw main_loop         // the C++ code calls and returns with 16-bit near calls
     retw                    // back to the int 20h at 0x0103
 not_a_386:
     movw $not_a_386_message, %dx
