@@ -56,27 +56,27 @@ void fill_field(uint8_t* last, uint16_t count) {
     while (++digit <= last) *digit = '9';
 }
 
-// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Internal, so
-// that paint_view_line, its one caller, takes it in.
+// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Runs of
+// plain bytes go to the BIOS in one loop; only a tilde comes back here. Internal, so that
+// paint_view_line, its one caller, takes it in.
 void paint_line(const uint8_t* p) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
   for (;;) {
-    uint8_t shown = *p++;
-    if (shown == cr || shown == lf) return;
-    if (shown == tilde) {
-      uint8_t next = *p;
-      if (next == tilde) {
-        ++p;
-      } else if (next == number_sign) {
-        p += 2;  // the label character, whatever it is
-        continue;
-      } else if (hex_value(next) != not_hex) {
-        // Two digits set the attribute; one digit drops the tilde and shows the digit next.
-        p = parse_colour_code(p);
-        continue;
-      }
+    p = bios::text_run(p, at, current_attribute);
+    if (uint8_t(at) == columns || *p != tilde) return;  // the row is full, or CR or LF
+    uint8_t next = *++p;
+    if (next == number_sign) {
+      p += 2;  // the label character, whatever it is
+      continue;
     }
-    write_cell(at, shown, current_attribute);
+    if (hex_value(next) != not_hex) {
+      // Two digits set the attribute; one digit drops the tilde and shows the digit next.
+      p = parse_colour_code(p);
+      continue;
+    }
+    // "~~" shows one tilde; a tilde before any other byte shows as itself.
+    if (next == tilde) ++p;
+    write_cell(at, tilde, current_attribute);
     if (uint8_t(++at) == columns) return;
   }
 }
@@ -103,8 +103,7 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
 // column is its low byte. Outside the anonymous namespace, so that `at` comes in DX, where the
 // int 10h takes it.
 [[gnu::noinline]] void paint_frame_row(const uint8_t* bytes, uint16_t at) {
-  do write_cell(at, *bytes++, frame_attribute);
-  while (uint8_t(++at) != columns);
+  bios::raw_run(bytes, at, frame_attribute);
 }
 
 // Outside the anonymous namespace, so that the request comes in AX, where the int 10h takes it.
