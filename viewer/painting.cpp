@@ -33,8 +33,8 @@ inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
   bios::write_character_at(at, character, attribute);
 }
 
-// The value of a hex digit, or not_hex. Always inline: as a call it would cost more than it holds.
-[[gnu::always_inline]] inline uint8_t hex_value(uint8_t b) {
+// The value of a hex digit, or not_hex. Inline in its one user.
+inline uint8_t hex_value(uint8_t b) {
   if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
   b |= 0x20;  // A to F become a to f; no other byte becomes one of them
   if (uint8_t(b - 'a') < 6) return uint8_t(b - 'a' + 10);
@@ -69,9 +69,9 @@ void paint_line(const uint8_t* p) {
       p += 2;  // the label character, whatever it is
       continue;
     }
-    if (hex_value(next) != not_hex) {
-      // Two digits set the attribute; one digit drops the tilde and shows the digit next.
-      p = parse_colour_code(p);
+    // Two digits set the attribute; one digit drops the tilde and shows the digit next.
+    if (const uint8_t* after = parse_colour_code(p)) {
+      p = after;
       continue;
     }
     // "~~" shows one tilde; a tilde before any other byte shows as itself.
@@ -86,13 +86,11 @@ void paint_line(const uint8_t* p) {
 extern "C" {
 
 const uint8_t* parse_colour_code(const uint8_t* p) {
-  // A loop over the two digits: the compiler unrolls it into straight code that still comes out
-  // smaller than two separate digit reads. Kept as a loop it is 9 bytes smaller again, but costs
-  // about 10 instructions more per colour code shown.
+  // A loop over the two digits, so that the digit test is here once.
   uint8_t attribute = 0;
   for (uint8_t i = 0; i < 2; ++i) {
     uint8_t digit = hex_value(p[i]);
-    if (digit == not_hex) return p;
+    if (digit == not_hex) return i == 0 ? nullptr : p;
     attribute = uint8_t(attribute << 4 | digit);
   }
   current_attribute = attribute;
