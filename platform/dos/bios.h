@@ -14,11 +14,11 @@ namespace bios {
 // A screen position as int 10h takes it in DX: row in the high byte, column in the low byte.
 constexpr uint16_t position(uint8_t row, uint8_t column) { return uint16_t(row << 8 | column); }
 
-// int 10h, 02h: the next write or DOS output goes to `at` on page 0. Page 0 goes into BH through
-// a 16-bit XOR in the asm (2 bytes), where the compiler would clear all of EBX (3 bytes).
+// int 10h, 02h: the next write or DOS output goes to `at` on page 0 (bios_video_call_page_0 sets
+// BH).
 inline void set_cursor(uint16_t at) {
   uint16_t ax = 0x0200;
-  asm volatile("xorw %%bx, %%bx\n\tcallw bios_video_call" : "+a"(ax) : "d"(at) : "bx", "memory");
+  asm volatile("callw bios_video_call_page_0" : "+a"(ax) : "d"(at) : "memory");
 }
 
 // int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
@@ -112,10 +112,7 @@ inline const uint8_t* raw_run(const uint8_t* p, uint16_t& at, uint8_t attribute)
 // Page 0 goes into BH as in set_cursor.
 inline void teletype(uint8_t character) {
   uint16_t ax = character;  // the function number goes into AH in the asm: one byte, no 32-bit OR
-  asm volatile("movb $0x0E, %%ah\n\txorw %%bx, %%bx\n\tcallw bios_video_call"
-               : "+a"(ax)
-               :
-               : "bx", "memory");
+  asm volatile("movb $0x0E, %%ah\n\tcallw bios_video_call_page_0" : "+a"(ax) : : "memory");
 }
 
 // AX of a scroll: the function (0x06 up, 0x07 down) in AH, the number of rows in AL, 0 for all.
