@@ -26,13 +26,6 @@ constexpr uint8_t not_hex = 0x10;
 constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
-// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
-// Inline: as a call it would cost more than its register loads, and the compiler would pass the
-// attribute on the stack (it gives internal functions only two register arguments).
-inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
-  bios::write_character_at(at, character, attribute);
-}
-
 // The value of a hex digit, or not_hex. Inline in its one user.
 inline uint8_t hex_value(uint8_t b) {
   if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
@@ -61,23 +54,25 @@ void fill_field(uint8_t* last, uint16_t count) {
 // paint_view_line, its one caller, takes it in.
 void paint_line(const uint8_t* p) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
-  for (;;) {
-    p = bios::text_run(p, at, current_attribute);
+  for (bool tilde_shown = false;;) {
+    p = bios::text_run(p, at, current_attribute, tilde_shown);
     if (uint8_t(at) == columns || *p != tilde) return;  // the row is full, or CR or LF
     uint8_t next = *++p;
     if (next == number_sign) {
       p += 2;  // the label character, whatever it is
+      tilde_shown = false;
       continue;
     }
     // Two digits set the attribute; one digit drops the tilde and shows the digit next.
     if (const uint8_t* after = parse_colour_code(p)) {
       p = after;
+      tilde_shown = false;
       continue;
     }
-    // "~~" shows one tilde; a tilde before any other byte shows as itself.
-    if (next == tilde) ++p;
-    write_cell(at, tilde, current_attribute);
-    if (uint8_t(++at) == columns) return;
+    // "~~" shows its second tilde; a tilde before any other byte shows as itself. The run shows
+    // it as its first cell.
+    if (next != tilde) --p;
+    tilde_shown = true;
   }
 }
 

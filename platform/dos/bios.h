@@ -21,36 +21,29 @@ inline void set_cursor(uint16_t at) {
   asm volatile("callw bios_video_call_page_0" : "+a"(ax) : "d"(at) : "memory");
 }
 
-// int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
-// attribute there. The character waits on the stack while the cursor moves, which may change AL.
-inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute) {
-  uint16_t ax = uint16_t(0x0900 | character);
-  asm volatile(
-      "pushw %%ax\n\t"
-      "movb $0x02, %%ah\n\t"
-      "callw bios_video_call\n\t"
-      "popw %%ax\n\t"
-      "callw bios_video_call"
-      : "+a"(ax)
-      : "b"(uint16_t(attribute)), "c"(uint16_t(1)), "d"(at)
-      : "memory");
-}
-
-// The cells of a row from `at` to column 79, each as write_character_at writes it (int 10h 02h,
-// then 09h), from the bytes at p. text_run stops before a CR, an LF or a tilde, so that the
-// caller reads the markup and the line's end; raw_run shows every byte. Both answer the position
-// after the last byte written and leave `at` after its cell: at column 80 when the row is full.
+// The cells of a row from `at` to column 79, from the bytes at p, each as a cell is written: int
+// 10h 02h puts the cursor on it (page 0), then 09h writes one copy of the byte with the attribute
+// there; AL is loaded again between the two, since 02h may change it. text_run stops before a CR,
+// an LF or a tilde, so that the caller reads the markup and the line's end, except that with
+// first_shown it shows the first byte whatever it is (a tilde that the markup shows); raw_run
+// shows every byte. Both answer the position after the last byte written and leave `at` after
+// its cell: at column 80 when the row is full.
 //
 // The loop is the painting's inner loop, so it is written out here: the column and the attribute
 // stay in DX and BX across the row, and of what the BIOS may change only SI, the position in the
 // text, is kept, on the stack, for the one call that needs it back; DI and BP are kept once for
 // the whole run. The string instruction reads forwards: DOS starts a program with DF clear and
 // nothing here sets it.
-inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute) {
+inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute,
+                               bool first_shown) {
   uint16_t ax;
   asm volatile(
+      "testw %%di, %%di\n\t"
       "pushw %%di\n\t"
-      "pushw %%bp\n"
+      "pushw %%bp\n\t"
+      "lodsb\n\t"  // moves no flag: the test above decides
+      "jnz 2f\n\t"
+      "decw %%si\n"
       "1:\n\t"
       "lodsb\n\t"
       "cmpb $0x7E, %%al\n\t"  // a tilde: markup
@@ -79,7 +72,7 @@ inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute
       "popw %%bp\n\t"
       "popw %%di"
       : "+S"(p), "+d"(at), "=a"(ax)
-      : "b"(uint16_t(attribute)), "c"(uint16_t(1))
+      : "b"(uint16_t(attribute)), "c"(uint16_t(1)), "D"(uint16_t(first_shown))
       : "memory");
   return p;
 }
