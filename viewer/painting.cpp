@@ -17,8 +17,6 @@ namespace {
 constexpr uint8_t frame_attribute = 0x0F;  // title row and status row
 constexpr uint8_t columns = 80;
 constexpr uint8_t last_text_row = 23;
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t lf = 0x0A;
 constexpr uint8_t tilde = 0x7E;
 constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t not_hex = 0x10;

@@ -23,16 +23,15 @@ inline void set_cursor(uint16_t at) {
 
 // The cells of a row from `at` to column 79, from the bytes at p, each as a cell is written: int
 // 10h 02h puts the cursor on it (page 0), then 09h writes one copy of the byte with the attribute
-// there; AL is loaded again between the two, since 02h may change it. text_run stops before a CR,
+// there. text_run stops before a CR,
 // an LF or a tilde, so that the caller reads the markup and the line's end, except that with
 // first_shown it shows the first byte whatever it is (a tilde that the markup shows); raw_run
 // shows every byte. Both answer the position after the last byte written and leave `at` after
 // its cell: at column 80 when the row is full.
 //
 // The loop is the painting's inner loop, so it is written out here: the column and the attribute
-// stay in DX and BX across the row, and of what the BIOS may change only SI, the position in the
-// text, is kept, on the stack, for the one call that needs it back; DI and BP are kept once for
-// the whole run. The string instruction reads forwards: DOS starts a program with DF clear and
+// stay in DX and BX across the row; SI, the position in the text, and AX wait on the stack while
+// the BIOS runs, which may change both; DI and BP are kept once for the whole run. The string instruction reads forwards: DOS starts a program with DF clear and
 // nothing here sets it.
 inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute,
                                bool first_shown) {
@@ -52,12 +51,13 @@ inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute
       "jbe 4f\n"
       "2:\n\t"
       "pushw %%si\n\t"
+      "pushw %%ax\n\t"
       "movb $0x02, %%ah\n\t"
       "int $0x10\n\t"
-      "popw %%si\n\t"
-      "movb -1(%%si), %%al\n\t"
+      "popw %%ax\n\t"
       "movb $0x09, %%ah\n\t"
       "int $0x10\n\t"
+      "popw %%si\n\t"
       "incw %%dx\n\t"
       "cmpb $80, %%dl\n\t"
       "jne 1b\n\t"
@@ -83,13 +83,15 @@ inline const uint8_t* raw_run(const uint8_t* p, uint16_t& at, uint8_t attribute)
       "pushw %%di\n\t"
       "pushw %%bp\n"
       "1:\n\t"
+      "lodsb\n\t"
       "pushw %%si\n\t"
+      "pushw %%ax\n\t"
       "movb $0x02, %%ah\n\t"
       "int $0x10\n\t"
-      "popw %%si\n\t"
-      "lodsb\n\t"
+      "popw %%ax\n\t"
       "movb $0x09, %%ah\n\t"
       "int $0x10\n\t"
+      "popw %%si\n\t"
       "incw %%dx\n\t"
       "cmpb $80, %%dl\n\t"
       "jne 1b\n\t"

@@ -26,7 +26,7 @@ class deliverable_run {
   void press(const std::vector<std::uint16_t>& keys);
   bool waiting() const { return last_.reason == pc::stop_reason::waiting; }
   const pc::run_result& last() const { return last_; }
-  const pc::statistics& stats() const { return machine_->stats(); }
+  pc::statistics stats() const { return machine_->stats(); }
   // Every cell's character and attribute, row by row.
   std::span<const std::uint8_t> screen() const;
 
@@ -47,9 +47,6 @@ class deliverable_run {
   std::unique_ptr<pc::machine> machine_;
   pc::run_result last_;
 };
-
-// A character as UTF-8, appended.
-void append_utf8(std::string& out, char32_t c);
 
 // The whole of a file, as bytes.
 std::string file_bytes(const std::filesystem::path& path);
