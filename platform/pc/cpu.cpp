@@ -7,9 +7,9 @@
 #include <array>
 #include <csetjmp>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/pc/memory_map.h"
@@ -173,8 +173,9 @@ void cpu::stop() {
 namespace {
 
 std::uint64_t saturated_sum(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
-                                                           : a + b;
+  return b > std::numeric_limits<std::uint64_t>::max() - a
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
 }
 
 }  // namespace
@@ -341,10 +342,10 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
     return;
   }
   c->hook_stopped_ = true;
-  c->hook_exit_ = outside                                   ? cpu_exit::outside_memory
-                  : late                                    ? cpu_exit::time_spent
+  c->hook_exit_ = outside                                      ? cpu_exit::outside_memory
+                  : late                                       ? cpu_exit::time_spent
                   : c->instructions_ + count > c->stretch_end_ ? cpu_exit::budget_spent
-                                                            : cpu_exit::slice_spent;
+                                                               : cpu_exit::slice_spent;
   c->hook_address_ = address;
   c->fault_detail_ =
       "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
