@@ -1,5 +1,5 @@
 // DOS file handles and character devices over a drive folder on the host.
-#include "dos_files.h"
+#include "platform/pc/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "printer_port.h"
+#include "platform/pc/printer_port.h"
 
 namespace pc {
 

@@ -40,7 +40,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos_names.h"
+#include "platform/pc/dos_names.h"
 
 namespace pc {
 

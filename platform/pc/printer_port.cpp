@@ -1,6 +1,6 @@
 // Printer ports delivering to a host file or a shell command, with non-blocking descriptors so
 // that a reader that stops reading costs a bounded time.
-#include "printer_port.h"
+#include "platform/pc/printer_port.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "document/builder.h"
 #include "document/encoding.h"
 #include "document/program_file.h"
+#include "document/title_field.h"
 #include "document/validation.h"
 #include "platform/pc/machine.h"
 #include "tests/properties/view_model.h"
@@ -41,8 +43,6 @@ scratch_drive::~scratch_drive() {
 }
 
 namespace {
-
-constexpr std::size_t agreement_checked_up_to = 4096;
 
 // Whether two copies of a text to be repeated already hold many errors: then every copy adds as
 // many more, the repeated text shows nothing new, and its diagnostics would be most of the run.
@@ -123,43 +123,27 @@ std::optional<accepted_document> build_from_input(std::span<const std::uint8_t> 
   for (std::size_t i = 0; i < repeats && text_source.size() < 0x12000; ++i)
     text_source.insert(text_source.end(), once.begin(), once.end());
 
+  auto result = document::build_program(title_source, text_source, encoding);
+  bool refused = false;
+  for (const auto& [input, problem] : result.diagnostics) {
+    check_refusal(input == document::build_input::title      ? "the title"
+                  : input == document::build_input::document ? "the document"
+                                                             : "the program file",
+                  problem);
+    refused = refused || problem.kind == document::severity::error;
+  }
+  if (refused != !result.built()) fail("the builder's errors and its program file disagree");
+  if (!result.built()) return std::nullopt;
+
+  // What the builder should have made of the sources, to compare the file against.
   auto title = document::decode_title(title_source, encoding);
-  for (const auto& problem : title.errors) check_refusal("the title", problem);
-  if (!title.errors.empty()) return std::nullopt;
-  document::title_field field;
-  try {
-    field = document::make_title_field(title.bytes);
-  } catch (const document::build_error& error) {
-    check_refusal("the title", error.as_diagnostic());
-    return std::nullopt;
-  }
   auto text = document::decode_document(text_source, encoding);
-  for (const auto& problem : text.errors) check_refusal("the document's encoding", problem);
-  if (!text.errors.empty()) return std::nullopt;
-  // The build validates the text itself; a separate validation, to see that the two agree, is
-  // left to texts up to a few KB, where it costs little, so that large texts run at half the cost.
-  std::optional<bool> refused;
-  if (text.bytes.size() <= agreement_checked_up_to) {
-    auto problems = document::validate_document(text.bytes);
-    for (const auto& problem : problems) check_refusal("the document", problem);
-    refused = document::has_errors(problems);
-  }
-
-  document::built_program built;
-  try {
-    built = document::build_program(title.bytes, text.bytes);
-  } catch (const document::build_error& error) {
-    check_refusal("the build", error.as_diagnostic());
-    if (refused == false) {
-      fail("validation found no error, yet the build refused: " + error.message());
-    }
-    return std::nullopt;
-  }
-  if (refused == true) fail("the build accepted a document that validation refused");
-
+  if (!title.errors.empty() || !text.errors.empty())
+    fail("the builder built from undecodable sources");
+  document::title_field field = document::make_title_field(title.bytes);
   document::program_contents back;
   try {
-    back = document::read_program_file(built.file);
+    back = document::read_program_file(result.file);
   } catch (const document::not_our_program& error) {
     fail(std::string("a built program file does not read back: ") + error.what());
   }
@@ -169,7 +153,7 @@ std::optional<accepted_document> build_from_input(std::span<const std::uint8_t> 
   while (!title_shown.empty() && title_shown.back() == 0) title_shown.pop_back();
   while (!title_shown.empty() && title_shown.front() == 0) title_shown.erase(title_shown.begin());
   if (back.title != title_shown) fail("the title read back differs from the title built");
-  return accepted_document{std::move(built.file), field, std::move(text.bytes)};
+  return accepted_document{std::move(result.file), field, std::move(text.bytes)};
 }
 
 void check_program_file_reader(std::span<const std::uint8_t> file) {
