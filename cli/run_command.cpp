@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "document/host_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
@@ -20,8 +21,9 @@
 namespace cli {
 namespace {
 
-constexpr int status_unloadable = 2;
-constexpr int status_fault = 3;
+// A budget a person would type: up to a million million instructions, hours of emulated work.
+constexpr std::uint64_t largest_budget = 1'000'000'000'000;
+
 constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
 constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
 
@@ -78,9 +80,9 @@ int report(const terminal::outcome& outcome) {
     case kind::no_terminal:
       std::cerr << "foliant run: " << outcome.message
                 << "; for a run without a terminal give --keys SCRIPT and --dump\n";
-      return status_unloadable;
+      return status_usage_error;
     case kind::hung_up:
-      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      std::cerr << "foliant run: the terminal went away (its input ended)\n";
       return status_hung_up;
     case kind::host_key:
       std::cerr << "foliant run: ended by Ctrl+]\n";
@@ -102,14 +104,14 @@ int run(const run_options& o) {
       std::cerr << "foliant run: --printer " << p
                 << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
                 << "(a host file, or |command)\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
     std::cerr << "foliant run: --drive " << o.drive
               << ": no such folder; give the folder that holds the DOS files\n";
-    return status_unloadable;
+    return status_usage_error;
   }
 
   std::vector<std::uint16_t> keys;
@@ -121,19 +123,19 @@ int run(const run_options& o) {
       keys = pc::parse_key_script(script);
     } catch (const document::file_error& e) {
       std::cerr << "foliant run: --keys-file: " << e.what() << "\n";
-      return status_unloadable;
+      return status_document_error;
     } catch (const pc::key_script_error& e) {
       auto [line, column] = line_and_column(script, e.offset);
       std::cerr << (o.keys_file == "-" ? "standard input" : o.keys_file) << ":" << line << ":"
                 << column << ": " << e.reason << "\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   } else if (o.has_keys) {
     try {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
       std::cerr << "foliant run: --keys: " << e.what() << "\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
 
@@ -142,7 +144,7 @@ int run(const run_options& o) {
     bytes = document::read_whole_file(o.file, document::program_file_input);
   } catch (const document::file_error& e) {
     std::cerr << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   pc::machine machine(opts);
@@ -150,7 +152,7 @@ int run(const run_options& o) {
     machine.load(bytes);
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   if (!o.has_keys && o.dump.empty()) {
@@ -188,11 +190,12 @@ void add_run_command(CLI::App& app, int& status) {
   CLI::App* cmd = app.add_subcommand("run",
                                      "Run a program file on the built-in PC: in the terminal, or "
                                      "headless with --keys and --dump");
-  cmd->add_option("FILE", o->file, "The program file (.EXE)")->required();
+  cmd->add_option("FILE", o->file, "The program file (.EXE)")->type_name("FILE")->required();
   cmd->add_option(
          "--keys", o->keys,
          "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
          "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
+      ->type_name("SCRIPT")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--keys-file", o->keys_file,
                   "Read the key script from FILE (- for standard input), written as for --keys, "
@@ -203,18 +206,23 @@ void add_run_command(CLI::App& app, int& status) {
                   "When the run stops, print the screen as json (default) or text. "
                   "Runs headless.")
       ->check(CLI::IsMember({"json", "text"}));
-  cmd->add_option("--drive", o->drive,
-                  "The host folder that holds the program's DOS files (default: .)");
-  cmd->add_option(
-      "--printer", o->printers,
-      "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
-  cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
-      ->check(CLI::PositiveNumber);
+  cmd->add_option("--drive", o->drive, "The host folder that is the program's drive C:")
+      ->type_name("DIR");
+  cmd->add_option("--printer", o->printers,
+                  "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND")
+      ->type_name("LPTn=TARGET")
+      ->default_str("");
+  cmd->add_option("--budget", o->budget,
+                  "Instructions one run may take before it counts as a hang, 1 to " +
+                      std::to_string(largest_budget))
+      ->type_name("N")
+      ->check(CLI::Range(std::uint64_t{1}, largest_budget).description(""));
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");
   cmd->add_option("--scramble-seed", o->scramble_seed,
-                  "Seed of the values that services leave in registers they need not keep");
+                  "Seed of the values that services leave in registers they need not keep")
+      ->type_name("N");
   cmd->add_flag("--no-blink", o->no_blink,
                 "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });

@@ -53,7 +53,7 @@ TEST_F(key_files, a_bad_key_is_named_at_its_line_and_column) {
   EXPECT_EQ(got.status, 2);
   EXPECT_EQ(got.err, "keys.txt:2:6: unknown key: Bogus\n");
   got = run_foliant(dir, {"run", GUIDE_PATH, "--keys-file", "missing.txt"});
-  EXPECT_EQ(got.status, 2);
+  EXPECT_EQ(got.status, 1);
   EXPECT_NE(got.err.find("missing.txt: cannot open the file"), std::string::npos) << got.err;
 }
 
