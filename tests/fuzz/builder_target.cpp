@@ -8,7 +8,8 @@
 #include "tests/fuzz/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (auto built = fuzz::build_from_input({data, size})) fuzz::check_program_file_reader(built->file);
+  if (auto built = fuzz::build_from_input({data, size}))
+    fuzz::check_program_file_reader(built->file);
   fuzz::check_program_file_reader({data, size});
   return 0;
 }

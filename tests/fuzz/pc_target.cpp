@@ -61,7 +61,8 @@ extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> input{data, size};
   if (size < 2 || data[0] != 'M' || data[1] != 'Z') {
-    if (auto built = fuzz::build_from_input(input)) fuzz::check_first_wait(viewer_machine(), *built);
+    if (auto built = fuzz::build_from_input(input))
+      fuzz::check_first_wait(viewer_machine(), *built);
     return 0;
   }
   document::program_fields fields;
