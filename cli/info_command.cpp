@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "binary/hex.h"
 #include "cli/commands.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
@@ -25,11 +26,7 @@ struct info_options {
   bool as_json = false;
 };
 
-std::string hex(unsigned value, int digits = 4) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-  return buffer;
-}
+using binary::hex;
 
 struct title_shape {
   int leading_nul = 0;

@@ -1,9 +1,9 @@
 // Interrupt dispatch: a switch on the interrupt, then on AH, each case one service. Whatever is not
 // here stops the run with a message naming it.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "binary/hex.h"
 #include "platform/pc/dos_console.h"
 #include "platform/pc/machine_impl.h"
 #include "platform/pc/memory_access.h"
@@ -11,19 +11,12 @@
 namespace pc {
 namespace {
 
-std::string hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
-  return text;
-}
+std::string hex2(unsigned value) { return binary::hex_digits(value & 0xFF, 2); }
 
 std::string call_name(std::uint16_t key) {
-  char text[16];
-  if (key == 0x2000)
-    std::snprintf(text, sizeof text, "int20");
-  else
-    std::snprintf(text, sizeof text, "int%02x.%02x", key >> 8, key & 0xFF);
-  return text;
+  if (key == 0x2000) return "int20";
+  return "int" + binary::hex_digits(key >> 8, 2, true) + "." +
+         binary::hex_digits(key & 0xFF, 2, true);
 }
 
 service_outcome go_on() { return {}; }
