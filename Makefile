@@ -33,7 +33,7 @@ bench: build
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DFOLIANT_FUZZ=ON
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIANT_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_build
 	mkdir -p $(BUILD)-fuzz/fuzz-corpus $(BUILD)-fuzz/artifacts
 	$(BUILD)-fuzz/tests/fuzz/fuzz_build -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
