@@ -1,5 +1,5 @@
-// A deliverable's sources as committed (UTF-8, LF line ends) and what the markup rules make of
-// them: the label markers, the colour codes and the text a line shows.
+// A deliverable's sources as committed (UTF-8, LF line ends) and what the document library's markup
+// reader makes of them: the label markers, the colour codes and the text a line shows.
 #pragma once
 
 #include <string>
