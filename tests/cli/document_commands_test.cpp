@@ -1,8 +1,6 @@
 // foliant build, extract and info as processes: outputs, messages with places, exit status, and no
 // output file left behind by a failed build.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <viewer/viewer_layout.h>
 
 #include <cstdlib>
@@ -15,16 +13,14 @@
 
 #include "document/program_file.h"
 #include "document/segment_limits.h"
+#include "tests/support/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using result = test_support::process_result;
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,34 +33,9 @@ void write_text(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class foliant_commands : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  result run(const std::vector<std::string>& args) {
-    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(FOLIANT_PATH);
-    for (const auto& arg : args) command += " " + quoted(arg);
-    command += " >stdout.log 2>stderr.log";
-    int raw = std::system(command.c_str());
-    result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(dir / "stdout.log");
-    r.err = read_text(dir / "stderr.log");
-    fs::remove(dir / "stdout.log");
-    fs::remove(dir / "stderr.log");
-    return r;
-  }
+  result run(const std::vector<std::string>& args) { return test_support::run_foliant(args, dir); }
 
   std::set<std::string> files() const {
     std::set<std::string> names;
@@ -77,7 +48,8 @@ class foliant_commands : public testing::Test {
     return {bytes.begin(), bytes.end()};
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"cli"};
+  fs::path dir = scratch.path();
 };
 
 TEST_F(foliant_commands, build_then_extract_gives_back_title_and_document) {

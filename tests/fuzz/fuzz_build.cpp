@@ -21,6 +21,8 @@
 #include "document/title_field.h"
 #include "platform/pc/machine.h"
 #include "tests/properties/view_model.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/viewer_facts.h"
 #include "viewer/viewer_layout.h"
 
 namespace {
@@ -45,16 +47,8 @@ void check_refusal(const char* what, const document::diagnostic& problem) {
 
 // A drive folder of its own, so that the run could not touch anything else even if it tried.
 struct scratch_drive {
-  std::filesystem::path path;
-  scratch_drive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "foliant-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) fail("cannot make a drive folder");
-    path = pattern;
-  }
-  ~scratch_drive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
+  test_support::scratch_folder folder{"fuzz"};
+  std::filesystem::path path = folder.path();
 };
 
 pc::machine& shared_machine() {
@@ -111,7 +105,7 @@ void check_first_wait(const bytes& file, const document::title_field& field, con
   std::string title(field.begin(), field.end());
   if (row_of(m, 0) != title) fail("the title row does not show the title field");
   std::string status = row_of(m, 24);
-  if (status.substr(63, 16) != "Row=0001,Col=001")
+  if (status != test_support::status_row(1, 1))
     fail("the first status row reads \"" + status + "\"");
   if (m.cursor_row() != 24 || m.cursor_column() != 79)
     fail("the cursor is not at row 24, column 79");
