@@ -28,9 +28,7 @@ bytes program_image(const std::string& name) {
 }
 
 sandbox::sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "foliant-hostile-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a sandbox folder");
-  root_ = pattern;
+  root_ = scratch_.path();
   drive_ = root_ / "drive";
   sentinel_ = root_ / "sentinel";
   printers_ = root_ / "printers";
@@ -50,7 +48,6 @@ sandbox::sandbox() {
 sandbox::~sandbox() {
   std::error_code ignored;
   fs::current_path(previous_working_, ignored);
-  fs::remove_all(root_, ignored);
 }
 
 std::map<std::string, std::string> sandbox::snapshot() const {

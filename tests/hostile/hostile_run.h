@@ -15,6 +15,7 @@
 #include "binary/little_endian.h"
 #include "platform/pc/machine.h"
 #include "tests/support/program_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace hostile {
 
@@ -63,6 +64,7 @@ class sandbox {
  private:
   std::map<std::string, std::string> snapshot() const;
 
+  test_support::scratch_folder scratch_{"hostile"};
   std::filesystem::path root_, drive_, sentinel_, printers_, working_, previous_working_;
   std::map<std::string, std::string> before_;
 };
