@@ -21,8 +21,8 @@ std::string call_name(std::uint16_t key) {
 
 service_outcome go_on() { return {}; }
 
-// Files and devices answer AX and the carry flag the DOS way.
-void answer(registers& r, dos_result result) {
+// Files and devices return AX and the carry flag the DOS way.
+void set_result(registers& r, dos_result result) {
   r.set_ax(result.value);
   r.set_flag(carry_flag, !result.ok);
 }
@@ -137,16 +137,16 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
         case 0x3D: {
           auto name = read_name(memory, {r.ds, r.dx()});
           if (!name) {
-            answer(r, {false, path_not_found});
+            set_result(r, {false, path_not_found});
           } else if (r.ah() == 0x3C) {
-            answer(r, files.create(*name, r.cx()));
+            set_result(r, files.create(*name, r.cx()));
           } else {
-            answer(r, files.open(*name, r.al()));
+            set_result(r, files.open(*name, r.al()));
           }
           return go_on();
         }
         case 0x3E:
-          answer(r, files.close(r.bx()));
+          set_result(r, files.close(r.bx()));
           return go_on();
         case 0x3F: {
           std::vector<std::uint8_t> bytes(r.cx());
@@ -155,14 +155,14 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
           if (result.ok)
             for (std::uint32_t i = 0; i < result.value && i < bytes.size(); ++i)
               memory[into.at(i)] = bytes[i];
-          answer(r, result);
+          set_result(r, result);
           return go_on();
         }
         case 0x40: {
           std::vector<std::uint8_t> bytes(r.cx());
           far_pointer from{r.ds, r.dx()};
           for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = memory[from.at(i)];
-          answer(r, files.write(r.bx(), bytes));
+          set_result(r, files.write(r.bx(), bytes));
           return go_on();
         }
         case 0x4C:

@@ -30,9 +30,9 @@ class service_program {
  public:
   service_program();
 
-  // Appends a call; answers its row number.
+  // Appends a call; returns its row number.
   std::size_t add(call c);
-  // Reserves bytes after the table; answers their offset in the program's segment (for DX).
+  // Reserves bytes after the table; returns their offset in the program's segment (for DX).
   std::uint16_t add_data(std::span<const std::uint8_t> bytes);
   std::uint16_t add_text(std::string_view text);
 
