@@ -7,8 +7,11 @@
 #include "viewer/view_state.h"
 
 extern "C" {
-// Capacity 64, count, then the characters; keeps the last entry typed at F.
-[[gnu::section(".item.search_record")]] uint8_t search_record[66] = {64};
+// The DOS line input record: capacity, count, then the characters and the CR; keeps the last entry
+// typed at F.
+constexpr uint8_t search_capacity = 64;
+[[gnu::section(".item.search_record")]] uint8_t search_record[2 + search_capacity] = {
+    search_capacity};
 [[gnu::section(".item.find_prompt")]] extern const char find_prompt[81] =
     "\rEnter string:                                                                  ";
 }
@@ -19,6 +22,8 @@ constexpr uint8_t cr = 0x0D;
 constexpr uint8_t tilde = 0x7E;
 constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t shortest_search = 2;
+constexpr uint8_t status_row = 24;
+constexpr uint8_t entry_column = 15;  // two blanks after the colon of "Enter string:"
 
 uint8_t& search_count = search_record[1];
 uint8_t* const search_string = search_record + 2;
@@ -27,7 +32,7 @@ uint8_t* const search_string = search_record + 2;
 constexpr uint8_t no_label = 0;
 
 // Only a to z fold; bytes from 0x80 up stay as they are.
-uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - 0x20) : b; }
+uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
 
 // The stored string (upper-cased when it was entered) from p on, case ignored for a to z. A partial
 // match resumes the scan just after its first byte, which is the next start.
@@ -102,7 +107,7 @@ void search_lines(int start, unsigned start_byte, uint8_t label) {
 resume find_string(uint8_t) {
   // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.
   for (const char* p = find_prompt; *p; ++p) bios::teletype(uint8_t(*p));
-  bios::set_cursor(bios::position(24, 15));
+  bios::set_cursor(bios::position(status_row, entry_column));
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
   for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);
