@@ -37,7 +37,7 @@ constexpr uint8_t plain_attribute = 0x07;  // light grey on black, as DOS leaves
 constexpr uint8_t status_row = 24;
 constexpr uint8_t last_column = 79;
 
-// Waits for a key that selects a command. Answers the command number 0 to 11, or for F1 to F10 the
+// Waits for a key that selects a command. Returns the command number 0 to 11, or for F1 to F10 the
 // label character ("1" to "9", F10 "0"), which stands for command 12 with that label: the two
 // ranges never meet. Other keys are dropped.
 uint8_t read_command() {

@@ -68,7 +68,7 @@ const uint8_t* scan_label_marker(const uint8_t* p, uint8_t label) {
 }
 
 // The test of one line from p up to its CR: the stored string for F and C, the label marker of
-// `label` for F1 to F10. Answers the position just after what it found, or nullptr.
+// `label` for F1 to F10. Returns the position just after what it found, or nullptr.
 const uint8_t* test_line(const uint8_t* p, uint8_t label) {
   return label == no_label ? match_line(p) : scan_label_marker(p, label);
 }
