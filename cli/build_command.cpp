@@ -1,5 +1,6 @@
 // foliant build: a title and a document text become one MS-DOS program file.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -9,11 +10,12 @@
 #include "document/builder.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 
 namespace cli {
 namespace {
 
-constexpr std::size_t errors_shown = 20;
+constexpr std::size_t diagnostics_shown = 20;  // of each kind
 
 struct build_options {
   bool title_given = false;
@@ -24,15 +26,19 @@ struct build_options {
   std::string output;
 };
 
-// Prints every warning and the first errors of one input.
+// Prints the first errors and warnings of one input, and how many more of each there were.
 void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
-  std::size_t errors = 0;
+  std::size_t errors = 0, warnings = 0;
   for (const auto& problem : problems) {
-    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::size_t& seen = problem.kind == document::severity::error ? errors : warnings;
+    if (++seen > diagnostics_shown) continue;
     std::cerr << document::format_diagnostic(file, problem) << '\n';
   }
-  if (errors > errors_shown) {
-    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  if (errors > diagnostics_shown) {
+    std::cerr << file << ": ... and " << errors - diagnostics_shown << " more errors\n";
+  }
+  if (warnings > diagnostics_shown) {
+    std::cerr << file << ": ... and " << warnings - diagnostics_shown << " more warnings\n";
   }
 }
 
@@ -55,8 +61,9 @@ int run_build(const build_options& opts) {
   try {
     title_source = opts.title_given
                        ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                       : without_final_line_end(document::read_whole_file(opts.title_file));
-    document_source = document::read_whole_file(opts.document);
+                       : without_final_line_end(document::read_whole_file(
+                             opts.title_file, document::title_file_input));
+    document_source = document::read_whole_file(opts.document, document::document_input);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;
@@ -70,7 +77,9 @@ int run_build(const build_options& opts) {
   report(opts.output, by_input[document::build_input::program_file]);
   if (!result.built()) return 1;
   try {
-    document::write_file_atomically(opts.output, result.file);
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_given) inputs.push_back(opts.title_file);
+    document::write_output({opts.output, result.file}, inputs);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;

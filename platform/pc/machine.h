@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -39,10 +40,16 @@ struct statistics {
 
 struct options {
   std::filesystem::path drive = ".";  // DOS files live here; no DOS name reaches outside it
-  // Where the printer ports LPT1 to LPT3 deliver their bytes: a host file path (appended to), or
-  // "|command" to pipe into a shell command. PRN is LPT1.
-  std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
+  // Where the printer ports LPT1 to LPT3 deliver their bytes: "" for the port's own file in the
+  // drive folder (LPT1.OUT to LPT3.OUT), a host file path (appended to), or "|command" to pipe into
+  // a shell command. PRN is LPT1. See printer_port.h.
+  std::array<std::string, 3> printers = {"", "", ""};
   std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+  // Strict services change what their contracts do not promise to keep (register_contracts.h): the
+  // registers to scrambled values from this seed, and the status flags they do not answer in. A
+  // program that runs here relies on nothing a real PC does not promise.
+  bool strict_services = true;
+  std::uint64_t scramble_seed = 1;
 };
 
 class machine {
@@ -64,6 +71,11 @@ class machine {
   // Runs until a stop; an ended or faulted machine returns the same result again. A program waiting
   // for a key (int 16h 00h, or int 21h 0Ah mid-entry) goes on from where it stopped.
   run_result run();
+
+  // Runs as run() does, but returns none after at most `slice` instructions when by then the
+  // program has neither stopped nor spent its budget; the next call goes on from there, within the
+  // same budget. A front end polls its own input between slices.
+  std::optional<run_result> run_slice(std::uint64_t slice);
 
   // All of memory; the screen is at screen_address.
   std::span<const std::uint8_t> memory() const;

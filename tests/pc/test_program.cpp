@@ -12,7 +12,7 @@ namespace pc_test {
 
 namespace {
 
-constexpr std::size_t row_size = 12;
+constexpr std::size_t row_size = 18;
 
 }  // namespace
 
@@ -56,6 +56,9 @@ std::vector<std::uint8_t> service_program::file() const {
     binary::write_word(table, i * row_size + 4, calls_[i].bx);
     binary::write_word(table, i * row_size + 6, calls_[i].cx);
     binary::write_word(table, i * row_size + 8, calls_[i].dx);
+    binary::write_word(table, i * row_size + 12, calls_[i].si);
+    binary::write_word(table, i * row_size + 14, calls_[i].di);
+    binary::write_word(table, i * row_size + 16, calls_[i].bp);
   }
   image.insert(image.end(), table.begin(), table.end());
   image.insert(image.end(), data_.begin(), data_.end());
@@ -65,9 +68,9 @@ std::vector<std::uint8_t> service_program::file() const {
 call service_program::result(const pc::machine& m, std::size_t row) const {
   std::uint32_t at = pc::linear(m.psp_segment(), std::uint16_t(table_offset() + row * row_size));
   auto memory = m.memory();
-  return {binary::read_word(memory, at),     binary::read_word(memory, at + 2),
-          binary::read_word(memory, at + 4), binary::read_word(memory, at + 6),
-          binary::read_word(memory, at + 8), binary::read_word(memory, at + 10)};
+  return {binary::read_word(memory, at),      binary::read_word(memory, at + 2),  binary::read_word(memory, at + 4),
+          binary::read_word(memory, at + 6),  binary::read_word(memory, at + 8),  binary::read_word(memory, at + 10),
+          binary::read_word(memory, at + 12), binary::read_word(memory, at + 14), binary::read_word(memory, at + 16)};
 }
 
 std::span<const std::uint8_t> service_program::data(const pc::machine& m, std::uint16_t offset,

@@ -1,5 +1,5 @@
 // Screen dumps: the JSON of a stopped run and the text of the 25 rows.
-#include "platform/pc/screen_dump.h"
+#include "screens/screen_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(screen_dump, json_of_an_ended_run) {
   pc::machine m;
   m.load(p.file());
   auto result = m.run();
-  auto dump = pc::screen_dump_json(m, result);
+  auto dump = screens::screen_dump_json(m, result);
 
   EXPECT_EQ(dump["state"], "ended");
   EXPECT_EQ(dump["exit_code"], 0);
@@ -68,7 +68,7 @@ TEST(screen_dump, json_of_a_waiting_and_of_a_faulted_run) {
   pc::machine m;
   m.load(waiting.file());
   auto result = m.run();
-  auto dump = pc::screen_dump_json(m, result);
+  auto dump = screens::screen_dump_json(m, result);
   EXPECT_EQ(dump["state"], "waiting");
   EXPECT_TRUE(dump["exit_code"].is_null());
 
@@ -77,7 +77,7 @@ TEST(screen_dump, json_of_a_waiting_and_of_a_faulted_run) {
   pc::machine f;
   f.load(faulting.file());
   result = f.run();
-  dump = pc::screen_dump_json(f, result);
+  dump = screens::screen_dump_json(f, result);
   EXPECT_EQ(dump["state"], "fault");
   EXPECT_TRUE(dump["exit_code"].is_null());
   EXPECT_NE(dump["message"].get<std::string>().find("int 21h AH=4Bh"), std::string::npos);
@@ -88,7 +88,7 @@ TEST(screen_dump, text_is_the_25_rows) {
   pc::machine m;
   m.load(p.file());
   m.run();
-  std::string text = pc::screen_dump_text(m);
+  std::string text = screens::screen_dump_text(m);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)

@@ -8,14 +8,14 @@
 
 #include "platform/pc/machine.h"
 
-namespace pc {
+namespace screens {
 
-nlohmann::json screen_dump_json(const machine& m, const run_result& result);
+nlohmann::json screen_dump_json(const pc::machine& m, const pc::run_result& result);
 
 // The 25 rows of page 0 as UTF-8, 80 glyphs each, every row ended by a newline.
-std::string screen_dump_text(const machine& m);
+std::string screen_dump_text(const pc::machine& m);
 
 // One row's 80 glyphs as UTF-8: code page 437, 00h as a blank, FFh as U+00A0.
-std::string screen_row_text(const machine& m, int row);
+std::string screen_row_text(const pc::machine& m, int row);
 
-}  // namespace pc
+}  // namespace screens
