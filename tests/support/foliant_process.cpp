@@ -22,10 +22,15 @@ std::string contents(const std::filesystem::path& path) {
 
 }  // namespace
 
-process_result run_foliant(const std::vector<std::string>& args,
-                           const std::filesystem::path& folder) {
+process_result run_foliant(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                           const std::optional<std::string>& input) {
   scratch_folder streams("streams");
   std::string out_path = (streams / "out").string(), err_path = (streams / "err").string();
+  std::string in_path = "/dev/null";
+  if (input) {
+    in_path = (streams / "in").string();
+    std::ofstream(in_path, std::ios::binary) << *input;
+  }
   std::vector<char*> argv;
   std::string program = FOLIANT_PATH;
   argv.push_back(program.data());
@@ -36,7 +41,7 @@ process_result run_foliant(const std::vector<std::string>& args,
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot start foliant");
   if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
+    int in = open(in_path.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);

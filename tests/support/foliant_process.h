@@ -1,8 +1,9 @@
 // foliant run as a user runs it: a process of its own in a given working folder, standard input
-// from /dev/null, its output and exit status collected.
+// from a given text or /dev/null, its output and exit status collected.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ struct process_result {
   std::string err;
 };
 
-// Runs the foliant this build made with the arguments as they are (no shell), in folder.
-process_result run_foliant(const std::vector<std::string>& args,
-                           const std::filesystem::path& folder);
+// Runs the foliant this build made with the arguments as they are (no shell), in folder, with
+// input (when given) as its standard input.
+process_result run_foliant(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                           const std::optional<std::string>& input = std::nullopt);
 
 }  // namespace test_support
