@@ -22,7 +22,8 @@ std::string contents(const std::filesystem::path& path) {
 
 }  // namespace
 
-process_result run_foliant(const std::vector<std::string>& args, const std::filesystem::path& folder,
+process_result run_foliant(const std::vector<std::string>& args,
+                           const std::filesystem::path& folder,
                            const std::optional<std::string>& input) {
   scratch_folder streams("streams");
   std::string out_path = (streams / "out").string(), err_path = (streams / "err").string();

@@ -17,7 +17,8 @@ struct process_result {
 
 // Runs the foliant this build made with the arguments as they are (no shell), in folder, with
 // input (when given) as its standard input.
-process_result run_foliant(const std::vector<std::string>& args, const std::filesystem::path& folder,
+process_result run_foliant(const std::vector<std::string>& args,
+                           const std::filesystem::path& folder,
                            const std::optional<std::string>& input = std::nullopt);
 
 }  // namespace test_support
