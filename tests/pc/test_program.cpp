@@ -68,9 +68,11 @@ std::vector<std::uint8_t> service_program::file() const {
 call service_program::result(const pc::machine& m, std::size_t row) const {
   std::uint32_t at = pc::linear(m.psp_segment(), std::uint16_t(table_offset() + row * row_size));
   auto memory = m.memory();
-  return {binary::read_word(memory, at),      binary::read_word(memory, at + 2),  binary::read_word(memory, at + 4),
-          binary::read_word(memory, at + 6),  binary::read_word(memory, at + 8),  binary::read_word(memory, at + 10),
-          binary::read_word(memory, at + 12), binary::read_word(memory, at + 14), binary::read_word(memory, at + 16)};
+  return {binary::read_word(memory, at),      binary::read_word(memory, at + 2),
+          binary::read_word(memory, at + 4),  binary::read_word(memory, at + 6),
+          binary::read_word(memory, at + 8),  binary::read_word(memory, at + 10),
+          binary::read_word(memory, at + 12), binary::read_word(memory, at + 14),
+          binary::read_word(memory, at + 16)};
 }
 
 std::span<const std::uint8_t> service_program::data(const pc::machine& m, std::uint16_t offset,
