@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "document/host_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
-#include "screens/screen_dump.h"
+#include "screens/screen_formats.h"
 
 namespace cli {
 namespace {
@@ -27,6 +28,8 @@ struct run_options {
   std::string keys;
   bool has_keys = false;
   std::string dump;
+  std::string output;
+  screens::picture_options picture;
   std::string drive = ".";
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
@@ -67,6 +70,8 @@ int run(const run_options& o) {
     return status_unloadable;
   }
 
+  screens::picture_options picture = o.picture;
+  picture.no_blink = o.no_blink;
   std::vector<std::uint16_t> keys;
   if (o.has_keys) {
     try {
@@ -97,7 +102,7 @@ int run(const run_options& o) {
     return status_unloadable;
   }
 
-  if (!o.has_keys && o.dump.empty()) {
+  if (!o.has_keys && o.dump.empty() && o.output.empty()) {
     terminal::options topts;
     topts.no_blink = o.no_blink;
     return terminal::run_interactive(machine, topts);
@@ -106,10 +111,18 @@ int run(const run_options& o) {
   for (std::uint16_t key : keys) machine.push_key(key);
   pc::run_result result = machine.run();
 
-  if (o.dump == "text")
-    std::cout << screens::screen_dump_text(machine);
-  else
-    std::cout << screens::screen_dump_json(machine, result).dump() << "\n";
+  std::string dump = screens::dump_screen(o.dump, machine, result, picture);
+  if (o.output.empty() || o.output == "-") {
+    std::cout << dump << std::flush;
+  } else {
+    try {
+      document::write_file_atomically(
+          o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()});
+    } catch (const document::file_error& e) {
+      std::cerr << e.what() << "; check the folder exists and can be written\n";
+      return status_unloadable;
+    }
+  }
 
   switch (result.reason) {
     case pc::stop_reason::ended:
@@ -137,9 +150,13 @@ void add_run_command(CLI::App& app, int& status) {
          "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
-                  "When the run stops, print the screen as json (default) or text. "
-                  "Runs headless.")
-      ->check(CLI::IsMember({"json", "text"}));
+                  "When the run stops, give the screen as json (default), text, ansi, html or "
+                  "png. Runs headless.")
+      ->check(CLI::IsMember(screens::format_names()));
+  cmd->add_option("--output", o->output, "Write the dump to this file instead of standard output");
+  cmd->add_option("--scale", o->picture.scale, "Pixels per font pixel in a png dump (default 1)")
+      ->check(CLI::Range(1, 8));
+  cmd->add_flag("--cursor", o->picture.cursor, "Draw the cursor in a png or html dump");
   cmd->add_option("--drive", o->drive,
                   "The host folder that holds the program's DOS files (default: .)");
   cmd->add_option(
@@ -148,7 +165,7 @@ void add_run_command(CLI::App& app, int& status) {
   cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
       ->check(CLI::PositiveNumber);
   cmd->add_flag("--no-blink", o->no_blink,
-                "In the terminal, show blinking cells as bright backgrounds");
+                "Show blinking cells as bright backgrounds, in the terminal and the dumps");
   cmd->callback([o, &status] { status = run(*o); });
 }
 

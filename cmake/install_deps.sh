@@ -2,7 +2,10 @@
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -e
 packages="clang lld llvm cmake ninja-build g++ make pkg-config libunicorn-dev libncurses-dev \
-nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libclang-rt-14-dev tmux clang-format"
+nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libclang-rt-14-dev tmux clang-format \
+libpng-dev zlib1g-dev console-setup-linux"
+# Only for the test of the whole-document web page, which drives a headless browser.
+packages="$packages chromium chromium-driver python3-selenium"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
