@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   cli::add_run_command(app, status);
   cli::add_extract_command(app, status);
   cli::add_info_command(app, status);
+  cli::add_html_command(app, status);
   CLI11_PARSE(app, argc, argv);
   return status;
 }

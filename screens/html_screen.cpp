@@ -24,14 +24,6 @@ std::string span_open(std::uint8_t attribute, const picture_options& options, bo
   return out;
 }
 
-// The row as plain glyph text (one character a cell), the form link finders look at.
-std::string row_text(const text_screen& screen, int row) {
-  std::string out;
-  for (int column = 0; column < columns; ++column)
-    append_utf8(out, cp437::glyph(screen.character(row, column)));
-  return out;
-}
-
 }  // namespace
 
 std::string html_escape(const std::string& text) {
@@ -76,7 +68,7 @@ std::string html_screen_rows(const text_screen& screen, const picture_options& o
   std::string out;
   for (int row = 0; row < rows; ++row) {
     std::vector<html_link> row_links;
-    if (links) row_links = links(row, row_text(screen, row));
+    if (links) row_links = links(row);
     // The link that holds each cell, or -1.
     std::vector<int> link_at(columns, -1);
     for (std::size_t i = 0; i < row_links.size(); ++i)

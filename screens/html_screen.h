@@ -15,13 +15,13 @@ namespace screens {
 // The style sheet of the classes: the 16 colours, the blink as an animation, the cursor.
 std::string html_screen_style();
 
-// Where a run of cells links to; none for plain text. Called once a row with its glyph text.
+// Where a run of cells links to; none for plain text. Called once a row.
 struct html_link {
   int column = 0;  // first cell
   int length = 0;
   std::string href;
 };
-using html_links = std::function<std::vector<html_link>(int row, const std::string& row_text)>;
+using html_links = std::function<std::vector<html_link>(int row)>;
 
 // The 25 rows, each ended by a newline, for inside a <pre>.
 std::string html_screen_rows(const text_screen& screen, const picture_options& options,
