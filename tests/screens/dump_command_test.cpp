@@ -1,5 +1,5 @@
-// foliant run --dump with the picture formats: standard output or --output, and a file that
-// cannot be written.
+// foliant run --dump with the picture formats (standard output or --output, a file that cannot
+// be written), and foliant html's page and errors.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -78,6 +78,42 @@ TEST(dump_command, a_scale_out_of_range_is_a_usage_error) {
   outcome o = foliant("run " + guide + " --dump png --scale 0");
   EXPECT_NE(o.status, 0);
   EXPECT_NE(o.out.find("--scale"), std::string::npos) << o.out;
+}
+
+TEST(html_command, writes_one_page_that_needs_nothing_else) {
+  fs::path page = fs::temp_directory_path() / "screens_html_command.html";
+  fs::remove(page);
+  outcome o = foliant(std::string("html ") + SCREENS_SAMPLE + " -o " + page.string());
+  ASSERT_EQ(o.status, 0) << o.out;
+  std::string html = read(page);
+  EXPECT_NE(html.find("<title>The screens sample</title>"), std::string::npos);
+  EXPECT_NE(html.find("<pre class=\"screen\" id=\"s0\">"), std::string::npos);
+  for (const char* outside : {"http:", "https:", "src=", "<link", "@import"})
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  EXPECT_NE(html.find("&lt;tags&gt; &amp; ampersands"), std::string::npos);
+  fs::remove(page);
+}
+
+TEST(html_command, refuses_what_it_cannot_read_or_write) {
+  fs::path dir = fs::temp_directory_path() / "screens_html_errors";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "NOTOURS.EXE") << "MZ and nothing of ours";
+  struct error_case {
+    std::string args, names;
+  };
+  const error_case cases[] = {
+      {(dir / "NOTOURS.EXE").string() + " -o " + (dir / "a.html").string(), "NOTOURS.EXE"},
+      {(dir / "MISSING.EXE").string() + " -o " + (dir / "a.html").string(), "MISSING.EXE"},
+      {std::string(SCREENS_SAMPLE) + " -o " + (dir / "no" / "a.html").string(), "a.html"},
+  };
+  for (const auto& c : cases) {
+    outcome o = foliant("html " + c.args);
+    EXPECT_EQ(o.status, 1) << c.args;
+    EXPECT_NE(o.out.find(c.names), std::string::npos) << o.out;
+    EXPECT_FALSE(fs::exists(dir / "a.html")) << c.args;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
