@@ -15,6 +15,7 @@
 #include "bench/emulated_work.h"
 #include "bench/host_timing.h"
 #include "bench/report.h"
+#include "bench/screens_timing.h"
 #include "bench/size_figures.h"
 #include "bench/terminal_timing.h"
 #include "document/host_files.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     sections.push_back(emulated.work);
     sections.push_back(
         bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
+    sections.push_back(
+        bench::screens_section({foliant.path, foliant.problem, guide_file, scratch.path, samples}));
     if (!skip_terminal)
       sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
 
