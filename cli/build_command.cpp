@@ -1,19 +1,21 @@
 // foliant build: a title and a document text become one MS-DOS program file.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
+#include "document/builder.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
-#include "document/program_file.h"
-#include "document/validation.h"
+#include "document/output_files.h"
 
 namespace cli {
 namespace {
 
-constexpr std::size_t errors_shown = 20;
+constexpr std::size_t diagnostics_shown = 20;  // of each kind
 
 struct build_options {
   bool title_given = false;
@@ -24,17 +26,20 @@ struct build_options {
   std::string output;
 };
 
-// Prints every warning and the first errors; answers whether there was an error.
-bool report(const std::string& file, const std::vector<document::diagnostic>& problems) {
-  std::size_t errors = 0;
+// Prints the first errors and warnings of one input, and how many more of each there were.
+void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
+  std::size_t errors = 0, warnings = 0;
   for (const auto& problem : problems) {
-    if (problem.kind == document::severity::error && ++errors > errors_shown) continue;
+    std::size_t& seen = problem.kind == document::severity::error ? errors : warnings;
+    if (++seen > diagnostics_shown) continue;
     std::cerr << document::format_diagnostic(file, problem) << '\n';
   }
-  if (errors > errors_shown) {
-    std::cerr << file << ": " << errors - errors_shown << " more errors not shown\n";
+  if (errors > diagnostics_shown) {
+    std::cerr << file << ": ... and " << errors - diagnostics_shown << " more errors\n";
   }
-  return errors > 0;
+  if (warnings > diagnostics_shown) {
+    std::cerr << file << ": ... and " << warnings - diagnostics_shown << " more warnings\n";
+  }
 }
 
 // A title file holds one line; its line break is no part of the title.
@@ -52,33 +57,31 @@ int run_build(const build_options& opts) {
         << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
     return 1;
   }
+  std::vector<std::uint8_t> title_source, document_source;
   try {
-    std::string title_label = opts.title_given ? "--title" : opts.title_file;
-    std::vector<std::uint8_t> title_source =
-        opts.title_given ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                         : without_final_line_end(document::read_whole_file(opts.title_file));
-    auto source = document::read_whole_file(opts.document);
-
-    auto title = document::decode_title(title_source, encoding);
-    if (report(title_label, title.errors)) return 1;
-    try {
-      document::make_title_field(title.bytes);
-    } catch (const document::build_error& error) {
-      report(title_label, {error.as_diagnostic()});
-      return 1;
-    }
-    auto text = document::decode_document(source, encoding);
-    if (report(opts.document, text.errors)) return 1;
-    if (report(opts.document, document::validate_document(text.bytes))) return 1;
-
-    document::built_program built = document::build_program(title.bytes, text.bytes);
-    report(opts.output, built.file_warnings);
-    document::write_file_atomically(opts.output, built.file);
+    title_source = opts.title_given
+                       ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
+                       : without_final_line_end(document::read_whole_file(
+                             opts.title_file, document::title_file_input));
+    document_source = document::read_whole_file(opts.document, document::document_input);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;
-  } catch (const document::build_error& error) {
-    report(opts.document, {error.as_diagnostic()});
+  }
+
+  auto result = document::build_program(title_source, document_source, encoding);
+  std::map<document::build_input, std::vector<document::diagnostic>> by_input;
+  for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
+  report(opts.title_given ? "--title" : opts.title_file, by_input[document::build_input::title]);
+  report(opts.document, by_input[document::build_input::document]);
+  report(opts.output, by_input[document::build_input::program_file]);
+  if (!result.built()) return 1;
+  try {
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_given) inputs.push_back(opts.title_file);
+    document::write_output({opts.output, result.file}, inputs);
+  } catch (const document::file_error& error) {
+    std::cerr << error.what() << '\n';
     return 1;
   }
   return 0;

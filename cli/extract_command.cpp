@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/commands.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 #include "document/program_file.h"
 
 namespace cli {
@@ -18,6 +20,7 @@ struct extract_options {
   std::string file;
   std::string folder = ".";
   std::string encoding = "utf-8";
+  bool force = false;
 };
 
 std::vector<std::uint8_t> as_bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -26,7 +29,7 @@ int run_extract(const extract_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
   try {
-    auto file = document::read_whole_file(opts.file);
+    auto file = document::read_whole_file(opts.file, document::program_file_input);
     document::program_contents contents;
     try {
       contents = document::read_program_file(file);
@@ -50,8 +53,13 @@ int run_extract(const extract_options& opts) {
       std::cerr << opts.folder << ": cannot make the folder: " << error.message() << '\n';
       return 1;
     }
-    document::write_file_atomically(folder / "title.txt", title);
-    document::write_file_atomically(folder / "document.txt", text);
+    std::vector<document::output_file> outputs{{folder / "title.txt", title},
+                                               {folder / "document.txt", text}};
+    std::vector<std::filesystem::path> inputs{opts.file};
+    document::write_outputs_together(outputs, inputs, opts.force);
+  } catch (const document::output_exists& error) {
+    std::cerr << error.what() << "; nothing was written (give --force to replace it)\n";
+    return 1;
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return 1;
@@ -75,6 +83,8 @@ void add_extract_command(CLI::App& app, int& status) {
                   "as the program holds them, CR LF line ends)")
       ->check(CLI::IsMember({"utf-8", "cp437"}))
       ->capture_default_str();
+  cmd->add_flag("--force", opts->force,
+                "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
   cmd->callback([opts, &status] { status = run_extract(*opts); });
 }
 

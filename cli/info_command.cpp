@@ -210,7 +210,7 @@ void print_text(const std::string& name, const document::program_fields& f,
 
 int run_info(const info_options& opts) {
   try {
-    auto file = document::read_whole_file(opts.file);
+    auto file = document::read_whole_file(opts.file, document::program_file_input);
     document::program_fields fields;
     try {
       fields = document::inspect_program_file(file);
@@ -222,7 +222,8 @@ int run_info(const info_options& opts) {
     if (opts.as_json) {
       json report = to_json(fields, stats);
       report["file"] = opts.file;
-      std::cout << report.dump(2) << '\n';
+      // A file name need not be UTF-8; its other bytes show as U+FFFD.
+      std::cout << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
       print_text(opts.file, fields, stats);
     }

@@ -1,5 +1,7 @@
 // foliant: build, run, extract and inspect self-displaying documents.
 #include <CLI/CLI.hpp>
+#include <exception>
+#include <iostream>
 
 #include "cli/commands.h"
 
@@ -14,6 +16,14 @@ int main(int argc, char** argv) {
   cli::add_extract_command(app, status);
   cli::add_info_command(app, status);
   cli::add_html_command(app, status);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  } catch (const std::exception& e) {
+    // Every command reports its own errors; this is the last line against an abort.
+    std::cerr << "foliant: " << e.what() << '\n';
+    return 1;
+  }
   return status;
 }

@@ -3,9 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +20,8 @@ namespace {
 
 constexpr int status_unloadable = 2;
 constexpr int status_fault = 3;
+constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
+constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
 
 struct run_options {
   std::string file;
@@ -34,6 +34,8 @@ struct run_options {
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
+  bool kind_services = false;
+  std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
 
 // "LPT1=target" (or PRN=target) into the machine's printer table; false for anything else.
@@ -51,10 +53,37 @@ bool set_printer(const std::string& assignment, pc::options& opts) {
   return true;
 }
 
+// Messages for the end of a run in the terminal, written once the terminal is given back.
+int report(const terminal::outcome& outcome) {
+  using kind = terminal::outcome::kind;
+  switch (outcome.what) {
+    case kind::ended:
+      return outcome.exit_code;
+    case kind::fault:
+      std::cerr << "foliant run: the program stopped: " << outcome.message << "\n";
+      return status_fault;
+    case kind::no_terminal:
+      std::cerr << "foliant run: " << outcome.message
+                << "; for a run without a terminal give --keys SCRIPT and --dump\n";
+      return status_unloadable;
+    case kind::hung_up:
+      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      return status_hung_up;
+    case kind::host_key:
+      std::cerr << "foliant run: ended by Ctrl+]\n";
+      return status_host_key;
+    case kind::signalled:
+      return 128 + outcome.signal;
+  }
+  return status_fault;
+}
+
 int run(const run_options& o) {
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
+  opts.strict_services = !o.kind_services;
+  opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
       std::cerr << "foliant run: --printer " << p
@@ -82,15 +111,11 @@ int run(const run_options& o) {
     }
   }
 
-  std::ifstream in(o.file, std::ios::binary);
-  if (!in) {
-    std::cerr << o.file << ": cannot read the file; check its name and permissions\n";
-    return status_unloadable;
-  }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    std::cerr << o.file << ": cannot read the file\n";
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = document::read_whole_file(o.file, document::program_file_input);
+  } catch (const document::file_error& e) {
+    std::cerr << e.what() << "\n";
     return status_unloadable;
   }
 
@@ -105,7 +130,7 @@ int run(const run_options& o) {
   if (!o.has_keys && o.dump.empty() && o.output.empty()) {
     terminal::options topts;
     topts.no_blink = o.no_blink;
-    return terminal::run_interactive(machine, topts);
+    return report(terminal::run_interactive(machine, topts));
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);
@@ -164,6 +189,11 @@ void add_run_command(CLI::App& app, int& status) {
       "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
   cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
       ->check(CLI::PositiveNumber);
+  cmd->add_flag("--kind-services", o->kind_services,
+                "BIOS and DOS services keep every register they do not answer in, where by default "
+                "they change what their manuals do not promise to keep");
+  cmd->add_option("--scramble-seed", o->scramble_seed,
+                  "Seed of the values that services leave in registers they need not keep");
   cmd->add_flag("--no-blink", o->no_blink,
                 "Show blinking cells as bright backgrounds, in the terminal and the dumps");
   cmd->callback([o, &status] { status = run(*o); });

@@ -3,7 +3,8 @@
 
 #include <cstdio>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 
 namespace document {
 namespace {
@@ -15,7 +16,7 @@ std::string character_name(char32_t c) {
   if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000) &&
       c <= 0x10FFFF) {
     name += " \"";
-    append_utf8(name, c);
+    cp437::append_utf8(name, c);
     name += '"';
   }
   return name;
@@ -27,41 +28,20 @@ std::string byte_name(std::uint8_t b) {
   return buffer;
 }
 
-// One UTF-8 sequence from source[i]. An invalid one has a fault and a length that covers the
-// lead byte and the continuation bytes that belong to it, so one fault gives one error.
-struct utf8_step {
-  char32_t character = 0;
-  std::size_t length = 1;
-  std::string fault;
-};
-
-utf8_step next_utf8(std::span<const std::uint8_t> source, std::size_t i) {
-  std::uint8_t lead = source[i];
-  if (lead < 0x80) return {lead, 1, {}};
-  std::size_t length = lead >= 0xF8   ? 0
-                       : lead >= 0xF0 ? 4
-                       : lead >= 0xE0 ? 3
-                       : lead >= 0xC0 ? 2
-                                      : 0;
-  if (length == 0) {
-    return {0, 1, "invalid UTF-8: byte " + byte_name(lead) + " does not begin a character"};
+std::string fault_message(const cp437::utf8_step& step, std::uint8_t lead) {
+  switch (step.fault) {
+    case cp437::utf8_fault::stray_byte:
+      return "invalid UTF-8: byte " + byte_name(lead) + " does not begin a character";
+    case cp437::utf8_fault::cut_short:
+      return "invalid UTF-8: the character begun by byte " + byte_name(lead) + " is cut short";
+    case cp437::utf8_fault::overlong:
+      return "invalid UTF-8: " + character_name(step.character) + " is written in too many bytes";
+    case cp437::utf8_fault::not_a_character:
+      return "invalid UTF-8: " + character_name(step.character) + " is no character";
+    case cp437::utf8_fault::none:
+      break;
   }
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= source.size() || (source[i + k] & 0xC0) != 0x80) {
-      return {0, k,
-              "invalid UTF-8: the character begun by byte " + byte_name(lead) + " is cut short"};
-    }
-    c = (c << 6) | (source[i + k] & 0x3F);
-  }
-  static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < smallest[length]) {
-    return {0, length, "invalid UTF-8: " + character_name(c) + " is written in too many bytes"};
-  }
-  if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) {
-    return {0, length, "invalid UTF-8: " + character_name(c) + " is no character"};
-  }
-  return {c, length, {}};
+  return {};
 }
 
 decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding,
@@ -81,10 +61,10 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
   int column = 1;
   char32_t previous = 0;
   while (i < source.size()) {
-    utf8_step step = next_utf8(source, i);
-    if (!step.fault.empty()) {
+    cp437::utf8_step step = cp437::next_utf8(source, i);
+    if (step.fault != cp437::utf8_fault::none) {
       previous = 0;
-      out.errors.push_back({severity::error, line, column, step.fault});
+      out.errors.push_back({severity::error, line, column, fault_message(step, source[i])});
       i += step.length;
       ++column;
       continue;
@@ -136,24 +116,6 @@ decoded_text decode_title(std::span<const std::uint8_t> source, text_encoding en
   return decode(source, encoding, false);
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 std::string cp437_to_utf8(std::span<const std::uint8_t> bytes, bool lf_line_ends) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
@@ -165,7 +127,7 @@ std::string cp437_to_utf8(std::span<const std::uint8_t> bytes, bool lf_line_ends
     } else if (b == 0x09 || b == 0x0C) {
       out += char(b);
     } else {
-      append_utf8(out, cp437::to_unicode(b));
+      cp437::append_utf8(out, cp437::to_unicode(b));
     }
   }
   return out;

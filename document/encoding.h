@@ -36,6 +36,4 @@ decoded_text decode_title(std::span<const std::uint8_t> source, text_encoding en
 // as sources write them. With lf_line_ends, every CR LF becomes LF.
 std::string cp437_to_utf8(std::span<const std::uint8_t> bytes, bool lf_line_ends);
 
-void append_utf8(std::string& out, char32_t c);
-
 }  // namespace document

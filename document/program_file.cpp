@@ -52,12 +52,47 @@ bool has_type_end_before_banner(const mz_header& header) {
   return std::find(bytes.begin(), bytes.end(), type_end_byte) != bytes.end();
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> assemble_program_file(const title_field& title,
+                                                std::span<const std::uint8_t> text) {
+  auto viewer = checked_viewer_bytes();
+  auto table = build_line_table(text, layout::text);
+  document_header header = make_document_header(text, layout::text, table);
+  std::uint32_t end = image_end(text.size(), table.size());
+  std::size_t image_size = end - layout::image_start;
+
+  std::vector<std::uint8_t> file(mz_header_size + image_size, 0);
+  auto mz = encode_mz_header(make_mz_header(image_size));
+  std::copy(mz.begin(), mz.end(), file.begin());
+  std::copy(viewer.begin(), viewer.end(), file.begin() + file_offset(layout::image_start));
+  std::copy(title.begin(), title.end(), file.begin() + file_offset(layout::title_text));
+  put_word(file, layout::text_length, header.text_length);
+  put_word(file, layout::entry_count, std::uint16_t(header.entry_count));
+  put_word(file, layout::line_table_address, header.line_table_address);
+  std::copy(text.begin(), text.end(), file.begin() + file_offset(layout::text));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    put_word(file, header.line_table_address + 2 * std::uint32_t(i), table[i]);
+  }
+  return file;
+}
+
+std::vector<std::uint8_t> build_program_file(std::span<const std::uint8_t> title,
+                                             std::span<const std::uint8_t> text) {
+  title_field field = make_title_field(title);
+  for (const diagnostic& problem : validate_document(text)) {
+    if (problem.kind == severity::error) throw build_error(problem);
+  }
+  return assemble_program_file(field, text);
+}
+
 // A warning for a 0x1A that the header cannot avoid: the page fields follow from the file size.
-void check_type_listing(std::span<const std::uint8_t> file, std::vector<diagnostic>& warnings) {
+std::vector<diagnostic> type_listing_warnings(std::span<const std::uint8_t> file) {
+  std::vector<diagnostic> warnings;
   std::size_t banner_offset = file_offset(layout::banner);
   auto end = file.begin() + std::min(banner_offset, file.size());
   auto found = std::find(file.begin(), end, type_end_byte);
-  if (found == end) return;
+  if (found == end) return warnings;
   std::size_t at = std::size_t(found - file.begin());
   std::string field = at < mz_header_size ? "in the MZ header" : "in the viewer's entry code";
   if (at == 0x02 || at == 0x03) field = "the MZ header's last-page byte count";
@@ -76,45 +111,7 @@ void check_type_listing(std::span<const std::uint8_t> file, std::vector<diagnost
                           ") is 0x1A, which ends a TYPE listing of the file before its banner; "
                           "the program runs as it is" +
                           advice});
-}
-
-}  // namespace
-
-built_program build_program(std::span<const std::uint8_t> title,
-                            std::span<const std::uint8_t> text) {
-  title_field field = make_title_field(title);
-  built_program built;
-  for (const diagnostic& problem : validate_document(text)) {
-    if (problem.kind == severity::error) throw build_error(problem);
-    built.text_warnings.push_back(problem);
-  }
-
-  auto viewer = checked_viewer_bytes();
-  auto table = build_line_table(text, layout::text);
-  document_header header = make_document_header(text, layout::text, table);
-  std::uint32_t end = image_end(text.size(), table.size());
-  std::size_t image_size = end - layout::image_start;
-
-  std::vector<std::uint8_t>& file = built.file;
-  file.assign(mz_header_size + image_size, 0);
-  auto mz = encode_mz_header(make_mz_header(image_size));
-  std::copy(mz.begin(), mz.end(), file.begin());
-  std::copy(viewer.begin(), viewer.end(), file.begin() + file_offset(layout::image_start));
-  std::copy(field.begin(), field.end(), file.begin() + file_offset(layout::title_text));
-  put_word(file, layout::text_length, header.text_length);
-  put_word(file, layout::entry_count, std::uint16_t(header.entry_count));
-  put_word(file, layout::line_table_address, header.line_table_address);
-  std::copy(text.begin(), text.end(), file.begin() + file_offset(layout::text));
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    put_word(file, header.line_table_address + 2 * std::uint32_t(i), table[i]);
-  }
-  check_type_listing(file, built.file_warnings);
-  return built;
-}
-
-std::vector<std::uint8_t> build_program_file(std::span<const std::uint8_t> title,
-                                             std::span<const std::uint8_t> text) {
-  return build_program(title, text).file;
+  return warnings;
 }
 
 program_fields inspect_program_file(std::span<const std::uint8_t> file) {

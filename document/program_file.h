@@ -16,21 +16,19 @@
 
 namespace document {
 
-// The whole program file: MZ header, viewer bytes, title field, header, text, line table.
-// Throws build_error for a title over 80 characters or a text that breaks a document rule.
+// The whole program file from code page 437 bytes: MZ header, viewer bytes, title field, header,
+// text, line table. Throws build_error for a title over 80 characters or a text that breaks a
+// document rule; warnings are dropped (builder.h returns them, for sources as written).
 std::vector<std::uint8_t> build_program_file(std::span<const std::uint8_t> title,
                                              std::span<const std::uint8_t> text);
 
-struct built_program {
-  std::vector<std::uint8_t> file;
-  std::vector<diagnostic> text_warnings;  // a tilde before a single hex digit, with its place
-  // A 0x1A byte before the banner, which would end a TYPE listing early; no place in the text.
-  std::vector<diagnostic> file_warnings;
-};
+// The program file around a title field and a text that meets the document rules (unchecked).
+std::vector<std::uint8_t> assemble_program_file(const title_field& title,
+                                                std::span<const std::uint8_t> text);
 
-// As build_program_file, keeping the warnings.
-built_program build_program(std::span<const std::uint8_t> title,
-                            std::span<const std::uint8_t> text);
+// A warning for a 0x1A byte before the banner, which would end a TYPE listing of the file early;
+// none for most files.
+std::vector<diagnostic> type_listing_warnings(std::span<const std::uint8_t> file);
 
 struct program_contents {
   std::vector<std::uint8_t> title;  // without its NUL padding

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "document/markup.h"
 #include "document/segment_limits.h"
 

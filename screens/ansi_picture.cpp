@@ -1,9 +1,9 @@
 // ANSI text of a screen.
 #include "screens/ansi_picture.h"
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/pc/text_attribute.h"
-#include "screens/utf8.h"
+#include "cp437/utf8.h"
 
 namespace screens {
 
@@ -20,7 +20,7 @@ std::string ansi_picture(const text_screen& screen, const picture_options& optio
         out += "\x1b[0;" + std::to_string(fg < 8 ? 30 + fg : 82 + fg) + ";" +
                std::to_string(bg < 8 ? 40 + bg : 92 + bg) + (c.blink ? ";5m" : "m");
       }
-      append_utf8(out, cp437::glyph(screen.character(row, column)));
+      cp437::append_utf8(out, cp437::glyph(screen.character(row, column)));
     }
     out += "\x1b[0m\n";
   }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 
 namespace {
 

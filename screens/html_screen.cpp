@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/pc/text_attribute.h"
-#include "screens/utf8.h"
+#include "cp437/utf8.h"
 
 namespace screens {
 namespace {
@@ -93,7 +93,7 @@ std::string html_screen_rows(const text_screen& screen, const picture_options& o
         open_cursor = cursor;
       }
       std::string glyph;
-      append_utf8(glyph, cp437::glyph(screen.character(row, column)));
+      cp437::append_utf8(glyph, cp437::glyph(screen.character(row, column)));
       out += html_escape(glyph);
     }
     out += "</span>";

@@ -1,8 +1,8 @@
 // Screen dumps for headless runs.
 #include "screens/screen_dump.h"
 
-#include "document/cp437.h"
-#include "screens/utf8.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 
 namespace screens {
 namespace {
@@ -37,8 +37,8 @@ std::string screen_row_text(const pc::machine& m, int row) {
   std::string out;
   auto memory = m.memory();
   for (int column = 0; column < pc::screen_columns; ++column)
-    append_utf8(out,
-                cp437::glyph(memory[pc::screen_address + (row * pc::screen_columns + column) * 2]));
+    cp437::append_utf8(
+        out, cp437::glyph(memory[pc::screen_address + (row * pc::screen_columns + column) * 2]));
   return out;
 }
 

@@ -4,13 +4,11 @@
 #include <algorithm>
 
 #include "platform/pc/bios_data_area.h"
-#include "platform/pc/machine.h"
+#include "platform/pc/memory_map.h"
 
 namespace pc {
 namespace {
 
-constexpr std::uint32_t video_memory_size = 0x8000;  // eight pages of 4 KiB
-constexpr std::uint32_t page_bytes = 0x1000;
 constexpr std::uint8_t blank = 0x20;
 
 }  // namespace
@@ -50,7 +48,8 @@ void bios_video::set_cursor(int page, int row, int column) {
 }
 
 std::uint32_t bios_video::cell_address(int page, int row, int column) const {
-  std::uint32_t offset = (page & 7) * page_bytes + std::uint32_t(row * screen_columns + column) * 2;
+  std::uint32_t offset =
+      (page & 7) * video_page_size + std::uint32_t(row * screen_columns + column) * 2;
   return screen_address + (offset & (video_memory_size - 1));
 }
 
@@ -61,7 +60,7 @@ cell bios_video::read_cell(int page) const {
 
 void bios_video::write_copies(int page, std::uint8_t character, std::uint8_t attribute,
                               std::uint16_t count) {
-  std::uint32_t offset = (page & 7) * page_bytes +
+  std::uint32_t offset = (page & 7) * video_page_size +
                          std::uint32_t(cursor_row(page) * screen_columns + cursor_column(page)) * 2;
   // The BIOS writes on through memory; stop where video memory ends rather than wrap onto page 0.
   for (std::uint32_t i = 0; i < count && offset < video_memory_size; ++i, offset += 2) {

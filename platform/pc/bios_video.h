@@ -19,6 +19,8 @@ struct window {
 class bios_video {
  public:
   explicit bios_video(std::span<std::uint8_t> memory) : memory_(memory) {}
+  // The machine's memory after a load replaced it; the state lives in that memory.
+  void attach(std::span<std::uint8_t> memory) { memory_ = memory; }
 
   // Mode 03h as the BIOS leaves it after a mode set: blank cells in attribute 07h, cursors at 0,0.
   void reset();

@@ -3,13 +3,14 @@
 
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/memory_map.h"
 
 namespace pc {
 namespace {
@@ -40,7 +41,7 @@ std::string hex(std::uint64_t value, int digits) {
 
 }  // namespace
 
-cpu::cpu(std::span<std::uint8_t> memory) {
+cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK)
     throw std::runtime_error("cannot start the CPU emulator");
   if (uc_mem_map_ptr(uc_, 0, memory.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK) {
@@ -48,8 +49,9 @@ cpu::cpu(std::span<std::uint8_t> memory) {
     throw std::runtime_error("cannot map the PC's memory");
   }
   uc_hook hook;
-  uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::code_hook), this, 1, 0);
+  uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&cpu::block_hook), this, 1, 0);
   uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&cpu::interrupt_hook), this, 1, 0);
+  uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&cpu::past_memory_hook), this, memory_size, ~std::uint64_t{0});
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
               1, 0);
 }
@@ -80,6 +82,53 @@ registers cpu::read() const {
   return r;
 }
 
+registers cpu::read_for_service() const {
+  static constexpr std::array<int, 11> ids = {
+      UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,    UC_X86_REG_EDX,
+      UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP,    UC_X86_REG_EFLAGS,
+      UC_X86_REG_EIP, UC_X86_REG_CS,  UC_X86_REG_DS};
+  std::array<std::uint64_t, ids.size()> values{};
+  std::array<void*, ids.size()> pointers;
+  for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
+  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), int(ids.size()));
+  registers r;
+  r.eax = std::uint32_t(values[0]);
+  r.ebx = std::uint32_t(values[1]);
+  r.ecx = std::uint32_t(values[2]);
+  r.edx = std::uint32_t(values[3]);
+  r.esi = std::uint32_t(values[4]);
+  r.edi = std::uint32_t(values[5]);
+  r.ebp = std::uint32_t(values[6]);
+  r.eflags = std::uint32_t(values[7]);
+  r.eip = std::uint32_t(values[8]);
+  r.cs = std::uint16_t(values[9]);
+  r.ds = std::uint16_t(values[10]);
+  return r;
+}
+
+void cpu::write_changed(const registers& before, const registers& after) {
+  std::array<int, 8> ids;
+  std::array<std::uint64_t, 8> values;
+  std::array<void*, 8> pointers;
+  int n = 0;
+  auto add = [&](int id, std::uint32_t old_value, std::uint32_t new_value) {
+    if (old_value == new_value) return;
+    ids[n] = id;
+    values[n] = new_value;
+    pointers[n] = &values[n];
+    ++n;
+  };
+  add(UC_X86_REG_EAX, before.eax, after.eax);
+  add(UC_X86_REG_EBX, before.ebx, after.ebx);
+  add(UC_X86_REG_ECX, before.ecx, after.ecx);
+  add(UC_X86_REG_EDX, before.edx, after.edx);
+  add(UC_X86_REG_ESI, before.esi, after.esi);
+  add(UC_X86_REG_EDI, before.edi, after.edi);
+  add(UC_X86_REG_EBP, before.ebp, after.ebp);
+  add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
+  if (n) uc_reg_write_batch(uc_, ids.data(), pointers.data(), n);
+}
+
 void cpu::write(const registers& r) {
   static constexpr std::array<int, 9> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
@@ -103,6 +152,11 @@ void cpu::write_all(const registers& r) {
   uc_reg_write(uc_, UC_X86_REG_EIP, &ip);
 }
 
+void cpu::set_ip(std::uint16_t ip) {
+  std::uint64_t value = ip;
+  uc_reg_write(uc_, UC_X86_REG_EIP, &value);
+}
+
 void cpu::on_interrupt(std::function<void(std::uint8_t)> handler) {
   interrupt_handler_ = std::move(handler);
 }
@@ -116,6 +170,7 @@ cpu_result cpu::run(std::uint64_t budget) {
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   stop_requested_ = false;
   hook_stopped_ = false;
+  fault_in_block_ = false;
   fault_detail_.clear();
   limit_ = instructions_ + budget;
   registers start = read();
@@ -138,6 +193,7 @@ cpu_result cpu::run(std::uint64_t budget) {
     sigaction(SIGABRT, &previous, nullptr);
   }
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
+  if (fault_in_block_) count_to_fault();
 
   if (hook_stopped_) {
     // Unicorn leaves the linear address in EIP when a code hook stops it; put CS:IP back.
@@ -154,9 +210,9 @@ cpu_result cpu::run(std::uint64_t budget) {
       return {cpu_exit::invalid_opcode, {}};
     case UC_ERR_READ_UNMAPPED:
     case UC_ERR_WRITE_UNMAPPED: {
-      // Unicorn leaves a linear address in EIP here too; the code hook saw the instruction start.
+      // Unicorn leaves the start of the block in EIP; the unmapped hook saw the instruction.
       registers r = read();
-      r.eip = std::uint32_t(last_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+      r.eip = std::uint32_t(fault_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
       write_all(r);
       return {cpu_exit::memory_fault, fault_detail_};
     }
@@ -167,6 +223,39 @@ cpu_result cpu::run(std::uint64_t budget) {
     default:
       return {cpu_exit::other_error, uc_strerror(error)};
   }
+}
+
+void cpu::exception_at(std::uint32_t linear) {
+  fault_address_ = linear;
+  fault_in_block_ = true;
+}
+
+// Unicorn knows a block's count but finding the block costs more than running it, so the counts
+// are kept here, checked against the block's bytes in case the program rewrote its code.
+std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
+  std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the block's bytes
+  for (std::uint32_t i = 0; i < size && address + i < memory_.size(); ++i)
+    hash = (hash ^ memory_[address + i]) * 0x100000001B3ull;
+  block_count& known = block_counts_[address];
+  if (known.size == size && known.hash == hash && known.count) return known.count;
+  uc_tb tb{};
+  std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
+  if (count == 0) return 1;
+  known = {size, hash, count};
+  return count;
+}
+
+// The block hook counted the whole block, but a fault inside it ran only the instructions up to
+// the faulting one (counted, as the instruction began). The block that Unicorn translates from the
+// faulting instruction ends where the faulted block ends, so the instructions of the faulted block
+// from there on, the faulting one aside, are that block's count less one.
+void cpu::count_to_fault() {
+  fault_in_block_ = false;
+  if (fault_address_ < last_address_ || fault_address_ >= last_address_ + last_size_) return;
+  uc_tb rest{};
+  if (uc_ctl_request_cache(uc_, fault_address_, &rest) != UC_ERR_OK) return;
+  if (rest.icount == 0 || rest.icount > last_count_) return;
+  instructions_ -= rest.icount - 1;
 }
 
 std::string cpu::aborted_detail() const {
@@ -192,15 +281,26 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
   }
 }
 
-void cpu::code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t, void* self) {
+// Counts a translated block's instructions as it starts, which costs one call per block where a
+// hook on every instruction costs one per instruction. A block is straight-line code whose only
+// exit from the middle is a fault, so the count is exact at every stop but a fault inside a block.
+// A block that would pass the budget, or that lies past conventional memory, is stopped before its
+// first instruction runs.
+void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self) {
   auto* c = static_cast<cpu*>(self);
+  std::uint64_t count = c->block_instructions(address, size);
   c->last_address_ = address;
-  if (++c->instructions_ <= c->limit_ && address < memory_top) return;
-  --c->instructions_;  // stopping here means this instruction does not run
+  c->last_size_ = size;
+  c->last_count_ = count;
+  bool outside = address + size > memory_top;
+  if (!outside && c->instructions_ + count <= c->limit_) {
+    c->instructions_ += count;
+    return;
+  }
   c->hook_stopped_ = true;
-  c->hook_exit_ = address >= memory_top ? cpu_exit::outside_memory : cpu_exit::budget_spent;
+  c->hook_exit_ = outside ? cpu_exit::outside_memory : cpu_exit::budget_spent;
   c->hook_address_ = address;
-  c->fault_detail_ = "no RAM at linear address " + hex(address, 5) + "h";
+  c->fault_detail_ = "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);
 }
 
@@ -209,9 +309,14 @@ void cpu::interrupt_hook(uc_struct*, std::uint32_t number, void* self) {
   if (c->interrupt_handler_) c->interrupt_handler_(std::uint8_t(number));
 }
 
-bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, std::int64_t,
+bool cpu::unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t,
                         void* self) {
   auto* c = static_cast<cpu*>(self);
+  // Exact here only because a memory hook is installed (see past_memory_hook); a linear address.
+  std::uint64_t eip = 0;
+  uc_reg_read(uc, UC_X86_REG_EIP, &eip);
+  c->fault_address_ = eip;
+  c->fault_in_block_ = true;
   const char* what = type == UC_MEM_FETCH_UNMAPPED   ? "instruction fetch"
                      : type == UC_MEM_WRITE_UNMAPPED ? "write"
                                                      : "read";
@@ -219,6 +324,10 @@ bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, s
                      " bytes at linear address " + hex(address, 5) + "h, past the 1 MiB of memory";
   return false;
 }
+
+// Never called for the program's own memory. Its presence makes Unicorn keep EIP exact at every
+// memory access, so that the unmapped hook learns which instruction faulted.
+void cpu::past_memory_hook(uc_struct*, int, std::uint64_t, int, std::int64_t, void*) {}
 
 void cpu::write_hook(uc_struct*, int, std::uint64_t address, int size, std::int64_t, void* self) {
   auto* c = static_cast<cpu*>(self);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "platform/pc/registers.h"
 
@@ -39,10 +40,16 @@ class cpu {
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
+  // What a service needs, and less to fetch at every interrupt: the general registers, the flags,
+  // CS:IP and DS; SP, ES and SS are left 0.
+  registers read_for_service() const;
+  // The general registers and flags that differ between the two; the rest is not touched.
+  void write_changed(const registers& before, const registers& after);
   // The general registers and the flags; what a service hands back.
   void write(const registers& r);
   // Everything, segments and IP included: the loader's start and the return to an interrupt.
   void write_all(const registers& r);
+  void set_ip(std::uint16_t ip);
 
   // Called at every `int n` (and CPU exception) with the number. It may call stop().
   void on_interrupt(std::function<void(std::uint8_t)> handler);
@@ -50,24 +57,39 @@ class cpu {
   cpu_result run(std::uint64_t budget);
   void stop();
 
-  // Instructions completed since the cpu was made; an instruction run again after a stop counts
-  // once more, so the machine takes back the one an interrupt asked to repeat.
+  // Instructions run since the cpu was made, counted a translated block at a time and exact at every
+  // stop; an instruction run again after a stop counts once more, so the machine takes back the one
+  // an interrupt asked to repeat.
   std::uint64_t instructions() const { return instructions_; }
   void take_back_instruction() { --instructions_; }
+  // The interrupt being handled is an exception raised by the instruction at this linear address,
+  // not an `int n` (which ends its block): the count is corrected to that instruction at the stop.
+  void exception_at(std::uint32_t linear);
 
   // Installs a write hook while a watcher is set; none costs nothing.
   void watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher);
 
  private:
   std::string aborted_detail() const;
+  void count_to_fault();
+  std::uint64_t block_instructions(std::uint64_t address, std::uint32_t size);
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
-  static void code_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+  static void block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
+  static void past_memory_hook(uc_struct* uc, int type, std::uint64_t address, int size,
+                               std::int64_t value, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                          std::int64_t value, void* self);
 
+  std::span<const std::uint8_t> memory_;
+  struct block_count {
+    std::uint32_t size = 0;
+    std::uint64_t hash = 0;
+    std::uint64_t count = 0;
+  };
+  std::unordered_map<std::uint64_t, block_count> block_counts_;
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher_;
@@ -75,12 +97,18 @@ class cpu {
   std::uint64_t instructions_ = 0;
   std::uint64_t limit_ = 0;
   bool stop_requested_ = false;
-  // Set by the code hook when it stopped the slice itself: the instruction at this linear address
-  // has not run.
+  // Set by the block hook when it stopped the slice itself: the block at this linear address has
+  // not run.
   bool hook_stopped_ = false;
   cpu_exit hook_exit_ = cpu_exit::stopped;
   std::uint64_t hook_address_ = 0;
-  std::uint64_t last_address_ = 0;  // linear address of the instruction the code hook saw last
+  std::uint64_t last_address_ = 0;  // linear address of the block the block hook saw last
+  std::uint32_t last_size_ = 0;     // its bytes
+  std::uint64_t last_count_ = 0;    // its instructions, all counted as it began
+  // A fault from inside the last block, at this linear address: the instructions after it in the
+  // block have not run.
+  bool fault_in_block_ = false;
+  std::uint64_t fault_address_ = 0;
   std::string fault_detail_;
   bool aborted_ = false;  // the emulator aborted inside a run; it is never entered again
 };

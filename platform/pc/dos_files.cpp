@@ -1,5 +1,5 @@
 // DOS file handles and character devices over a drive folder on the host.
-#include "dos_files.h"
+#include "platform/pc/dos_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "printer_port.h"
+#include "platform/pc/printer_port.h"
 
 namespace pc {
 
@@ -38,20 +40,44 @@ struct handle_entry {
   }
 };
 
-// Opens a host file that the name lookup found, refusing anything that is not a plain file (a fifo
-// would block the machine) and any link that appeared since.
-int open_regular(const std::filesystem::path& path, int flags) {
-  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+// Opens host_path, a place in the drive folder that the name lookup found, from the folder's
+// descriptor one component at a time and following no link on the way: the lookup has already
+// resolved the links that stay inside, so a link met here appeared since and is refused.
+int open_in_drive(int root, const std::filesystem::path& root_path,
+                  const std::filesystem::path& host_path, int flags, mode_t mode = 0) {
+  std::filesystem::path relative = host_path.lexically_relative(root_path);
+  if (root < 0 || relative.empty() || *relative.begin() == ".." || relative == ".") {
     errno = EACCES;
+    return -1;
+  }
+  std::vector<std::string> parts;
+  for (const auto& part : relative) parts.push_back(part.string());
+  int folder = root;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    int next = ::openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int error = errno;
+    if (folder != root) ::close(folder);
+    if (next < 0) {
+      errno = error == ELOOP ? EACCES : error;
+      return -1;
+    }
+    folder = next;
+  }
+  // Non-blocking, so that a FIFO planted under the name cannot hold the machine.
+  int fd = ::openat(folder, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  int error = errno;
+  if (folder != root) ::close(folder);
+  if (fd < 0) {
+    errno = error == ELOOP ? EACCES : error;
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
+
+// A host file may be written through a handle only when it is a regular file with one name: a
+// second name (a hard link) could lie outside the drive folder.
+bool one_regular_file(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
 
 // What a failed host call means to the program.
 dos_error error_from_errno() {
@@ -71,6 +97,7 @@ dos_error error_from_errno() {
 
 struct dos_files::impl {
   dos_drive drive;
+  int drive_fd = -1;  // the drive folder, where every host file the program reaches is opened from
   std::array<std::string, 3> printers;
   std::function<void(std::uint8_t)> console_out;
   std::array<std::unique_ptr<handle_entry>, max_handles> handles;
@@ -78,9 +105,21 @@ struct dos_files::impl {
   impl(const std::filesystem::path& folder, std::array<std::string, 3> printer_targets,
        std::function<void(std::uint8_t)> out)
       : drive(folder), printers(std::move(printer_targets)), console_out(std::move(out)) {
+    if (!drive.root().empty()) {
+      drive_fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
     for (int h = 0; h < 3; ++h) handles[h] = device_entry(dos_device::con, true, true);
     handles[3] = device_entry(dos_device::com1, true, true);
     handles[4] = device_entry(dos_device::lpt1, true, true);
+  }
+
+  ~impl() {
+    for (auto& handle : handles) handle.reset();
+    if (drive_fd >= 0) ::close(drive_fd);
+  }
+
+  int open_host(const std::filesystem::path& host_path, int flags, mode_t mode = 0) const {
+    return open_in_drive(drive_fd, drive.root(), host_path, flags, mode);
   }
 
   std::unique_ptr<handle_entry> device_entry(dos_device device, bool can_read, bool can_write) {
@@ -97,10 +136,14 @@ struct dos_files::impl {
       case dos_device::lpt1:
       case dos_device::lpt2:
       case dos_device::lpt3:
+      {
+        int port = static_cast<int>(device) - static_cast<int>(dos_device::lpt1) + 1;
+        std::string name = "LPT" + std::to_string(port);
         entry->what = handle_entry::kind::printer;
-        entry->printer = std::make_unique<printer_port>(
-            printers[static_cast<int>(device) - static_cast<int>(dos_device::lpt1)]);
+        entry->printer =
+            std::make_unique<printer_port>(printers[port - 1], drive_fd, name + ".OUT", name);
         break;
+      }
       default:
         entry->what = handle_entry::kind::serial;
         break;
@@ -140,17 +183,16 @@ dos_result dos_files::create(std::string_view dos_name, std::uint16_t attributes
 
   int fd = -1;
   if (found.exists) {
-    struct stat st;
-    if (stat(found.host_path.c_str(), &st) != 0) return failed(error_from_errno());
-    if (!S_ISREG(st.st_mode) || read_only(st) || hidden_or_system(st)) return failed(access_denied);
-    fd = open_regular(found.host_path, O_RDWR);
+    fd = impl_->open_host(found.host_path, O_RDWR);
     if (fd < 0) return failed(error_from_errno());
-    if (ftruncate(fd, 0) != 0) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !one_regular_file(st) || read_only(st) || hidden_or_system(st) ||
+        ftruncate(fd, 0) != 0) {
       ::close(fd);
       return failed(access_denied);
     }
   } else {
-    fd = ::open(found.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = impl_->open_host(found.host_path, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return failed(errno == EEXIST ? access_denied : error_from_errno());
   }
 
@@ -185,14 +227,16 @@ dos_result dos_files::open(std::string_view dos_name, std::uint8_t access_mode) 
     return impl_->install(*handle, impl_->device_entry(*found.device, can_read, can_write));
   if (!found.exists) return failed(file_not_found);
 
-  struct stat st;
-  if (stat(found.host_path.c_str(), &st) != 0) return failed(error_from_errno());
-  if (!S_ISREG(st.st_mode)) return failed(access_denied);
-  if (can_write && read_only(st)) return failed(access_denied);
-  int fd = open_regular(found.host_path, can_read && can_write ? O_RDWR
-                                         : can_write           ? O_WRONLY
-                                                               : O_RDONLY);
+  int fd = impl_->open_host(found.host_path, can_read && can_write ? O_RDWR
+                                             : can_write           ? O_WRONLY
+                                                                   : O_RDONLY);
   if (fd < 0) return failed(errno == ENOENT ? file_not_found : error_from_errno());
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      (can_write && (read_only(st) || !one_regular_file(st)))) {
+    ::close(fd);
+    return failed(access_denied);
+  }
 
   auto entry = std::make_unique<handle_entry>();
   entry->what = handle_entry::kind::file;
@@ -223,7 +267,7 @@ dos_result dos_files::write(std::uint16_t handle, std::span<const std::uint8_t> 
     case handle_entry::kind::serial:
       return done(count);
     case handle_entry::kind::printer:
-      return entry->printer->write(bytes) ? done(count) : failed(write_fault);
+      return entry->printer->write(bytes) ? done(count) : failed(not_ready);
     case handle_entry::kind::file:
       break;
   }

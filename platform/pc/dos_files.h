@@ -11,8 +11,15 @@
 // Devices: CON output goes to console_out, and reading CON through a handle answers end of file
 // (the console's line input is int 21h 0Ah). NUL takes everything and reads as empty. LPTn hands
 // every byte written, nothing added, to printers[n-1] (see printer_port.h): opened at the handle's
-// first write, closed when the handle is closed. COM1 to COM4 have nothing attached: writes are
-// taken and dropped, reads answer end of file.
+// first write, closed when the handle is closed; a port that does not take the bytes answers "not
+// ready", as an off-line printer does. COM1 to COM4 have nothing attached: writes are taken and
+// dropped, reads answer end of file.
+//
+// Host files are opened from the drive folder's descriptor, one component at a time, following no
+// link (the name lookup has resolved the links that stay inside), and only regular files; a file
+// with more than one name (a hard link) is access denied for writing, since its other name may lie
+// outside the folder. A printer port's own file (LPTn.OUT in the drive folder) obeys the same
+// rules; as a device name, no DOS name reaches it.
 //
 // DOS attributes on host files:
 //   read-only       the owner-write bit is clear (chmod u-w)
@@ -33,7 +40,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos_names.h"
+#include "platform/pc/dos_names.h"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // DOS names to devices and host paths inside the drive folder.
-#include "dos_names.h"
+#include "platform/pc/dos_names.h"
 
 #include <algorithm>
 #include <array>

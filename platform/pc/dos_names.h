@@ -19,7 +19,7 @@ enum dos_error : std::uint16_t {
   access_denied = 0x05,
   invalid_handle = 0x06,
   invalid_access_code = 0x0C,
-  write_fault = 0x1D,  // a printer port whose host file or command does not take the bytes
+  not_ready = 0x15,  // a printer that is off line: its host file or command does not take the bytes
 };
 
 enum class dos_device : std::uint8_t { con, nul, lpt1, lpt2, lpt3, com1, com2, com3, com4 };

@@ -7,6 +7,7 @@
 #include "platform/pc/dos_console.h"
 #include "platform/pc/machine_impl.h"
 #include "platform/pc/memory_access.h"
+#include "platform/pc/register_contracts.h"
 
 namespace pc {
 namespace {
@@ -47,51 +48,52 @@ std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_p
 
 }  // namespace
 
-service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool repeated) {
-  if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : r.ah()))];
+service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in, registers& r,
+                                         bool repeated) {
+  if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : in.ah()))];
   auto unsupported = [&] {
     std::string what =
-        number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(r.ah()) + "h";
+        number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(in.ah()) + "h";
     if (number == 0x00) what = "divide error (int 00h)";
     return service_outcome{service_outcome::fault, 0, "unsupported service " + what};
   };
 
   switch (number) {
     case 0x10:
-      switch (r.ah()) {
+      switch (in.ah()) {
         case 0x02:
-          video.set_cursor(r.bh(), r.dh(), r.dl());
+          video.set_cursor(in.bh(), in.dh(), in.dl());
           return go_on();
         case 0x03:
-          r.set_dx(std::uint16_t(video.cursor_row(r.bh()) << 8 | video.cursor_column(r.bh())));
+          r.set_dx(std::uint16_t(video.cursor_row(in.bh()) << 8 | video.cursor_column(in.bh())));
           r.set_cx(0x0607);  // the colour adapter's underline cursor, lines 6 to 7
           return go_on();
         case 0x06:
-          video.scroll_up({r.ch(), r.cl(), r.dh(), r.dl()}, r.al(), r.bh());
+          video.scroll_up({in.ch(), in.cl(), in.dh(), in.dl()}, in.al(), in.bh());
           return go_on();
         case 0x07:
-          video.scroll_down({r.ch(), r.cl(), r.dh(), r.dl()}, r.al(), r.bh());
+          video.scroll_down({in.ch(), in.cl(), in.dh(), in.dl()}, in.al(), in.bh());
           return go_on();
         case 0x08: {
-          cell c = video.read_cell(r.bh());
+          cell c = video.read_cell(in.bh());
           r.set_ax(std::uint16_t(c.attribute << 8 | c.character));
           return go_on();
         }
         case 0x09:
-          video.write_copies(r.bh(), r.al(), r.bl(), r.cx());
+          video.write_copies(in.bh(), in.al(), in.bl(), in.cx());
           return go_on();
         case 0x0E:
-          video.teletype(r.al());
+          video.teletype(in.al());
           return go_on();
         case 0x0F:
           r.set_ax(std::uint16_t(screen_columns << 8 | 0x03));  // mode 03h, 80 columns
-          r.set_bx(r.bl());                                     // page 0 in BH
+          r.set_bx(in.bl());                                     // page 0 in BH
           return go_on();
       }
       return unsupported();
 
     case 0x16:
-      switch (r.ah()) {
+      switch (in.ah()) {
         case 0x00: {
           auto key = keys.take();
           if (!key) return {service_outcome::wait_for_key, 0, {}};
@@ -111,20 +113,20 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
       return {service_outcome::end, 0, {}};
 
     case 0x21:
-      switch (r.ah()) {
+      switch (in.ah()) {
         case 0x02:
-          console_output(video, r.dl());
-          r.set_al(r.dl());
+          console_output(video, in.dl());
+          r.set_al(in.dl());
           return go_on();
         case 0x09:
-          if (!print_string(memory, {r.ds, r.dx()}, video))
+          if (!print_string(memory, {in.ds, in.dx()}, video))
             return {service_outcome::fault, 0,
                     "print string (int 21h AH=09h): no \"$\" ends the text at DS:DX"};
           r.set_al('$');
           return go_on();
         case 0x0A:
           if (!repeated || !line_input.active())
-            line_input.begin(memory, {r.ds, r.dx()}, video.cursor_column(0));
+            line_input.begin(memory, {in.ds, in.dx()}, video.cursor_column(0));
           switch (line_input.run(memory, keys, video)) {
             case dos_line_input::step::done:
               return go_on();
@@ -142,23 +144,23 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
           return go_on();
         case 0x3C:
         case 0x3D: {
-          auto name = read_name(memory, {r.ds, r.dx()});
+          auto name = read_name(memory, {in.ds, in.dx()});
           if (!name) {
             answer(r, {false, path_not_found});
-          } else if (r.ah() == 0x3C) {
-            answer(r, files.create(*name, r.cx()));
+          } else if (in.ah() == 0x3C) {
+            answer(r, files.create(*name, in.cx()));
           } else {
-            answer(r, files.open(*name, r.al()));
+            answer(r, files.open(*name, in.al()));
           }
           return go_on();
         }
         case 0x3E:
-          answer(r, files.close(r.bx()));
+          answer(r, files.close(in.bx()));
           return go_on();
         case 0x3F: {
-          std::vector<std::uint8_t> bytes(r.cx());
-          dos_result result = files.read(r.bx(), bytes);
-          far_pointer into{r.ds, r.dx()};
+          std::vector<std::uint8_t> bytes(in.cx());
+          dos_result result = files.read(in.bx(), bytes);
+          far_pointer into{in.ds, in.dx()};
           if (result.ok)
             for (std::uint32_t i = 0; i < result.value && i < bytes.size(); ++i)
               memory[into.at(i)] = bytes[i];
@@ -166,48 +168,57 @@ service_outcome machine::impl::dispatch(std::uint8_t number, registers& r, bool 
           return go_on();
         }
         case 0x40: {
-          std::vector<std::uint8_t> bytes(r.cx());
-          far_pointer from{r.ds, r.dx()};
+          std::vector<std::uint8_t> bytes(in.cx());
+          far_pointer from{in.ds, in.dx()};
           for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = memory[from.at(i)];
-          answer(r, files.write(r.bx(), bytes));
+          answer(r, files.write(in.bx(), bytes));
           return go_on();
         }
         case 0x4C:
-          return {service_outcome::end, r.al(), {}};
+          return {service_outcome::end, in.al(), {}};
       }
       return unsupported();
   }
   return unsupported();
 }
 
-const statistics& machine::impl::current_stats() {
+statistics machine::impl::current_stats() const {
+  statistics stats;
   stats.instructions = processor ? processor->instructions() : 0;
-  stats.calls.clear();
   for (const auto& [key, count] : call_counts) stats.calls[call_name(key)] = count;
   return stats;
 }
 
 void machine::impl::handle_interrupt(std::uint8_t number) {
-  registers r = processor->read();
+  registers r = processor->read_for_service();
   // Where the `int` itself stands: two bytes back for `int n`; an exception reports its own place.
   std::uint16_t ip = r.ip();
   std::uint16_t int_ip = std::uint16_t(ip - 2);
   if (!(memory[linear(r.cs, int_ip)] == 0xCD &&
-        memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number))
+        memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number)) {
     int_ip = ip;
+    processor->exception_at(linear(r.cs, ip));
+  }
   std::uint32_t at = linear(r.cs, int_ip);
   bool repeated = waiting_at && *waiting_at == at;
   waiting_at.reset();
 
-  service_outcome outcome = dispatch(number, r, repeated);
+  registers out = r;
+  // A call that stops the slice leaves the scrambler as it was, so the values a program sees do
+  // not depend on when its keys arrived.
+  register_scrambler scrambler_before = scrambler;
+  if (opts.strict_services)
+    if (std::optional<register_contract> contract = contract_of(number, r.ah()))
+      scrambler.scramble(out, *contract);
+  service_outcome outcome = dispatch(number, r, out, repeated);
   switch (outcome.what) {
     case service_outcome::go_on:
-      processor->write(r);
+      processor->write_changed(r, out);
       return;
     case service_outcome::wait_for_key:
+      scrambler = scrambler_before;
       // Back onto the int: it runs again, as the same call, once a key is there.
-      r.eip = int_ip;
-      processor->write_all(r);
+      processor->set_ip(int_ip);
       processor->take_back_instruction();
       waiting_at = at;
       stop = run_result{stop_reason::waiting, 0,
@@ -222,7 +233,8 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
     case service_outcome::fault:
       stop = run_result{
           stop_reason::fault, 0,
-          outcome.message + " at " + format_address(r.cs, int_ip) + " (" + describe(r) + ")"};
+          outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
+              describe(processor->read()) + ")"};
       break;
   }
   processor->stop();

@@ -111,6 +111,25 @@ constexpr named_key named_keys[] = {
     {"Alt+Backspace", 0x0E00},
     {"Alt+Esc", 0x0100},
     {"Alt+Tab", 0xA500},
+    // The keypad with Num Lock on: the scan code of the key's place with its character. With Num
+    // Lock off the keys give the words of the grey keys of the same name (KP3 as PgDn), and KP5
+    // gives nothing.
+    {"KP0", 0x5230},
+    {"KP1", 0x4F31},
+    {"KP2", 0x5032},
+    {"KP3", 0x5133},
+    {"KP4", 0x4B34},
+    {"KP5", 0x4C35},
+    {"KP6", 0x4D36},
+    {"KP7", 0x4737},
+    {"KP8", 0x4838},
+    {"KP9", 0x4939},
+    {"KP.", 0x532E},
+    {"KP/", 0x352F},
+    {"KP*", 0x372A},
+    {"KP-", 0x4A2D},
+    {"KP+", 0x4E2B},
+    {"KPEnter", 0x1C0D},
 };
 
 const printable_key* key_of(char character, bool& shifted) {

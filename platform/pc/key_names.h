@@ -14,7 +14,8 @@ std::optional<std::uint16_t> key_for_character(char character);
 
 // A key by name: Esc Enter Backspace Tab Left Right Up Down Home End PgUp PgDn Ins Del F1..F10,
 // the Shift+, Ctrl+ and Alt+ forms a PC BIOS reports (Shift+F1, Ctrl+Left, Alt+X, Ctrl+X, ...),
-// Ctrl+Break, and a single character. Names ignore case; a single character does not.
+// Ctrl+Break, the keypad with Num Lock on (KP0..KP9, KP. KP/ KP* KP- KP+ KPEnter), and a single
+// character. Names ignore case; a single character does not.
 std::optional<std::uint16_t> key_named(std::string_view name);
 
 }  // namespace pc

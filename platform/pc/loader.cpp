@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/load_error.h"
 #include "platform/pc/memory_access.h"
 
 namespace pc {
 namespace {
 
 constexpr std::size_t fixed_header_size = 0x1C;  // the fields up to the overlay number
-constexpr std::uint32_t psp_size = 0x100;
 
 std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
   return std::uint16_t(bytes[at] | bytes[at + 1] << 8);

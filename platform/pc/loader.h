@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/pc/memory_map.h"
 #include "platform/pc/registers.h"
 
 namespace pc {
-
-// DOS's own code and data sit below this; the PSP of the program comes here, the load segment 10h
-// paragraphs later. 0800h is where a DOS with a few drivers loaded typically starts its programs.
-inline constexpr std::uint16_t default_psp_segment = 0x0800;
 
 struct mz_header {
   std::uint16_t last_page_bytes = 0;

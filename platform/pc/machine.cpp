@@ -3,9 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "platform/pc/dos_console.h"
 #include "platform/pc/loader.h"
@@ -15,17 +16,17 @@
 namespace pc {
 namespace {
 
-std::uint8_t* allocate_memory() {
-  // Unicorn maps host memory in whole 4 KiB pages.
-  void* p = std::aligned_alloc(4096, memory_size);
-  if (!p) throw std::bad_alloc();
-  std::memset(p, 0, memory_size);
-  return static_cast<std::uint8_t*>(p);
+// Whole zeroed pages, as Unicorn maps them, from the kernel: a page the program never touches costs
+// nothing, where clearing 1 MiB would fault in every page at each load.
+std::unique_ptr<std::uint8_t[], memory_deleter> allocate_memory() {
+  void* p = mmap(nullptr, memory_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return std::unique_ptr<std::uint8_t[], memory_deleter>(static_cast<std::uint8_t*>(p));
 }
 
 }  // namespace
 
-void memory_deleter::operator()(std::uint8_t* p) const { std::free(p); }
+void memory_deleter::operator()(std::uint8_t* p) const { munmap(p, memory_size); }
 
 machine::impl::impl(options o)
     : opts(std::move(o)),
@@ -52,38 +53,52 @@ machine::machine(options opts) : impl_(std::make_unique<impl>(std::move(opts))) 
 machine::~machine() = default;
 
 void machine::load(std::span<const std::uint8_t> program_file) {
-  // Load into a fresh copy first, so a refused file leaves the machine as it was.
-  std::vector<std::uint8_t> fresh(memory_size);
-  bios_video(fresh).reset();
-  registers start = load_program(program_file, fresh, default_psp_segment);
+  // Load into fresh memory first, so a refused file leaves the machine as it was.
+  auto fresh = allocate_memory();
+  std::span<std::uint8_t> fresh_memory(fresh.get(), memory_size);
+  bios_video(fresh_memory).reset();
+  registers start = load_program(program_file, fresh_memory, default_psp_segment);
 
   impl& m = *impl_;
   m.processor.reset();
-  std::memcpy(m.memory.data(), fresh.data(), memory_size);
+  m.memory_buffer = std::move(fresh);
+  m.memory = fresh_memory;
+  m.video.attach(m.memory);
   m.psp = default_psp_segment;
   m.processor = std::make_unique<cpu>(m.memory);
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
-  m.stats = {};
   m.call_counts.clear();
   m.line_input = dos_line_input{};
+  m.scrambler = register_scrambler(m.opts.scramble_seed);
   m.stop.reset();
   m.final_result.reset();
   m.waiting_at.reset();
+  m.spent_in_slices = 0;
 }
 
 void machine::push_key(std::uint16_t key) { impl_->keys.push(key); }
 
 std::size_t machine::keys_waiting() const { return impl_->keys.waiting(); }
 
-run_result machine::run() {
+run_result machine::run() { return *run_slice(impl_->opts.instruction_budget); }
+
+std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   impl& m = *impl_;
   if (m.final_result) return *m.final_result;
-  if (!m.processor) return {stop_reason::fault, 0, "no program loaded"};
+  if (!m.processor) return run_result{stop_reason::fault, 0, "no program loaded"};
 
   m.stop.reset();
-  cpu_result slice = m.processor->run(m.opts.instruction_budget);
+  std::uint64_t budget_left = m.opts.instruction_budget - m.spent_in_slices;
+  bool whole_budget = slice_length >= budget_left;
+  std::uint64_t started_at = m.processor->instructions();
+  cpu_result slice = m.processor->run(whole_budget ? budget_left : slice_length);
+  if (slice.exit == cpu_exit::budget_spent && !whole_budget) {
+    m.spent_in_slices += m.processor->instructions() - started_at;
+    return std::nullopt;
+  }
+  m.spent_in_slices = 0;
   if (slice.exit == cpu_exit::stopped && m.stop) {
     if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
     return *m.stop;
@@ -134,7 +149,7 @@ int machine::cursor_row() const { return impl_->video.cursor_row(0); }
 
 int machine::cursor_column() const { return impl_->video.cursor_column(0); }
 
-const statistics& machine::stats() const { return impl_->current_stats(); }
+statistics machine::stats() const { return impl_->current_stats(); }
 
 void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
   impl_->write_watcher = std::move(watcher);

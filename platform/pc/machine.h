@@ -10,24 +10,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 
+#include "platform/pc/load_error.h"
+#include "platform/pc/memory_map.h"
+
 namespace pc {
-
-inline constexpr std::uint32_t memory_size = 0x100000;    // 1 MiB
-inline constexpr std::uint32_t memory_top = 0xA0000;      // conventional memory ends at 640 KiB
-inline constexpr std::uint32_t screen_address = 0xB8000;  // 80 x 25 cells: character, attribute
-inline constexpr int screen_rows = 25;
-inline constexpr int screen_columns = 80;
-
-// A program file the loader refuses (not MZ, truncated, sizes that disagree, too much memory
-// asked).
-class load_error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 enum class stop_reason {
   waiting,  // the program waits for a key and the queue is empty; run() again after push_key
@@ -50,10 +40,16 @@ struct statistics {
 
 struct options {
   std::filesystem::path drive = ".";  // DOS files live here; no DOS name reaches outside it
-  // Where the printer ports LPT1 to LPT3 deliver their bytes: a host file path (appended to), or
-  // "|command" to pipe into a shell command. PRN is LPT1.
-  std::array<std::string, 3> printers = {"lpt1.out", "lpt2.out", "lpt3.out"};
+  // Where the printer ports LPT1 to LPT3 deliver their bytes: "" for the port's own file in the
+  // drive folder (LPT1.OUT to LPT3.OUT), a host file path (appended to), or "|command" to pipe into
+  // a shell command. PRN is LPT1. See printer_port.h.
+  std::array<std::string, 3> printers = {"", "", ""};
   std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+  // Strict services change what their contracts do not promise to keep (register_contracts.h): the
+  // registers to scrambled values from this seed, and the status flags they do not answer in. A
+  // program that runs here relies on nothing a real PC does not promise.
+  bool strict_services = true;
+  std::uint64_t scramble_seed = 1;
 };
 
 class machine {
@@ -76,6 +72,11 @@ class machine {
   // for a key (int 16h 00h, or int 21h 0Ah mid-entry) goes on from where it stopped.
   run_result run();
 
+  // Runs as run() does, but returns none after at most `slice` instructions when by then the
+  // program has neither stopped nor spent its budget; the next call goes on from there, within the
+  // same budget. A front end polls its own input between slices.
+  std::optional<run_result> run_slice(std::uint64_t slice);
+
   // All of memory; the screen is at screen_address.
   std::span<const std::uint8_t> memory() const;
   std::span<std::uint8_t> memory();
@@ -83,7 +84,9 @@ class machine {
   std::uint16_t psp_segment() const;
   int cursor_row() const;
   int cursor_column() const;
-  const statistics& stats() const;
+  // The counts since the last load, made afresh on every call (a copy, not a view that a run
+  // updates).
+  statistics stats() const;
 
   // Called for every write by the program to memory (linear address, size), before it lands.
   void watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher);

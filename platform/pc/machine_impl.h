@@ -14,6 +14,7 @@
 #include "platform/pc/dos_files.h"
 #include "platform/pc/dos_line_input.h"
 #include "platform/pc/machine.h"
+#include "platform/pc/register_contracts.h"
 #include "platform/pc/registers.h"
 
 namespace pc {
@@ -42,9 +43,9 @@ struct machine::impl {
   std::unique_ptr<cpu> processor;
   // Calls counted by interrupt << 8 | AH (int 20h under AH 0), turned into names only when asked.
   std::unordered_map<std::uint16_t, std::uint64_t> call_counts;
-  statistics stats;
   std::uint16_t psp = 0;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher;
+  register_scrambler scrambler;
 
   // Set by an interrupt that stops the slice.
   std::optional<run_result> stop;
@@ -52,11 +53,16 @@ struct machine::impl {
   std::optional<run_result> final_result;
   // The linear address of the int that waits for a key: when it runs again it is the same call.
   std::optional<std::uint32_t> waiting_at;
+  // Instructions run since the last stop by slices that returned early; they count against the
+  // budget of the run they belong to.
+  std::uint64_t spent_in_slices = 0;
 
   void handle_interrupt(std::uint8_t number);
-  service_outcome dispatch(std::uint8_t number, registers& r, bool repeated);
+  // Reads the call from in and answers in out: out starts as in, or scrambled where the service's
+  // contract lets it be.
+  service_outcome dispatch(std::uint8_t number, const registers& in, registers& out, bool repeated);
   std::string describe(const registers& r) const;
-  const statistics& current_stats();
+  statistics current_stats() const;
 };
 
 }  // namespace pc

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "platform/pc/machine.h"
+#include "platform/pc/memory_map.h"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/pc/key_names.h"
 
 namespace terminal {
@@ -34,10 +34,21 @@ constexpr std::array<std::string_view, 8> capability_names = {"kUP",   "kDN",   
 constexpr std::array<std::string_view, 8> capability_keys = {
     "Up", "Down", "Ctrl+Left", "Ctrl+Right", "Ctrl+Home", "Ctrl+End", "Ctrl+PgUp", "Ctrl+PgDn"};
 
-// Control bytes that are no Ctrl+letter; the rest go through the keyboard table.
+// Control bytes that are no Ctrl+letter; the rest go through the keyboard table. Ctrl+] (1Dh) is
+// the host key and never reaches this table.
 const std::pair<char32_t, std::string_view> control_keys[] = {
-    {0x00, "Ctrl+2"}, {0x1C, "Ctrl+\\"},   {0x1D, "Ctrl+]"}, {0x1E, "Ctrl+6"},
+    {0x00, "Ctrl+2"}, {0x1C, "Ctrl+\\"},   {0x1E, "Ctrl+6"},
     {0x1F, "Ctrl+-"}, {0x7F, "Backspace"},  // what the Backspace key of most terminals sends
+};
+
+// The keypad in application mode (VT100 and xterm): ESC O and a letter per key. Num Lock off turns
+// the keys into the editing keys, whose sequences terminfo already names, except keypad 5.
+constexpr keypad_sequence keypad_table[] = {
+    {"\033Op", "KP0"}, {"\033Oq", "KP1"}, {"\033Or", "KP2"}, {"\033Os", "KP3"},
+    {"\033Ot", "KP4"}, {"\033Ou", "KP5"}, {"\033Ov", "KP6"}, {"\033Ow", "KP7"},
+    {"\033Ox", "KP8"}, {"\033Oy", "KP9"}, {"\033On", "KP."}, {"\033Oo", "KP/"},
+    {"\033Oj", "KP*"}, {"\033Om", "KP-"}, {"\033Ok", "KP+"}, {"\033OM", "KPEnter"},
+    {"\033[E", ""},    {"\033OE", ""},    {"\033[G", ""},  // keypad 5, Num Lock off
 };
 
 const std::pair<char32_t, std::string_view> alt_control_keys[] = {
@@ -103,5 +114,7 @@ std::optional<std::uint16_t> pc_key_word_for_capability(std::string_view name) {
 }
 
 std::span<const std::string_view> extended_key_capabilities() { return capability_names; }
+
+std::span<const keypad_sequence> keypad_sequences() { return keypad_table; }
 
 }  // namespace terminal

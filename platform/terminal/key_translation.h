@@ -28,4 +28,16 @@ std::optional<std::uint16_t> pc_key_word_for_capability(std::string_view name);
 // The extended capability names pc_key_word_for_capability knows, for resolving their codes.
 std::span<const std::string_view> extended_key_capabilities();
 
+// A byte sequence a terminal sends for a keypad key that terminfo seldom names: the keys of the
+// keypad's application mode, which are its digit keys with Num Lock on, and keypad 5 with Num Lock
+// off. key is the PC key name, empty for a key the read-key service never returns.
+struct keypad_sequence {
+  std::string_view sequence;
+  std::string_view key;
+};
+std::span<const keypad_sequence> keypad_sequences();
+
+// The character of the host key: Ctrl+], which the program never sees; it ends the run at once.
+inline constexpr char32_t host_key_character = 0x1D;
+
 }  // namespace terminal

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/pc/machine.h"
 
 namespace terminal {
 namespace {
+
+// The title row is the one a terminal of 24 rows does without: the text window and the status
+// row are what the reader works with.
+constexpr int smallest_rows = pc::screen_rows - 1;
 
 void put_line_clipped(int row, const char* text, int width) {
   mvaddnstr(row, 0, text, std::max(width, 0));
@@ -19,6 +23,17 @@ void put_line_clipped(int row, const char* text, int width) {
 }  // namespace
 
 char32_t drawn_character(std::uint8_t byte) { return cp437::glyph(byte); }
+
+std::optional<screen_placement> place_screen(int columns, int rows) {
+  if (columns < pc::screen_columns || rows < smallest_rows) return std::nullopt;
+  screen_placement p;
+  p.left = (columns - pc::screen_columns) / 2;
+  if (rows < pc::screen_rows)
+    p.first_row = pc::screen_rows - rows;
+  else
+    p.top = (rows - pc::screen_rows) / 2;
+  return p;
+}
 
 void screen_drawing::show_cursor(bool visible) {
   if (cursor_shown_ == static_cast<int>(visible)) return;
@@ -32,27 +47,34 @@ void screen_drawing::draw_size_message(int columns, int rows) {
   erase();
   char line[96];
   std::snprintf(line, sizeof line, "FOLIANT needs %d x %d; this terminal is %d x %d",
-                pc::screen_columns, pc::screen_rows, columns, rows);
+                pc::screen_columns, smallest_rows, columns, rows);
   put_line_clipped(0, line, columns);
   if (rows > 1)
     put_line_clipped(1, "Make the window larger; keys still go to the program.", columns);
   show_cursor(false);
   refresh();
-  message_shown_ = true;
 }
 
 bool screen_drawing::draw(std::span<const std::uint8_t> cells, int cursor_row, int cursor_column) {
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
-  if (rows < pc::screen_rows || columns < pc::screen_columns) {
+  std::optional<screen_placement> placement = place_screen(columns, rows);
+  bool same_frame = placement == placed_ && columns == drawn_columns_ && rows == drawn_rows_;
+  placed_ = placement;
+  drawn_columns_ = columns;
+  drawn_rows_ = rows;
+  if (!placement) {
     draw_size_message(columns, rows);
     return false;
   }
-  if (message_shown_) {
+  const screen_placement& p = *placement;
+  if (!same_frame) {
+    // The area around the screen in the terminal's own colours.
+    attrset(A_NORMAL);
+    bkgdset(' ');
     erase();
-    message_shown_ = false;
   }
-  for (int r = 0; r < pc::screen_rows; ++r) {
+  for (int r = p.first_row; r < pc::screen_rows; ++r) {
     for (int c = 0; c < pc::screen_columns; ++c) {
       std::size_t at = static_cast<std::size_t>(r * pc::screen_columns + c) * 2;
       const cell_look& look = colours_.look(cells[at + 1]);
@@ -60,13 +82,13 @@ bool screen_drawing::draw(std::span<const std::uint8_t> cells, int cursor_row, i
       cchar_t cell;
       int pair = look.pair;
       setcchar(&cell, text, look.attributes, 0, &pair);
-      mvadd_wch(r, c, &cell);
+      mvadd_wch(p.top + r - p.first_row, p.left + c, &cell);
     }
   }
-  bool cursor_on_screen = cursor_row >= 0 && cursor_row < pc::screen_rows && cursor_column >= 0 &&
-                          cursor_column < pc::screen_columns;
-  show_cursor(cursor_on_screen);
-  if (cursor_on_screen) move(cursor_row, cursor_column);
+  bool cursor_shown = cursor_row >= p.first_row && cursor_row < pc::screen_rows &&
+                      cursor_column >= 0 && cursor_column < pc::screen_columns;
+  show_cursor(cursor_shown);
+  if (cursor_shown) move(p.top + cursor_row - p.first_row, p.left + cursor_column);
   refresh();
   return true;
 }

@@ -1,12 +1,17 @@
-// The interactive run: the machine runs until it waits for a key, the screen is drawn, the keys the
-// terminal has are handed to it, and so on until the program ends or faults.
+// The interactive run: the machine runs in slices short enough that the host key and signals are
+// seen at once, whatever the program does; the screen is drawn when it waits for a key, the keys
+// the terminal has are handed to it, and so on until the run is over.
 #include "platform/terminal/terminal_run.h"
 
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <exception>
+#include <vector>
 
 #include "platform/pc/machine.h"
 #include "platform/terminal/colour_pairs.h"
+#include "platform/terminal/final_screen.h"
 #include "platform/terminal/key_reader.h"
 #include "platform/terminal/screen_drawing.h"
 #include "platform/terminal/terminal_session.h"
@@ -14,75 +19,129 @@
 namespace terminal {
 namespace {
 
-constexpr int fault_status = 3;
-constexpr int no_terminal_status = 2;
-constexpr int hung_up_status = 128 + 1;    // as for SIGHUP
-constexpr std::size_t keys_per_turn = 15;  // what the BIOS keyboard buffer holds
+using clock = std::chrono::steady_clock;
 
-// The terminal went away while the program waited for a key.
-struct terminal_closed {};
+// About 10 ms of the viewer's code: the longest the host key or a signal waits to be seen.
+constexpr std::uint64_t slice_instructions = 250'000;
+constexpr std::size_t keyboard_buffer_keys = 15;  // what the BIOS keyboard buffer holds
+// Keys typed beyond this while the program does not read them are dropped, as a full PC keyboard
+// buffer drops them (with a beep).
+constexpr std::size_t typed_ahead_limit = 4096;
+// A wait for a key wakes this often to look for a signal that came just before it began.
+constexpr int key_wait_ms = 100;
+// While the program runs without waiting, its screen is shown this often.
+constexpr auto running_redraw = std::chrono::milliseconds(100);
 
-pc::run_result run_on_terminal(pc::machine& machine, const options& opts,
-                               terminal_session& session) {
-  colour_pairs colours(opts.no_blink);
-  if (colours.palette() == palette_kind::redefined) session.restore_colours_on_exit();
-  screen_drawing screen(colours);
-  key_reader keys;
-
-  auto draw = [&] {
-    screen.draw(
-        machine.memory().subspan(pc::screen_address, pc::screen_rows * pc::screen_columns * 2),
-        machine.cursor_row(), machine.cursor_column());
-  };
-
-  pc::run_result result = machine.run();
-  while (result.reason == pc::stop_reason::waiting) {
-    draw();
-    key_input input = keys.next(true);
-    if (input.what == key_input::kind::closed) throw terminal_closed{};
-    if (input.what != key_input::kind::key) continue;
-    machine.push_key(input.word);
-    // Keys typed ahead wait in the keyboard buffer, as on a PC; the program takes them in order.
-    for (std::size_t n = 1; n < keys_per_turn; ++n) {
-      key_input more = keys.next(false);
-      if (more.what != key_input::kind::key) break;
-      machine.push_key(more.word);
-    }
-    result = machine.run();
-  }
-  draw();
-  return result;
+std::span<const std::uint8_t> screen_cells(const pc::machine& machine) {
+  return machine.memory().subspan(pc::screen_address, pc::screen_rows * pc::screen_columns * 2);
 }
+
+class interactive_run {
+ public:
+  interactive_run(pc::machine& machine, const options& opts, terminal_session& session)
+      : machine_(machine),
+        session_(session),
+        colours_(opts.no_blink),
+        screen_(colours_),
+        keys_(session.input_fd()) {
+    if (colours_.palette() == palette_kind::redefined) session_.restore_colours_on_exit();
+  }
+
+  outcome run() {
+    auto last_drawn = clock::now();
+    for (;;) {
+      if (int s = terminal_session::signal_caught()) return {outcome::kind::signalled, 0, s, {}};
+      std::optional<pc::run_result> result = machine_.run_slice(slice_instructions);
+      if (!result) {
+        if (auto end = take_input(0)) return *end;
+        if (clock::now() - last_drawn >= running_redraw) {
+          draw();
+          last_drawn = clock::now();
+        }
+        continue;
+      }
+      switch (result->reason) {
+        case pc::stop_reason::ended:
+          draw();
+          return {outcome::kind::ended, result->exit_code, 0, {}};
+        case pc::stop_reason::fault:
+          draw();
+          return {outcome::kind::fault, 0, 0, result->message};
+        case pc::stop_reason::waiting:
+          break;
+      }
+      draw();
+      while (machine_.keys_waiting() == 0) {
+        if (terminal_session::signal_caught()) break;
+        if (auto end = take_input(key_wait_ms)) return *end;
+      }
+      last_drawn = clock::now();
+    }
+  }
+
+  palette_kind palette() const { return colours_.palette(); }
+
+ private:
+  void draw() {
+    screen_.draw(screen_cells(machine_), machine_.cursor_row(), machine_.cursor_column());
+  }
+
+  // Reads what the terminal has (waiting up to wait_ms for the first of it) and passes keys on to
+  // the keyboard buffer as far as it has room. Returns the end of the run when the input brings
+  // one.
+  std::optional<outcome> take_input(int wait_ms) {
+    if (!typed_.empty()) wait_ms = 0;  // keys typed ahead are there already
+    for (;;) {
+      key_input input = keys_.next(wait_ms);
+      wait_ms = 0;
+      if (input.what == key_input::kind::none) break;
+      if (input.what == key_input::kind::host_key)
+        return outcome{outcome::kind::host_key, 0, 0, {}};
+      if (input.what == key_input::kind::closed) return outcome{outcome::kind::hung_up, 0, 0, {}};
+      if (input.what == key_input::kind::resized) draw();
+      if (input.what == key_input::kind::key && typed_.size() < typed_ahead_limit)
+        typed_.push_back(input.word);
+    }
+    // Keys typed ahead wait in the keyboard buffer, as on a PC; the program takes them in order.
+    while (!typed_.empty() && machine_.keys_waiting() < keyboard_buffer_keys) {
+      machine_.push_key(typed_.front());
+      typed_.pop_front();
+    }
+    return std::nullopt;
+  }
+
+  pc::machine& machine_;
+  terminal_session& session_;
+  colour_pairs colours_;
+  screen_drawing screen_;
+  key_reader keys_;
+  std::deque<std::uint16_t> typed_;
+};
 
 }  // namespace
 
-int run_interactive(pc::machine& machine, const options& opts) {
-  pc::run_result result;
+outcome run_interactive(pc::machine& machine, const options& opts) {
+  std::optional<terminal_session> session;
   try {
-    terminal_session session(stdout, stdin);
-    try {
-      result = run_on_terminal(machine, opts, session);
-    } catch (const terminal_closed&) {
-      session.end();
-      std::fprintf(stderr,
-                   "foliant run: the terminal's input ended while the program waited for a key\n");
-      return hung_up_status;
-    } catch (const std::exception& e) {
-      session.end();
-      std::fprintf(stderr, "foliant run: the program stopped: %s\n", e.what());
-      return fault_status;
-    }
+    session.emplace(stdout, stdin);
   } catch (const terminal_error& e) {
-    std::fprintf(stderr,
-                 "foliant run: %s; for a run without a terminal give --keys SCRIPT and --dump\n",
-                 e.what());
-    return no_terminal_status;
+    return {outcome::kind::no_terminal, 0, 0, e.what()};
   }
-  if (result.reason == pc::stop_reason::fault) {
-    std::fprintf(stderr, "foliant run: the program stopped: %s\n", result.message.c_str());
-    return fault_status;
+  outcome result;
+  std::string last_screen;
+  try {
+    interactive_run run(machine, opts, *session);
+    result = run.run();
+    // Made while the terminal's description is still loaded; written once it is given back.
+    if (result.what != outcome::kind::hung_up)
+      last_screen = final_screen_text(screen_cells(machine), run.palette(), opts.no_blink);
+  } catch (const std::exception& e) {
+    result = {outcome::kind::fault, 0, 0, e.what()};
   }
-  return result.exit_code;
+  session->end();
+  std::fwrite(last_screen.data(), 1, last_screen.size(), stdout);
+  std::fflush(stdout);
+  return result;
 }
 
 }  // namespace terminal

@@ -1,6 +1,8 @@
-// Raw mode and the alternate screen are set here and nowhere else. A signal cannot run ncurses'
-// own clean-up safely, so the bytes that undo the set-up are prepared beforehand and the handler
-// only writes them, puts the saved terminal modes back and exits.
+// Raw mode and the alternate screen are set here and nowhere else. The first signal is only noted:
+// the run loop sees it between slices and ends in order, printing the last screen. A second one
+// means the loop is stuck (a host call that blocks); ncurses' own clean-up cannot run safely in a
+// handler, so the bytes that undo the set-up are prepared beforehand and the handler only writes
+// them, puts the saved terminal modes back and exits.
 #include "platform/terminal/terminal_session.h"
 
 #include <curses.h>
@@ -25,6 +27,7 @@ constexpr int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 // The state the signal handler and the exit hook read; written only while no signal can use it.
 struct restore_state {
   volatile std::sig_atomic_t active = 0;
+  volatile std::sig_atomic_t caught = 0;
   int fd = -1;
   termios modes{};
   bool have_modes = false;
@@ -56,6 +59,10 @@ void write_restore() {
 }
 
 extern "C" void on_signal(int signal) {
+  if (g_restore.caught == 0) {
+    g_restore.caught = signal;
+    return;
+  }
   write_restore();
   _exit(128 + signal);
 }
@@ -81,7 +88,18 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
   // Asked first through setupterm, which gives its memory back: newterm keeps some of its own
   // when it refuses a type.
   int error = 0;
-  if (setupterm(type, out_fd, &error) == OK) del_curterm(cur_term);
+  bool can_address = false;
+  if (setupterm(type, out_fd, &error) == OK) {
+    const char* cup = tigetstr("cup");
+    can_address = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+  }
+  if (error == 1 && !can_address) {
+    const char* name = type ? type : std::getenv("TERM");
+    throw terminal_error(std::string("terminal type \"") + (name ? name : "") +
+                         "\" cannot place the cursor, so the screen cannot be shown; set TERM to "
+                         "the terminal's type (for example xterm-256color)");
+  }
   set_escdelay(esc_delay_ms);
   screen_ = error == 1 ? newterm(type, out, in) : nullptr;
   if (screen_ == nullptr) {
@@ -93,6 +111,7 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
                          "\"; set TERM to the terminal's type (for example xterm-256color)");
   }
   set_term(screen_);
+  input_fd_ = fileno(in);
   raw();
   noecho();
   nonl();
@@ -109,8 +128,9 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
     std::atexit(on_exit_hook);
     hook_installed = true;
   }
+  g_restore.caught = 0;
   struct sigaction action {};
-  action.sa_handler = on_signal;
+  action.sa_handler = on_signal;  // no SA_RESTART: a wait for input ends at the signal
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < std::size(handled_signals); ++i)
     sigaction(handled_signals[i], &action, &g_restore.previous[i]);
@@ -136,5 +156,7 @@ void terminal_session::end() {
 }
 
 terminal_session::~terminal_session() { end(); }
+
+int terminal_session::signal_caught() { return g_restore.caught; }
 
 }  // namespace terminal

@@ -1,5 +1,6 @@
 // The terminal's lifetime: taken over for the alternate screen and raw keys, and given back on
-// every way out (the normal end, an exception, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT).
+// every way out (the normal end, an exception, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT). A signal
+// is only noted, so the run can end in order; a second one gives the terminal back and exits.
 #pragma once
 
 #include <cstdio>
@@ -19,7 +20,7 @@ class terminal_session {
  public:
   // Opens ncurses on the given streams (type nullptr: $TERM): alternate screen, raw mode (Ctrl-C
   // is a key), no echo, CR not turned into LF, keypad keys decoded, a short Esc delay. Throws
-  // terminal_error saying what is missing.
+  // terminal_error saying what is missing, also for a terminal that cannot place the cursor.
   terminal_session(std::FILE* out, std::FILE* in, const char* type = nullptr);
   ~terminal_session();
   terminal_session(const terminal_session&) = delete;
@@ -32,8 +33,14 @@ class terminal_session {
   // redefined colours.
   void restore_colours_on_exit();
 
+  int input_fd() const { return input_fd_; }
+
+  // The signal that asked the run to end (SIGTERM, SIGHUP, SIGINT, SIGQUIT), or 0.
+  static int signal_caught();
+
  private:
   ::screen* screen_ = nullptr;
+  int input_fd_ = -1;
 };
 
 }  // namespace terminal

@@ -114,10 +114,10 @@ TEST_F(foliant_commands, cp437_documents_and_extracts_keep_their_bytes) {
   auto built =
       run({"build", "--encoding", "cp437", "--title-file", "title.txt", "doc.txt", "-o", "A.EXE"});
   ASSERT_EQ(built.status, 0) << built.err;
-  auto extracted = run({"extract", "--encoding", "cp437", "A.EXE"});
+  auto extracted = run({"extract", "--encoding", "cp437", "A.EXE", "-o", "out"});
   ASSERT_EQ(extracted.status, 0) << extracted.err;
-  EXPECT_EQ(read_text(dir / "document.txt"), raw);
-  EXPECT_EQ(read_text(dir / "title.txt"), "\x80\x81\r\n");
+  EXPECT_EQ(read_text(dir / "out/document.txt"), raw);
+  EXPECT_EQ(read_text(dir / "out/title.txt"), "\x80\x81\r\n");
 }
 
 TEST_F(foliant_commands, crlf_sources_build_the_same_file_as_lf_sources) {

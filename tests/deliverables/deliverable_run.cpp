@@ -6,7 +6,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 
 namespace deliverables_test {
 namespace {
@@ -23,19 +24,6 @@ std::filesystem::path fresh_folder() {
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,7 +62,8 @@ std::string deliverable_run::row(int r) const {
   auto memory = machine_->memory();
   std::string out;
   for (int c = 0; c < pc::screen_columns; ++c)
-    append_utf8(out, cp437::glyph(memory[pc::screen_address + 2 * (r * pc::screen_columns + c)]));
+    cp437::append_utf8(out,
+                       cp437::glyph(memory[pc::screen_address + 2 * (r * pc::screen_columns + c)]));
   std::size_t end = out.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : out.substr(0, end + 1);
 }

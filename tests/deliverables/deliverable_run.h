@@ -42,9 +42,6 @@ class deliverable_run {
   pc::run_result last_;
 };
 
-// A character as UTF-8, appended.
-void append_utf8(std::string& out, char32_t c);
-
 // The whole of a file, as bytes.
 std::string file_bytes(const std::filesystem::path& path);
 

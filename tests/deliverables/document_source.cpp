@@ -6,7 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "document/cp437.h"
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 #include "tests/deliverables/deliverable_run.h"
 
 namespace deliverables_test {
@@ -104,7 +105,7 @@ std::string shown_text(const std::string& line) {
     }
     auto byte = cp437::from_unicode(next_character(line, i));
     if (!byte) throw std::runtime_error("a character with no code page 437 byte");
-    append_utf8(out, cp437::glyph(*byte));
+    cp437::append_utf8(out, cp437::glyph(*byte));
   }
   std::size_t end = out.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : out.substr(0, end + 1);

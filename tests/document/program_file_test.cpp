@@ -8,11 +8,13 @@
 #include <algorithm>
 
 #include "bytes.h"
+#include "document/builder.h"
 #include "document/segment_limits.h"
 
 namespace {
 
 namespace layout = viewer_layout;
+using document::text_encoding;
 
 std::size_t at(std::uint32_t position) { return 64 + position - 0x0100; }
 
@@ -127,10 +129,13 @@ TEST(program_file, build_refuses_broken_documents_with_their_place) {
 }
 
 TEST(program_file, build_keeps_warnings_apart_from_errors) {
-  auto built = document::build_program(bytes("t"), bytes("a ~Fz\r\n"));
-  ASSERT_EQ(built.text_warnings.size(), 1u);
-  EXPECT_EQ(built.text_warnings[0].line, 1);
-  EXPECT_EQ(built.text_warnings[0].column, 3);
+  auto built = document::build_program(bytes("t"), bytes("a ~Fz\r\n"), text_encoding::cp437);
+  ASSERT_TRUE(built.built());
+  ASSERT_EQ(built.diagnostics.size(), 1u);
+  EXPECT_EQ(built.diagnostics[0].input, document::build_input::document);
+  EXPECT_EQ(built.diagnostics[0].problem.kind, document::severity::warning);
+  EXPECT_EQ(built.diagnostics[0].problem.line, 1);
+  EXPECT_EQ(built.diagnostics[0].problem.column, 3);
   EXPECT_EQ(document::read_program_file(built.file).text, bytes("a ~Fz\r\n"));
 }
 
@@ -139,21 +144,22 @@ TEST(program_file, minimum_extra_of_0x1a_is_raised_by_one_paragraph) {
   std::size_t smallest = layout::text - 0x0100 + 6;
   std::size_t paragraphs = 4096 - 0xF1A;
   while (paragraphs * 16 < smallest) paragraphs += 256;
-  auto built = document::build_program({}, text_for_image(paragraphs * 16));
+  auto built = document::build_program({}, text_for_image(paragraphs * 16), text_encoding::cp437);
   ASSERT_EQ(built.file.size(), 64 + paragraphs * 16);
   EXPECT_EQ(document::decode_mz_header(built.file).minimum_extra, 4096 - paragraphs + 1);
   EXPECT_EQ(std::count(built.file.begin(), built.file.begin() + 64, 0x1A), 0);
-  EXPECT_TRUE(built.file_warnings.empty());
+  EXPECT_TRUE(built.diagnostics.empty());
   EXPECT_NO_THROW(document::read_program_file(built.file));
 }
 
 TEST(program_file, warns_when_the_page_count_is_0x1a) {
   // 26 pages: files of 12801 to 13312 bytes.
-  auto built = document::build_program({}, text_for_image(13000 - 64));
+  auto built = document::build_program({}, text_for_image(13000 - 64), text_encoding::cp437);
   ASSERT_EQ(built.file.size(), 13000u);
   ASSERT_EQ(built.file[4], 0x1A);
-  ASSERT_EQ(built.file_warnings.size(), 1u);
-  const auto& message = built.file_warnings[0].message;
+  ASSERT_EQ(built.diagnostics.size(), 1u);
+  EXPECT_EQ(built.diagnostics[0].input, document::build_input::program_file);
+  const auto& message = built.diagnostics[0].problem.message;
   EXPECT_NE(message.find("TYPE"), std::string::npos) << message;
   EXPECT_NE(message.find("200 bytes shorter or 313 bytes longer"), std::string::npos) << message;
 }
@@ -161,12 +167,11 @@ TEST(program_file, warns_when_the_page_count_is_0x1a) {
 TEST(program_file, warns_when_the_last_page_holds_0x1a_bytes) {
   std::size_t file_size = 26;
   while (file_size < 64 + layout::text - 0x0100 + 6) file_size += 512;
-  auto built = document::build_program({}, text_for_image(file_size - 64));
+  auto built = document::build_program({}, text_for_image(file_size - 64), text_encoding::cp437);
   ASSERT_EQ(built.file[2], 0x1A);
-  ASSERT_EQ(built.file_warnings.size(), 1u);
-  EXPECT_NE(built.file_warnings[0].message.find("1 byte shorter or 1 byte longer"),
-            std::string::npos)
-      << built.file_warnings[0].message;
+  ASSERT_EQ(built.diagnostics.size(), 1u);
+  const auto& message = built.diagnostics[0].problem.message;
+  EXPECT_NE(message.find("1 byte shorter or 1 byte longer"), std::string::npos) << message;
 }
 
 struct refusal_case {

@@ -2,7 +2,14 @@
 // files and commands.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +22,7 @@ namespace {
 using pc::dos_files;
 using pc::dos_result;
 
-constexpr std::uint16_t write_fault = 0x1D;
+constexpr std::uint16_t not_ready = 0x15;
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -133,40 +140,147 @@ TEST_F(device_test, a_printer_command_gets_one_stream_per_handle) {
   EXPECT_EQ(read_host(starts), "started\n") << "one command for the whole handle";
 }
 
-TEST_F(device_test, a_printer_command_that_ends_early_is_a_write_fault_not_a_crash) {
-  auto files = machine_files({"|true", "", ""});
-  dos_result h = files->open("LPT1", 1);
-  ASSERT_TRUE(h.ok);
-  const std::string block(60000, 'x');
-  bool faulted = false;
-  for (int i = 0; i < 20 && !faulted; ++i) {
-    dos_result written = files->write(h.value, bytes_of(block));
-    if (!written.ok) {
-      EXPECT_EQ(written.value, write_fault);
-      faulted = true;
+// A printer that does not take the bytes is off line: the write answers "not ready", later writes
+// too, one warning names the port, and the handle still closes, all within a bounded time. Writes
+// are large enough to fill any pipe, so a command that does not read is found out.
+TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_bounded_time) {
+  struct row {
+    const char* name;
+    std::function<std::string()> prepare;  // the LPT1 target
+    bool takes_the_bytes;
+    std::size_t block = 60000;
+  };
+  int idle_reader = -1;
+  const std::vector<row> rows = {
+      {"a symbolic link planted as LPT1.OUT",
+       [&] {
+         write_host(sentinel / "victim.txt", "keep");
+         fs::create_symlink(sentinel / "victim.txt", drive / "LPT1.OUT");
+         return std::string();
+       },
+       false},
+      {"a hard link planted as LPT1.OUT",
+       [&] {
+         write_host(sentinel / "victim.txt", "keep");
+         fs::create_hard_link(sentinel / "victim.txt", drive / "LPT1.OUT");
+         return std::string();
+       },
+       false},
+      {"a FIFO planted as LPT1.OUT",
+       [&] {
+         mkfifo((drive / "LPT1.OUT").c_str(), 0644);
+         return std::string();
+       },
+       false},
+      {"a folder named LPT1.OUT",
+       [&] {
+         fs::create_directory(drive / "LPT1.OUT");
+         return std::string();
+       },
+       false},
+      {"a FIFO that nobody reads",
+       [&] {
+         mkfifo((printed / "fifo").c_str(), 0644);
+         return (printed / "fifo").string();
+       },
+       false},
+      {"a FIFO whose reader stops reading",
+       [&] {
+         mkfifo((printed / "fifo").c_str(), 0644);
+         idle_reader = open((printed / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+         return (printed / "fifo").string();
+       },
+       false},
+      {"a folder", [&] { return printed.string(); }, false},
+      {"|false", [] { return std::string("|false"); }, false},
+      {"|sleep that never reads", [] { return std::string("|sleep 100"); }, false},
+      {"|sleep that never reads, for a short text",
+       [] { return std::string("|sleep 100"); },
+       true,
+       100},
+      {"a missing command", [] { return std::string("|no_such_command_for_foliant"); }, false},
+      {"the port's own file", [] { return std::string(); }, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TearDown();
+    SetUp();
+    std::string target = r.prepare();
+    const std::string sentinel_before = snapshot(sentinel);
+    const std::string block(r.block, 'x');
+    const auto started = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    {
+      auto files = machine_files({target, "", ""});
+      dos_result h = files->open("LPT1", 1);
+      ASSERT_TRUE(h.ok);
+      std::optional<dos_result> refused;
+      for (int i = 0; i < 20 && !refused; ++i) {
+        dos_result written = files->write(h.value, bytes_of(block));
+        if (!written.ok) refused = written;
+      }
+      if (r.takes_the_bytes) {
+        EXPECT_FALSE(refused);
+      } else {
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->value, not_ready);
+        EXPECT_EQ(files->write(h.value, bytes_of("more")).value, not_ready) << "stays off line";
+      }
+      EXPECT_TRUE(files->close(h.value).ok);
     }
+    std::string warnings = testing::internal::GetCapturedStderr();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(60)) << "a printer holds the machine only a bounded time";
+    if (idle_reader >= 0) close(idle_reader);
+    idle_reader = -1;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = warnings.find("foliant run: ", at)) != std::string::npos; ++at)
+      ++lines;
+    if (r.takes_the_bytes && r.block > 100) {
+      EXPECT_EQ(warnings, "");
+      EXPECT_EQ(read_host(drive / "LPT1.OUT"), std::string(20 * r.block, 'x'));
+    } else {
+      EXPECT_EQ(lines, 1u) << warnings;
+      EXPECT_NE(warnings.find("LPT1"), std::string::npos) << warnings;
+    }
+    EXPECT_EQ(snapshot(sentinel), sentinel_before);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "no SIGPIPE left behind";
   }
-  EXPECT_TRUE(faulted) << "the pipe has no reader";
-  EXPECT_EQ(files->write(h.value, bytes_of("more")).value, write_fault) << "stays broken";
-  EXPECT_TRUE(files->close(h.value).ok);
-  sigset_t pending;
-  sigpending(&pending);
-  EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "no SIGPIPE left behind";
 }
 
-TEST_F(device_test, a_printer_file_that_cannot_be_made_is_a_write_fault) {
-  auto files = machine_files({(printed / "no such folder" / "lpt1.out").string(), "", ""});
+TEST_F(device_test, a_printer_command_starts_only_at_the_first_byte) {
+  const fs::path started = printed / "started";
+  auto files = machine_files({"|touch '" + started.string() + "'; sleep 100", "", ""});
+  const auto begun = std::chrono::steady_clock::now();
   dos_result h = files->open("LPT1", 1);
   ASSERT_TRUE(h.ok);
-  dos_result written = files->write(h.value, bytes_of("lost"));
-  EXPECT_FALSE(written.ok);
-  EXPECT_EQ(written.value, write_fault);
+  EXPECT_TRUE(files->close(h.value).ok);
+  EXPECT_EQ(files->write(4, {}).value, 0) << "no bytes start nothing either";
+  files.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(4))
+      << "nothing waited for a command";
+  EXPECT_FALSE(fs::exists(started));
 }
 
-TEST_F(device_test, a_printer_with_no_target_swallows_the_bytes) {
+TEST_F(device_test, printers_write_their_own_files_in_the_drive_folder_by_default) {
   auto files = machine_files({"", "", ""});
-  EXPECT_EQ(files->write(4, bytes_of("gone")).value, 4);
+  EXPECT_EQ(files->write(4, bytes_of("prn\r\n")).value, 5);
+  dos_result lpt2 = files->create("LPT2", 0);
+  ASSERT_TRUE(lpt2.ok);
+  EXPECT_EQ(files->write(lpt2.value, bytes_of(raw_text)).value, raw_text.size());
+  files.reset();
+  EXPECT_EQ(read_host(drive / "LPT1.OUT"), "prn\r\n");
+  EXPECT_EQ(read_host(drive / "LPT2.OUT"), raw_text);
+  EXPECT_FALSE(fs::exists(drive / "LPT3.OUT"));
   EXPECT_EQ(snapshot(printed), "");
+  // As a device name, the file is out of the program's reach.
+  files = machine_files({"", "", ""});
+  dos_result opened = files->open("LPT1.OUT", 0);
+  ASSERT_TRUE(opened.ok);
+  std::uint8_t buffer[8];
+  EXPECT_EQ(files->read(opened.value, buffer).value, 0);
 }
 
 }  // namespace

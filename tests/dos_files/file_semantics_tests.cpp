@@ -254,6 +254,20 @@ TEST_F(file_semantics_test, a_fifo_in_the_drive_is_refused_without_waiting) {
   EXPECT_EQ(files->create("PIPE", 0).value, access_denied);
 }
 
+TEST_F(file_semantics_test, a_file_with_a_second_name_is_read_but_never_written) {
+  write_host(sentinel / "victim.txt", "keep");
+  fs::create_hard_link(sentinel / "victim.txt", drive / "LINKED.TXT");
+  const std::string sentinel_before = snapshot(sentinel);
+  EXPECT_EQ(files->create("LINKED.TXT", 0).value, access_denied);
+  EXPECT_EQ(files->open("LINKED.TXT", 1).value, access_denied);
+  EXPECT_EQ(files->open("LINKED.TXT", 2).value, access_denied);
+  std::uint16_t h = handle_of(files->open("LINKED.TXT", 0));
+  std::uint8_t buffer[8];
+  EXPECT_EQ(files->read(h, buffer).value, 4);
+  files->close(h);
+  EXPECT_EQ(snapshot(sentinel), sentinel_before);
+}
+
 TEST_F(file_semantics_test, open_of_a_missing_file_makes_nothing) {
   EXPECT_EQ(files->open("MISSING.TXT", 2).value, 0x02);
   EXPECT_FALSE(fs::exists(drive / "MISSING.TXT"));

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "document/builder.h"
 #include "document/encoding.h"
 #include "document/program_file.h"
-#include "document/validation.h"
+#include "document/title_field.h"
 #include "platform/pc/machine.h"
 #include "tests/properties/view_model.h"
 #include "viewer/viewer_layout.h"
@@ -131,33 +132,25 @@ void check_input(std::span<const std::uint8_t> input) {
   for (std::size_t i = 0; i < repeats && text_source.size() < 0x12000; ++i)
     text_source.insert(text_source.end(), once.begin(), once.end());
 
+  auto result = document::build_program(title_source, text_source, encoding);
+  bool refused = false;
+  for (const auto& [input, problem] : result.diagnostics) {
+    check_refusal(input == document::build_input::title      ? "the title"
+                  : input == document::build_input::document ? "the document"
+                                                             : "the program file",
+                  problem);
+    refused = refused || problem.kind == document::severity::error;
+  }
+  if (refused != !result.built()) fail("the builder's errors and its program file disagree");
+  if (!result.built()) return;
+
+  // What the builder should have made of the sources, to compare the file against.
   auto title = document::decode_title(title_source, encoding);
-  for (const auto& problem : title.errors) check_refusal("the title", problem);
-  if (!title.errors.empty()) return;
-  document::title_field field;
-  try {
-    field = document::make_title_field(title.bytes);
-  } catch (const document::build_error& error) {
-    check_refusal("the title", error.as_diagnostic());
-    return;
-  }
   auto text = document::decode_document(text_source, encoding);
-  for (const auto& problem : text.errors) check_refusal("the document's encoding", problem);
-  if (!text.errors.empty()) return;
-  auto problems = document::validate_document(text.bytes);
-  for (const auto& problem : problems) check_refusal("the document", problem);
-  bool refused = document::has_errors(problems);
-
-  document::built_program built;
-  try {
-    built = document::build_program(title.bytes, text.bytes);
-  } catch (const document::build_error& error) {
-    check_refusal("the build", error.as_diagnostic());
-    if (!refused) fail("validation found no error, yet the build refused: " + error.message());
-    return;
-  }
-  if (refused) fail("the build accepted a document that validation refused");
-
+  if (!title.errors.empty() || !text.errors.empty())
+    fail("the builder built from undecodable sources");
+  document::title_field field = document::make_title_field(title.bytes);
+  const document::build_result& built = result;
   document::program_contents back;
   try {
     back = document::read_program_file(built.file);

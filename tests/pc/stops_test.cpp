@@ -1,6 +1,9 @@
 // The ways a run stops besides ending and waiting: bad code, memory that is not there, a hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "tests/pc/test_program.h"
 
 namespace {
@@ -49,6 +52,58 @@ TEST(run_stops, an_endless_loop_ends_at_the_budget) {
   EXPECT_NE(result.message.find("budget of 100000"), std::string::npos) << result.message;
   EXPECT_NE(result.message.find(at_psp(m, 0x0100)), std::string::npos) << result.message;
   EXPECT_EQ(m.stats().instructions, 100'000u);
+}
+
+// A front end that runs in slices sees the same budget as one run: the slices that return early add
+// up, and the hang is reported at the same instruction.
+TEST(run_stops, slices_share_one_budget) {
+  pc::options opts;
+  opts.instruction_budget = 100'000;
+  pc::machine m(opts);
+  m.load(pc_test::wrap_in_mz(pc_test::program_image("endless_loop")));
+  int early_returns = 0;
+  std::optional<pc::run_result> result;
+  while (!(result = m.run_slice(30'000))) ++early_returns;
+  EXPECT_EQ(early_returns, 3);
+  ASSERT_EQ(result->reason, pc::stop_reason::fault);
+  EXPECT_NE(result->message.find("budget of 100000"), std::string::npos) << result->message;
+  EXPECT_EQ(m.stats().instructions, 100'000u);
+}
+
+// A stop inside a slice is reported as run() reports it, and each stretch between key waits has
+// a budget of its own: a budget that holds the longest stretch, but not all of them, is enough.
+TEST(run_stops, a_slice_stops_at_a_key_wait_and_the_budget_starts_again) {
+  pc_test::service_program p;
+  for (int i = 0; i < 3; ++i) p.add(pc_test::int16(0x00));
+  std::uint64_t longest = 0, total = 0;
+  {
+    pc::machine reference;
+    reference.load(p.file());
+    for (int key = 0; key <= 3; ++key) {
+      std::uint64_t before = reference.stats().instructions;
+      reference.run();
+      longest = std::max(longest, reference.stats().instructions - before);
+      reference.push_key(0x1C0D);
+    }
+    total = reference.stats().instructions;
+  }
+  ASSERT_LT(longest, total);
+
+  pc::options opts;
+  // The int 16h that waited runs once more when its key is there, and that run is spent too.
+  opts.instruction_budget = longest + 1;
+  pc::machine m(opts);
+  m.load(p.file());
+  std::uint64_t early_returns = 0;
+  for (int key = 0; key <= 3; ++key) {
+    std::optional<pc::run_result> result;
+    while (!(result = m.run_slice(5))) ++early_returns;
+    auto wanted = key < 3 ? pc::stop_reason::waiting : pc::stop_reason::ended;
+    ASSERT_EQ(result->reason, wanted) << "stretch " << key << ": " << result->message;
+    m.push_key(0x1C0D);
+  }
+  EXPECT_GE(early_returns, total / 5 - 4) << "slices of 5 return early";
+  EXPECT_EQ(m.stats().instructions, total);
 }
 
 TEST(run_stops, no_program_loaded) {

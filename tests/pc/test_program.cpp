@@ -20,7 +20,7 @@ std::uint16_t word_at(std::span<const std::uint8_t> memory, std::uint32_t at) {
 
 namespace {
 
-constexpr std::size_t row_size = 12;
+constexpr std::size_t row_size = 18;
 
 }  // namespace
 
@@ -86,6 +86,9 @@ std::vector<std::uint8_t> service_program::file() const {
     put_word(table, i * row_size + 4, calls_[i].bx);
     put_word(table, i * row_size + 6, calls_[i].cx);
     put_word(table, i * row_size + 8, calls_[i].dx);
+    put_word(table, i * row_size + 12, calls_[i].si);
+    put_word(table, i * row_size + 14, calls_[i].di);
+    put_word(table, i * row_size + 16, calls_[i].bp);
   }
   image.insert(image.end(), table.begin(), table.end());
   image.insert(image.end(), data_.begin(), data_.end());
@@ -95,8 +98,9 @@ std::vector<std::uint8_t> service_program::file() const {
 call service_program::result(const pc::machine& m, std::size_t row) const {
   std::uint32_t at = pc::linear(m.psp_segment(), std::uint16_t(table_offset() + row * row_size));
   auto memory = m.memory();
-  return {word_at(memory, at),     word_at(memory, at + 2), word_at(memory, at + 4),
-          word_at(memory, at + 6), word_at(memory, at + 8), word_at(memory, at + 10)};
+  return {word_at(memory, at),      word_at(memory, at + 2),  word_at(memory, at + 4),
+          word_at(memory, at + 6),  word_at(memory, at + 8),  word_at(memory, at + 10),
+          word_at(memory, at + 12), word_at(memory, at + 14), word_at(memory, at + 16)};
 }
 
 std::span<const std::uint8_t> service_program::data(const pc::machine& m, std::uint16_t offset,

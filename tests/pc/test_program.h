@@ -28,6 +28,7 @@ struct call {
   std::uint16_t interrupt = 0;
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
   std::uint16_t flags = 0;  // as the call left them
+  std::uint16_t si = 0, di = 0, bp = 0;
 };
 
 // The service_calls program with a table of calls and data areas after it.

@@ -78,6 +78,49 @@ std::vector<std::uint8_t> mz_program(const std::vector<std::uint8_t>& code) {
   return file;
 }
 
+// Writes two letters with the BIOS teletype, then loops for ever without waiting for a key.
+const std::vector<std::uint8_t> runaway_loop = {0xB4, 0x0E, 0xB0, 0x48, 0xCD, 0x10,  // 'H'
+                                                0xB0, 0x49, 0xCD, 0x10,              // 'I'
+                                                0xEB, 0xFE};                         // jmp $
+
+std::string trimmed(std::string line) {
+  for (;;) {
+    if (!line.empty() && line.back() == ' ')
+      line.pop_back();
+    else if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\xC2\xA0") == 0)
+      line.resize(line.size() - 2);  // U+00A0, the glyph of the 0xFF blank
+    else
+      return line;
+  }
+}
+
+// The screen of a headless run, as `--dump text` prints it: 25 rows.
+std::vector<std::string> headless_screen(const std::string& program, const std::string& keys) {
+  std::string command = shell_quoted(FOLIANT_PATH) + " run " + shell_quoted(program) +
+                        " --dump text" + (keys.empty() ? "" : " --keys " + shell_quoted(keys));
+  std::vector<std::string> rows;
+  std::istringstream in(terminal_test::command_output(command));
+  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
+  return rows;
+}
+
+// Where the lines of block stand in lines one after another, or npos.
+std::size_t find_block(const std::vector<std::string>& lines,
+                       const std::vector<std::string>& block) {
+  if (block.empty() || lines.size() < block.size()) return std::string::npos;
+  for (std::size_t at = 0; at + block.size() <= lines.size(); ++at)
+    if (std::equal(block.begin(), block.end(), lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](const std::string& b, const std::string& l) { return b == trimmed(l); }))
+      return at;
+  return std::string::npos;
+}
+
+std::size_t find_line(const std::vector<std::string>& lines, const std::string& text) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) return i;
+  return std::string::npos;
+}
+
 class foliant_run : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +164,7 @@ class foliant_run : public ::testing::Test {
 TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
   std::string text = test_document();
   write_program("TEST.EXE", document::build_program_file(bytes_of("FOLIANT TEST"), bytes_of(text)));
-  tmux_session tmux(dir_, 100, 30);
+  tmux_session tmux(dir_, 80, 25);
   start(tmux, "TEST.EXE");
 
   ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
@@ -137,10 +180,17 @@ TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
   ASSERT_TRUE(tmux.wait_for_row(24, status_row(23, 1)));
   EXPECT_EQ(tmux.screen()[1], "Row 23 ╔═╗ ☺ ░▒▓");
 
-  // Too small, then large enough again.
+  // Too small, then larger than the screen: centred, the rows around it blank.
   tmux.tmux("resize-window -t e2e -x 60 -y 20");
-  EXPECT_TRUE(tmux.wait_for_row(0, "FOLIANT needs 80 x 25; this terminal is 60 x 20"));
+  EXPECT_TRUE(tmux.wait_for_row(0, "FOLIANT needs 80 x 24; this terminal is 60 x 20"));
   tmux.tmux("resize-window -t e2e -x 100 -y 30");
+  ASSERT_TRUE(tmux.wait_for_row(26, std::string(10, ' ') + status_row(23, 1)));
+  screen = tmux.screen();
+  EXPECT_EQ(screen[1], "");
+  EXPECT_EQ(screen[3], std::string(10, ' ') + "Row 23 ╔═╗ ☺ ░▒▓");
+  EXPECT_EQ(screen[27], "");
+  EXPECT_EQ(tmux.format("#{cursor_y},#{cursor_x}"), "26,89");
+  tmux.tmux("resize-window -t e2e -x 80 -y 25");
   ASSERT_TRUE(tmux.wait_for_row(24, status_row(23, 1)));
 
   tmux.keys("F1");
@@ -166,6 +216,205 @@ TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("exit=0"));
   expect_terminal_given_back(tmux);
+}
+
+// The size most terminal windows open at: the title row is left out, the rest works as at 80 x 25.
+// After Esc the last page stays on the normal screen, title row included, as DOS leaves it.
+TEST_F(foliant_run, an_80_by_24_window_reads_the_guide_and_keeps_the_last_page) {
+  std::vector<std::string> first = headless_screen(GUIDE_PATH, "");
+  std::vector<std::string> second = headless_screen(GUIDE_PATH, "PgDn");
+  std::vector<std::string> after_esc = headless_screen(GUIDE_PATH, "PgDn Esc");
+  ASSERT_EQ(first.size(), 25u);
+  ASSERT_EQ(second.size(), 25u);
+  ASSERT_EQ(after_esc.size(), 25u);
+
+  tmux_session tmux(dir_, 80, 24);
+  start(tmux, shell_quoted(GUIDE_PATH));
+  ASSERT_TRUE(tmux.wait_for_row(23, status_row(1, 1)));
+  EXPECT_EQ(trimmed(tmux.screen()[0]), first[1]) << "the terminal's top row is PC row 1";
+  tmux.keys("NPage");
+  ASSERT_TRUE(tmux.wait_for_row(23, status_row(23, 1)));
+  auto screen = tmux.screen();
+  for (int r = 0; r < 23; ++r) EXPECT_EQ(trimmed(screen[r]), second[r + 1]) << "row " << r;
+
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("exit=0"));
+  while (!after_esc.empty() && after_esc.back().empty()) after_esc.pop_back();
+  std::vector<std::string> history = tmux.history();
+  std::size_t page = find_block(history, after_esc);
+  EXPECT_NE(page, std::string::npos) << "the last page, title row first, is not in the history";
+  EXPECT_LT(page, find_line(history, "exit=0")) << "the page comes before the shell goes on";
+  expect_terminal_given_back(tmux);
+}
+
+// Keys typed faster than the program reads them, more than the keyboard buffer's 15, all arrive
+// in order.
+TEST_F(foliant_run, keys_typed_ahead_are_all_taken) {
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("TYPED AHEAD"), bytes_of(test_document())));
+  tmux_session tmux(dir_, 80, 25);
+  start(tmux, "TEST.EXE");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+  std::string downs;
+  for (int i = 0; i < 30; ++i) downs += " Down";
+  tmux.keys(downs + " Up");
+  EXPECT_TRUE(tmux.wait_for_row(24, status_row(30, 1)));
+  tmux.keys("Escape");
+  EXPECT_TRUE(tmux.wait_for_text("exit=0"));
+}
+
+// tmux sends the keypad in application mode, the keys a PC keypad has with Num Lock on: the scan
+// code of the key's place, with the digit. With Num Lock off the keypad sends the editing keys'
+// sequences (keypad 3 as PgDn's ESC [ 6 ~), and keypad 5 one the PC does not report (ESC [ E).
+TEST_F(foliant_run, keypad_keys_with_num_lock_on_and_off) {
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("KEYPAD"), bytes_of(test_document())));
+  tmux_session tmux(dir_, 80, 25);
+  start(tmux, "TEST.EXE");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+  struct row {
+    const char* keys;  // tmux's key names, or -H and the bytes
+    int top_line;      // the status row's Row afterwards
+  };
+  const row at_a_page[] = {
+      {"KP3", 23},             // PgDn
+      {"KP2", 24},             // Down
+      {"KP8", 23},             // Up
+      {"KP9", 1},              // PgUp
+      {"-H 1b 5b 36 7e", 23},  // keypad 3, Num Lock off
+      {"-H 1b 5b 45", 23},     // keypad 5, Num Lock off, does nothing
+      {"KP8", 22},             // Up
+      {"KP7", 1},              // Home
+  };
+  for (const row& r : at_a_page) {
+    SCOPED_TRACE(r.keys);
+    tmux.keys(r.keys);
+    ASSERT_TRUE(tmux.wait_for_row(24, status_row(r.top_line, 1)));
+  }
+
+  // At the F prompt the digits are typed; Num Lock off types nothing.
+  tmux.keys("F");
+  ASSERT_TRUE(tmux.wait_for_row(24, "Enter string:"));
+  tmux.type("Row ");
+  tmux.keys("KP4");
+  tmux.keys("-H 1b 5b 36 7e");
+  tmux.keys("-H 1b 5b 45");
+  tmux.keys("KP5");
+  ASSERT_TRUE(tmux.wait_for_row(24, "Enter string:  Row 45"));
+  tmux.keys("KPEnter");
+  ASSERT_TRUE(tmux.wait_for_row(24, status_row(45, 1)));
+  EXPECT_EQ(tmux.screen()[1], "Row 45");
+  tmux.keys("Escape");
+  EXPECT_TRUE(tmux.wait_for_text("exit=0"));
+}
+
+// Ctrl+] ends the run at once, whether the program waits for a key (which it never gets) or
+// loops without ever asking for one; the last screen stays.
+TEST_F(foliant_run, the_host_key_ends_the_run_whatever_the_program_does) {
+  struct row {
+    const char* name;
+    std::vector<std::uint8_t> code;
+    const char* last_line;  // the program's screen, left on the normal screen
+  };
+  const row rows[] = {
+      {"a runaway loop", runaway_loop, "HI"},
+      {"waiting for a key, which would be its exit code",
+       {0xB4, 0x0E, 0xB0, 0x4B, 0xCD, 0x10,  // 'K'
+        0xB4, 0x00, 0xCD, 0x16, 0x88, 0xE0, 0xB4, 0x4C, 0xCD, 0x21},
+       "K"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    write_program("HOSTKEY.EXE", mz_program(r.code));
+    tmux_session tmux(dir_, 80, 25);
+    start(tmux, "HOSTKEY.EXE");
+    ASSERT_TRUE(tmux.wait_for_row(0, r.last_line));
+    ASSERT_EQ(tmux.format("#{alternate_on}"), "1");
+    tmux.keys("C-]");
+    ASSERT_TRUE(tmux.wait_for_text("exit=130"));
+    std::vector<std::string> history = tmux.history();
+    std::size_t message = find_line(history, "foliant run: ended by Ctrl+]");
+    EXPECT_NE(message, std::string::npos);
+    std::size_t page = find_block(history, {r.last_line});
+    EXPECT_NE(page, std::string::npos) << "the last screen is not on the normal screen";
+    EXPECT_LT(page, message);
+    expect_terminal_given_back(tmux);
+  }
+}
+
+// Bytes the terminal was sent, as a recording of the pane shows them.
+bool holds_in_order(const std::string& bytes, const std::vector<std::string>& parts,
+                    std::size_t from) {
+  for (const std::string& part : parts) {
+    from = bytes.find(part, from);
+    if (from == std::string::npos) return false;
+    from += part.size();
+  }
+  return true;
+}
+
+// A 256-colour xterm gets the PC's own colours as colours 16 to 31; every way out puts the
+// terminal's colours back (oc) and the keypad out of application mode (rmkx) before the shell
+// goes on.
+TEST_F(foliant_run, the_palette_and_the_keypad_mode_are_put_back_on_every_way_out) {
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("PALETTE"), bytes_of(test_document())));
+  write_program("END.EXE", mz_program({0xB4, 0x00, 0xCD, 0x16, 0xCD, 0xFE}));  // a fault
+  struct row {
+    const char* name;
+    const char* program;
+    const char* keys;  // none: SIGTERM
+    const char* status_line;
+  };
+  const row rows[] = {
+      {"Esc", "TEST.EXE", "Escape", "exit=0"},
+      {"the host key", "TEST.EXE", "C-]", "exit=130"},
+      {"a fault", "END.EXE", "x", "exit=3"},
+      {"SIGTERM", "TEST.EXE", nullptr, "exit=143"},
+  };
+  const std::string palette_set = "\x1b]4;31;rgb:FF/FF/FF";  // the last colour defined
+  const std::string keypad_on = "\x1b[?1h\x1b=";
+  const std::string colours_back = "\x1b]104\x07", keypad_off = "\x1b[?1l\x1b>";
+  const std::string alternate_off = "\x1b[?1049l";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::path recording = dir_ / "recording";
+    fs::remove(recording);
+    tmux_session tmux(dir_, 80, 25, "xterm-256color");
+    tmux.record_output(recording);
+    start(tmux, r.program);
+    ASSERT_TRUE(tmux.wait_for([&](const auto&) { return tmux.format("#{alternate_on}") == "1"; },
+                              "the alternate screen"));
+    if (r.program == std::string("TEST.EXE")) {
+      ASSERT_TRUE(tmux.wait_for_text("Row=0001"));
+    }
+    if (r.keys) {
+      tmux.keys(r.keys);
+    } else {
+      std::string pid = terminal_test::command_output("pgrep -P " + tmux.format("#{pane_pid}") +
+                                                      " -f 'run TEST.EXE'");
+      ASSERT_FALSE(pid.empty());
+      ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    }
+    ASSERT_TRUE(tmux.wait_for_text(r.status_line));
+    ASSERT_TRUE(tmux.wait_for_text("modes-noted"));
+    std::string bytes;
+    ASSERT_TRUE(tmux.wait_for(
+        [&](const auto&) {
+          bytes = read_file(recording);
+          return bytes.find(r.status_line) != std::string::npos;
+        },
+        "the recording of leaving the alternate screen"));
+    std::size_t defined = bytes.rfind(palette_set);
+    ASSERT_NE(defined, std::string::npos) << "the PC palette was never defined";
+    EXPECT_TRUE(holds_in_order(bytes, {colours_back, r.status_line}, defined))
+        << "colours not put back";
+    std::size_t keypad = bytes.rfind(keypad_on);
+    ASSERT_NE(keypad, std::string::npos);
+    EXPECT_TRUE(holds_in_order(bytes, {keypad_off, r.status_line}, keypad))
+        << "keypad left in application mode";
+    EXPECT_TRUE(holds_in_order(bytes, {alternate_off, r.status_line}, defined));
+  }
 }
 
 TEST_F(foliant_run, ctrl_c_is_a_key_for_the_program) {
@@ -310,43 +559,56 @@ TEST_F(foliant_run, without_a_usable_terminal_it_says_what_to_do) {
   write_program("TEST.EXE",
                 document::build_program_file(bytes_of("REFUSED"), bytes_of(test_document())));
   struct row {
+    const char* type;
     const char* command;
     const char* message;
   };
   const row rows[] = {
-      {"run TEST.EXE < /dev/null > /dev/null",
+      {"xterm", "run TEST.EXE < /dev/null > /dev/null",
        "foliant run: needs a terminal on standard input and output"},
-      {"run TEST.EXE", "cannot drive terminal type \"nosuchterm\""},
+      {"nosuchterm", "run TEST.EXE", "cannot drive terminal type \"nosuchterm\""},
+      {"dumb", "run TEST.EXE", "terminal type \"dumb\" cannot place the cursor"},
   };
   tmux_session tmux(dir_, 100, 30);
   for (const row& r : rows) {
     SCOPED_TRACE(r.command);
-    tmux.type("clear; TERM=nosuchterm " + shell_quoted(FOLIANT_PATH) + " " + r.command +
-              "; echo exit=$?");
+    tmux.type(std::string("clear; TERM=") + r.type + " " + shell_quoted(FOLIANT_PATH) + " " +
+              r.command + "; echo exit=$?");
     tmux.keys("Enter");
     EXPECT_TRUE(tmux.wait_for_text(r.message));
     EXPECT_TRUE(tmux.wait_for_text("exit=2"));
   }
 }
 
+// The run ends in order at a signal, even in a program that never waits for a key, and the last
+// screen stays.
 TEST_F(foliant_run, a_signal_gives_the_terminal_back) {
   struct row {
+    const char* program;
     int signal;
     const char* status_line;
+    const char* last_line;  // left on the normal screen
   };
-  const row rows[] = {{SIGTERM, "exit=143"}, {SIGHUP, "exit=129"}};
+  const row rows[] = {{"TEST.EXE", SIGTERM, "exit=143", "Row 1"},
+                      {"TEST.EXE", SIGHUP, "exit=129", "Row 1"},
+                      {"LOOP.EXE", SIGTERM, "exit=143", "HI"}};
   write_program("TEST.EXE",
                 document::build_program_file(bytes_of("SIGNALS"), bytes_of(test_document())));
+  write_program("LOOP.EXE", mz_program(runaway_loop));
   for (const row& r : rows) {
-    SCOPED_TRACE(strsignal(r.signal));
+    SCOPED_TRACE(std::string(r.program) + " " + strsignal(r.signal));
     tmux_session tmux(dir_, 80, 25);
-    start(tmux, "TEST.EXE");
-    ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+    start(tmux, r.program);
+    ASSERT_TRUE(tmux.wait_for_text(r.last_line));
     std::string shell_pid = tmux.format("#{pane_pid}");
-    std::string pid = terminal_test::command_output("pgrep -P " + shell_pid + " -f 'run TEST.EXE'");
+    std::string pid = terminal_test::command_output("pgrep -P " + shell_pid + " -f 'run " +
+                                                    std::string(r.program) + "'");
     ASSERT_FALSE(pid.empty()) << "no foliant process under the shell";
     ASSERT_EQ(kill(std::stoi(pid), r.signal), 0);
     EXPECT_TRUE(tmux.wait_for_text(r.status_line));
+    std::vector<std::string> history = tmux.history();
+    EXPECT_LT(find_line(history, r.last_line), find_line(history, r.status_line))
+        << "the last screen is not on the normal screen";
     expect_terminal_given_back(tmux);
   }
 }

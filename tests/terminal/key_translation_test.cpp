@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/pc/key_names.h"
+
 namespace {
 
 using terminal::pc_key_word;
@@ -100,7 +102,7 @@ const key_row character_keys[] = {
     {"Ctrl+J (LF)", character(0x0A), 0x240A},
     {"Ctrl+2 (NUL)", character(0x00), 0x0300},
     {"Ctrl+backslash", character(0x1C), 0x2B1C},
-    {"Ctrl+]", character(0x1D), 0x1B1D},
+    {"Ctrl+] is the host key, never the program's", character(0x1D), std::nullopt},
     {"Ctrl+6", character(0x1E), 0x071E},
     {"Ctrl+minus", character(0x1F), 0x0C1F},
     {"Alt+x", character('x', true), 0x2D00},
@@ -163,6 +165,19 @@ TEST(key_translation, extended_capabilities_by_name) {
   }
   for (std::string_view name : terminal::extended_key_capabilities())
     EXPECT_TRUE(terminal::pc_key_word_for_capability(name).has_value()) << name;
+}
+
+// Every keypad sequence names a key of the one key-name table (or none on purpose), and the digit
+// keys give their digit.
+TEST(key_translation, keypad_sequences_name_known_keys) {
+  for (const terminal::keypad_sequence& k : terminal::keypad_sequences()) {
+    if (k.key.empty()) continue;
+    auto word = pc::key_named(k.key);
+    ASSERT_TRUE(word.has_value()) << k.key;
+    if (k.key.size() == 3 && k.key[2] >= '0' && k.key[2] <= '9') {
+      EXPECT_EQ(*word & 0xFF, static_cast<unsigned>(k.key[2])) << k.key;
+    }
+  }
 }
 
 }  // namespace

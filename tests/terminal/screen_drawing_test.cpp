@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "pty_terminal.h"
@@ -127,27 +128,51 @@ TEST(screen_drawing, blinking_cells_blink_unless_blink_is_off) {
   }
 }
 
-TEST(screen_drawing, a_small_terminal_gets_a_message_until_it_is_large_enough) {
+// 80 x 24 does without the title row; larger terminals get the screen centred, the area around it
+// blank; smaller ones the message.
+TEST(screen_drawing, the_screen_is_placed_by_the_terminal_size) {
   terminal_test::pty_terminal pty("xterm-256color");
   terminal::colour_pairs colours(false);
   terminal::screen_drawing drawing(colours);
   screen_cells screen;
   screen.put(0, 0, 'T');
+  screen.put(1, 0, 'W');
+  screen.put(24, 79, 'S');
   struct row {
     int columns, rows;
-    bool shows_screen;
+    std::optional<terminal::screen_placement> placement;  // first PC row, top, left
   };
-  const row rows[] = {{80, 25, true},  {79, 25, false}, {80, 24, false},
-                      {60, 20, false}, {132, 43, true}, {80, 25, true}};
+  const row rows[] = {
+      {80, 25, terminal::screen_placement{0, 0, 0}},
+      {80, 24, terminal::screen_placement{1, 0, 0}},
+      {81, 24, terminal::screen_placement{1, 0, 0}},
+      {100, 24, terminal::screen_placement{1, 0, 10}},
+      {132, 43, terminal::screen_placement{0, 9, 26}},
+      {79, 25, std::nullopt},
+      {80, 23, std::nullopt},
+      {60, 20, std::nullopt},
+      {80, 25, terminal::screen_placement{0, 0, 0}},
+  };
   for (const row& r : rows) {
-    resizeterm(r.rows, r.columns);
-    bool shown = drawing.draw(screen.bytes, 24, 79);
     std::string where = std::to_string(r.columns) + " x " + std::to_string(r.rows);
-    EXPECT_EQ(shown, r.shows_screen) << where;
-    if (r.shows_screen) {
-      EXPECT_EQ(drawn_row(0), L"T") << where;
+    EXPECT_EQ(terminal::place_screen(r.columns, r.rows), r.placement) << where;
+    resizeterm(r.rows, r.columns);
+    bool shown = drawing.draw(screen.bytes, 1, 0);
+    EXPECT_EQ(shown, r.placement.has_value()) << where;
+    if (r.placement) {
+      auto [first, top, left] = *r.placement;
+      int y = -1, x = -1;
+      getyx(stdscr, y, x);  // before reading cells, which moves it
+      EXPECT_EQ(y, top + 1 - first) << where << ": the cursor's row";
+      EXPECT_EQ(x, left) << where << ": the cursor's column";
+      std::wstring indent(static_cast<std::size_t>(left), L' ');
+      EXPECT_EQ(drawn_row(top), indent + (first == 0 ? L"T" : L"W")) << where;
+      EXPECT_EQ(static_cast<char32_t>(drawn_at(top + 24 - first, left + 79)), U'S') << where;
+      if (top > 0) {
+        EXPECT_EQ(drawn_row(top - 1), L"") << where << ": the row above";
+      }
     } else {
-      std::wstring message = L"FOLIANT needs 80 x 25; this terminal is " +
+      std::wstring message = L"FOLIANT needs 80 x 24; this terminal is " +
                              std::to_wstring(r.columns) + L" x " + std::to_wstring(r.rows);
       EXPECT_EQ(drawn_row(0), message) << where;
     }

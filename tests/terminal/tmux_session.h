@@ -70,6 +70,19 @@ class tmux_session {
     return lines;
   }
 
+  // The pane's scroll-back and screen, oldest line first.
+  std::vector<std::string> history() const {
+    std::vector<std::string> lines;
+    std::istringstream in(tmux("capture-pane -p -S - -E - -t e2e"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // Everything the pane's program writes from now on, appended to file as raw bytes.
+  void record_output(const std::filesystem::path& file) const {
+    tmux("pipe-pane -o -t e2e " + shell_quoted("cat >> " + shell_quoted(file.string())));
+  }
+
   std::string format(const std::string& f) const {
     std::string s = tmux("display-message -p -t e2e " + shell_quoted(f));
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();

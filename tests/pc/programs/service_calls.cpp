@@ -1,25 +1,33 @@
 // Runs the table of service calls that the test appended at image_end: each row names an interrupt
-// and AX, BX, CX, DX; the registers and flags that come back are written over the row. A row with
-// interrupt 0 ends the table.
+// and AX, BX, CX, DX, SI, DI, BP; the registers and flags that come back are written over the row.
+// A row with interrupt 0 ends the table.
 #include <stdint.h>
 
 struct service_call {
   uint16_t interrupt;
   uint16_t ax, bx, cx, dx;
   uint16_t flags;
+  uint16_t si, di, bp;
 };
 
 extern "C" service_call image_end[];
 
-#define CALL(n)                                                      \
-  asm volatile("int $" #n "\n\tpushfw\n\tpopw %4"                    \
-               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=r"(flags) \
-               :                                                     \
+// BP and the flags travel through globals: every other register is taken, and BP may be the
+// compiler's frame pointer, so it is saved around the call.
+uint16_t bp_slot, flags_slot;
+
+#define CALL(n)                                                                              \
+  asm volatile("pushw %%bp\n\tmovw %[bp], %%bp\n\tint $" #n                                \
+               "\n\tpushfw\n\tpopw %[flags]\n\tmovw %%bp, %[bp]\n\tpopw %%bp"                \
+               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), [bp] "+m"(bp_slot), \
+                 [flags] "=m"(flags_slot)                                                    \
+               :                                                                             \
                : "memory")
 
 extern "C" int program_main() {
   for (service_call* c = image_end; c->interrupt != 0; ++c) {
-    uint16_t ax = c->ax, bx = c->bx, cx = c->cx, dx = c->dx, flags = 0;
+    uint16_t ax = c->ax, bx = c->bx, cx = c->cx, dx = c->dx, si = c->si, di = c->di;
+    bp_slot = c->bp;
     switch (c->interrupt) {
       case 0x10:
         CALL(0x10);
@@ -46,7 +54,10 @@ extern "C" int program_main() {
     c->bx = bx;
     c->cx = cx;
     c->dx = dx;
-    c->flags = flags;
+    c->flags = flags_slot;
+    c->si = si;
+    c->di = di;
+    c->bp = bp_slot;
   }
   return 0;
 }

@@ -1,5 +1,5 @@
 // The code page 437 table, once, as data.
-#include "document/cp437.h"
+#include "cp437/cp437.h"
 
 #include <algorithm>
 #include <array>

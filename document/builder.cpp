@@ -1,0 +1,45 @@
+// The builder: decoding and checking both inputs before the program file is assembled.
+#include "document/builder.h"
+
+#include <optional>
+
+#include "document/build_error.h"
+#include "document/program_file.h"
+#include "document/title_field.h"
+#include "document/validation.h"
+
+namespace document {
+
+build_result build_program(std::span<const std::uint8_t> title_source,
+                           std::span<const std::uint8_t> document_source, text_encoding encoding) {
+  build_result result;
+  bool failed = false;
+  auto note = [&](build_input input, const std::vector<diagnostic>& problems) {
+    for (const diagnostic& problem : problems) {
+      failed = failed || problem.kind == severity::error;
+      result.diagnostics.push_back({input, problem});
+    }
+  };
+
+  decoded_text title = decode_title(title_source, encoding);
+  note(build_input::title, title.errors);
+  std::optional<title_field> field;
+  if (title.errors.empty()) {
+    try {
+      field = make_title_field(title.bytes);
+    } catch (const build_error& error) {
+      note(build_input::title, {error.as_diagnostic()});
+    }
+  }
+
+  decoded_text text = decode_document(document_source, encoding);
+  note(build_input::document, text.errors);
+  if (text.errors.empty()) note(build_input::document, validate_document(text.bytes));
+
+  if (failed) return result;
+  result.file = assemble_program_file(*field, text.bytes);
+  note(build_input::program_file, type_listing_warnings(result.file));
+  return result;
+}
+
+}  // namespace document

@@ -1,0 +1,38 @@
+// The builder: a title and a document source, as written, become a program file or the
+// diagnostics that say why not, each tagged with the input it belongs to.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "document/diagnostic.h"
+#include "document/encoding.h"
+
+namespace document {
+
+enum class build_input {
+  title,
+  document,
+  program_file,  // the file as built, e.g. a 0x1A early in its header; no place in either input
+};
+
+struct build_diagnostic {
+  build_input input;
+  diagnostic problem;
+};
+
+struct build_result {
+  std::vector<std::uint8_t> file;             // empty when an error stopped the build
+  std::vector<build_diagnostic> diagnostics;  // errors and warnings, by input, in text order
+  bool built() const { return !file.empty(); }
+};
+
+// Decodes both sources (see decode_title and decode_document), checks the title field and the
+// document rules, and assembles the program file when nothing is wrong. Every problem of both
+// inputs is returned at once; the document is checked against its rules only when it decoded
+// without errors.
+build_result build_program(std::span<const std::uint8_t> title_source,
+                           std::span<const std::uint8_t> document_source, text_encoding encoding);
+
+}  // namespace document

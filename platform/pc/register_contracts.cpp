@@ -1,0 +1,97 @@
+// The register contracts of the BIOS and DOS services, and their scrambling.
+//
+// The BIOS rows follow the IBM PC BIOS's promise, the narrowest of the compatibles: video services
+// keep BX, CX, DX and the segment registers and may destroy AX, SI, DI and BP (on some machines
+// a scroll, or a teletype write that scrolls, does destroy BP); keyboard services change only AX
+// and the flags. DOS keeps every register it does not answer in, but documents no status flag but
+// the carry of the handle functions.
+#include "platform/pc/register_contracts.h"
+
+#include <array>
+
+namespace pc {
+namespace {
+
+constexpr std::uint16_t video_keeps = part_bx | part_cx | part_dx;
+constexpr std::uint16_t keyboard_keeps = part_bx | part_cx | part_dx | part_si | part_di | part_bp;
+constexpr std::uint32_t carry = carry_flag;
+
+constexpr std::array<register_contract, 20> contracts = {{
+    {0x10, 0x02, "set cursor position", 0, video_keeps, 0},
+    {0x10, 0x03, "read cursor position", part_cx | part_dx, part_bx, 0},
+    {0x10, 0x06, "scroll window up", 0, video_keeps, 0},
+    {0x10, 0x07, "scroll window down", 0, video_keeps, 0},
+    {0x10, 0x08, "read character and attribute", part_ax, video_keeps, 0},
+    {0x10, 0x09, "write character and attribute", 0, video_keeps, 0},
+    {0x10, 0x0E, "teletype output", 0, video_keeps, 0},
+    {0x10, 0x0F, "get video mode", part_ax | part_bh, part_bl | part_cx | part_dx, 0},
+    {0x16, 0x00, "read key", part_ax, keyboard_keeps, 0},
+    // AX holds the key only when one waits (ZF clear).
+    {0x16, 0x01, "key waiting", part_ax, keyboard_keeps, zero_flag},
+    {0x20, 0x00, "end program", 0, all_parts, 0},
+    // AL: every DOS from 2.1 returns the character written, though the manuals say nothing.
+    {0x21, 0x02, "character output", part_al, all_parts & ~part_al, 0},
+    {0x21, 0x09, "print string", part_al, all_parts & ~part_al, 0},  // AL = "$"
+    {0x21, 0x0A, "buffered line input", 0, all_parts, 0},
+    {0x21, 0x30, "DOS version", part_ax | part_bx | part_cx, part_dx | part_si | part_di | part_bp,
+     0},
+    {0x21, 0x3C, "create file", part_ax, all_parts & ~part_ax, carry},
+    {0x21, 0x3D, "open file", part_ax, all_parts & ~part_ax, carry},
+    // AX: the error code, or destroyed.
+    {0x21, 0x3E, "close file", part_ax, all_parts & ~part_ax, carry},
+    {0x21, 0x3F, "read from handle", part_ax, all_parts & ~part_ax, carry},
+    {0x21, 0x40, "write to handle", part_ax, all_parts & ~part_ax, carry},
+}};
+
+}  // namespace
+
+std::span<const register_contract> register_contracts() { return contracts; }
+
+std::optional<register_contract> contract_of(std::uint8_t interrupt, std::uint8_t function) {
+  if (interrupt == 0x20) function = 0;
+  for (const register_contract& c : contracts)
+    if (c.interrupt == interrupt && c.function == function) return c;
+  // 4Ch never returns to the caller.
+  if (interrupt == 0x21 && function == 0x4C)
+    return register_contract{0x21, 0x4C, "end program with exit code", 0, all_parts, 0};
+  return std::nullopt;
+}
+
+// splitmix64: small, seedable and well mixed, so every seed gives its own values.
+std::uint64_t register_scrambler::next() {
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+void register_scrambler::scramble(registers& r, const register_contract& contract) {
+  std::uint64_t bits = next();
+  auto byte = [&] {
+    std::uint8_t b = std::uint8_t(bits);
+    bits >>= 8;
+    return b;
+  };
+  struct low_word {
+    std::uint32_t* reg;
+    std::uint16_t low, high;
+  };
+  const std::array<low_word, 4> words = {{{&r.eax, part_al, part_ah},
+                                          {&r.ebx, part_bl, part_bh},
+                                          {&r.ecx, part_cl, part_ch},
+                                          {&r.edx, part_dl, part_dh}}};
+  for (const low_word& w : words) {
+    if (!(contract.keeps & w.low)) *w.reg = (*w.reg & 0xFFFFFF00u) | byte();
+    if (!(contract.keeps & w.high)) *w.reg = (*w.reg & 0xFFFF00FFu) | std::uint32_t(byte()) << 8;
+  }
+  bits = next();
+  const std::array<std::pair<std::uint32_t*, std::uint16_t>, 3> indexes = {
+      {{&r.esi, part_si}, {&r.edi, part_di}, {&r.ebp, part_bp}}};
+  for (const auto& [reg, part] : indexes) {
+    if (!(contract.keeps & part)) *reg = (*reg & 0xFFFF0000u) | std::uint16_t(bits);
+    bits >>= 16;
+  }
+  r.eflags = (r.eflags & ~status_flags) | (std::uint32_t(bits) & status_flags);
+}
+
+}  // namespace pc
