@@ -8,7 +8,9 @@
 
 #include "cli/commands.h"
 #include "document/encoding.h"
+#include "cli/exit_status.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 #include "document/program_file.h"
 #include "platform/pc/machine.h"
 #include "screens/document_page.h"
@@ -16,9 +18,6 @@
 
 namespace cli {
 namespace {
-
-constexpr int status_file_error = 1;
-constexpr int status_fault = 3;
 
 struct html_options {
   std::string file;
@@ -40,10 +39,10 @@ int run_html(const html_options& o) {
     contents = document::read_program_file(file);
   } catch (const document::file_error& e) {
     std::cerr << e.what() << "\n";
-    return status_file_error;
+    return status_document_error;
   } catch (const document::not_our_program& e) {
     std::cerr << o.file << ": " << e.what() << "\n";
-    return status_file_error;
+    return status_document_error;
   }
 
   std::vector<screens::document_screen> collected;
@@ -51,7 +50,7 @@ int run_html(const html_options& o) {
     collected = screens::collect_screens(file);
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
-    return status_file_error;
+    return status_document_error;
   } catch (const screens::collection_error& e) {
     std::cerr << o.file << ": " << e.what() << "\n";
     return status_fault;
@@ -60,11 +59,12 @@ int run_html(const html_options& o) {
   std::string page = screens::document_page(collected, page_title(contents.title),
                                             std::filesystem::path(o.file).filename().string());
   try {
-    document::write_file_atomically(
-        o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+    std::filesystem::path inputs[] = {o.file};
+    document::write_output(
+        {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
   } catch (const document::file_error& e) {
     std::cerr << e.what() << "; check the folder exists and can be written\n";
-    return status_file_error;
+    return status_document_error;
   }
   return 0;
 }
@@ -78,7 +78,9 @@ void add_html_command(CLI::App& app, int& status) {
       "Write a program file's document as one self-contained web page that reads like the "
       "program: the screens PgDn, PgUp, Home, End and F1 to F10 reach, as the program paints them");
   cmd->add_option("FILE", o->file, "A program file made by foliant build")->required();
-  cmd->add_option("-o,--output", o->output, "The web page to write (PAGE.html)")->required();
+  cmd->add_option("-o,--output", o->output, "The web page to write")
+      ->type_name("PAGE.html")
+      ->required();
   cmd->callback([o, &status] { status = run_html(*o); });
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
@@ -18,8 +20,9 @@
 namespace cli {
 namespace {
 
-constexpr int status_unloadable = 2;
-constexpr int status_fault = 3;
+// A budget a person would type: up to a million million instructions, hours of emulated work.
+constexpr std::uint64_t largest_budget = 1'000'000'000'000;
+
 constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
 constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
 
@@ -65,9 +68,9 @@ int report(const terminal::outcome& outcome) {
     case kind::no_terminal:
       std::cerr << "foliant run: " << outcome.message
                 << "; for a run without a terminal give --keys SCRIPT and --dump\n";
-      return status_unloadable;
+      return status_usage_error;
     case kind::hung_up:
-      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      std::cerr << "foliant run: the terminal went away (its input ended)\n";
       return status_hung_up;
     case kind::host_key:
       std::cerr << "foliant run: ended by Ctrl+]\n";
@@ -89,14 +92,14 @@ int run(const run_options& o) {
       std::cerr << "foliant run: --printer " << p
                 << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
                 << "(a host file, or |command)\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
     std::cerr << "foliant run: --drive " << o.drive
               << ": no such folder; give the folder that holds the DOS files\n";
-    return status_unloadable;
+    return status_usage_error;
   }
 
   screens::picture_options picture = o.picture;
@@ -107,7 +110,7 @@ int run(const run_options& o) {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
       std::cerr << "foliant run: --keys: " << e.what() << "\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
 
@@ -116,7 +119,7 @@ int run(const run_options& o) {
     bytes = document::read_whole_file(o.file, document::program_file_input);
   } catch (const document::file_error& e) {
     std::cerr << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   pc::machine machine(opts);
@@ -124,7 +127,7 @@ int run(const run_options& o) {
     machine.load(bytes);
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   if (!o.has_keys && o.dump.empty() && o.output.empty()) {
@@ -137,15 +140,16 @@ int run(const run_options& o) {
   pc::run_result result = machine.run();
 
   std::string dump = screens::dump_screen(o.dump, machine, result, picture);
-  if (o.output.empty() || o.output == "-") {
+  if (o.output.empty() || o.output == document::standard_stream) {
     std::cout << dump << std::flush;
   } else {
     try {
-      document::write_file_atomically(
-          o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()});
+      std::filesystem::path inputs[] = {o.file};
+      document::write_output(
+          {o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}}, inputs);
     } catch (const document::file_error& e) {
       std::cerr << e.what() << "; check the folder exists and can be written\n";
-      return status_unloadable;
+      return status_document_error;
     }
   }
 
@@ -168,32 +172,40 @@ void add_run_command(CLI::App& app, int& status) {
   CLI::App* cmd = app.add_subcommand("run",
                                      "Run a program file on the built-in PC: in the terminal, or "
                                      "headless with --keys and --dump");
-  cmd->add_option("FILE", o->file, "The program file (.EXE)")->required();
+  cmd->add_option("FILE", o->file, "The program file (.EXE)")->type_name("FILE")->required();
   cmd->add_option(
          "--keys", o->keys,
          "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
          "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
+      ->type_name("SCRIPT")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
                   "When the run stops, give the screen as json (default), text, ansi, html or "
                   "png. Runs headless.")
       ->check(CLI::IsMember(screens::format_names()));
-  cmd->add_option("--output", o->output, "Write the dump to this file instead of standard output");
+  cmd->add_option("--output", o->output, "Write the dump to this file instead of standard output")
+      ->type_name("FILE");
   cmd->add_option("--scale", o->picture.scale, "Pixels per font pixel in a png dump (default 1)")
+      ->type_name("N")
       ->check(CLI::Range(1, 8));
   cmd->add_flag("--cursor", o->picture.cursor, "Draw the cursor in a png or html dump");
-  cmd->add_option("--drive", o->drive,
-                  "The host folder that holds the program's DOS files (default: .)");
-  cmd->add_option(
-      "--printer", o->printers,
-      "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
-  cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
-      ->check(CLI::PositiveNumber);
+  cmd->add_option("--drive", o->drive, "The host folder that is the program's drive C:")
+      ->type_name("DIR");
+  cmd->add_option("--printer", o->printers,
+                  "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND")
+      ->type_name("LPTn=TARGET")
+      ->default_str("");
+  cmd->add_option("--budget", o->budget,
+                  "Instructions one run may take before it counts as a hang, 1 to " +
+                      std::to_string(largest_budget))
+      ->type_name("N")
+      ->check(CLI::Range(std::uint64_t{1}, largest_budget).description(""));
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");
   cmd->add_option("--scramble-seed", o->scramble_seed,
-                  "Seed of the values that services leave in registers they need not keep");
+                  "Seed of the values that services leave in registers they need not keep")
+      ->type_name("N");
   cmd->add_flag("--no-blink", o->no_blink,
                 "Show blinking cells as bright backgrounds, in the terminal and the dumps");
   cmd->callback([o, &status] { status = run(*o); });

@@ -16,7 +16,10 @@ constexpr uint16_t position(uint8_t row, uint8_t column) { return uint16_t(row <
 // a 16-bit XOR in the asm (2 bytes), where the compiler would clear all of EBX (3 bytes).
 inline void set_cursor(uint16_t at) {
   uint16_t ax = 0x0200;
-  asm volatile("xorw %%bx, %%bx\n\tint $0x10" : "+a"(ax) : "d"(at) : "bx", "si", "di", "bp", "memory");
+  asm volatile("xorw %%bx, %%bx\n\tint $0x10"
+               : "+a"(ax)
+               : "d"(at)
+               : "bx", "si", "di", "bp", "memory");
 }
 
 // int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
@@ -40,7 +43,10 @@ inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute
 // Page 0 goes into BH as in set_cursor.
 inline void teletype(uint8_t character) {
   uint16_t ax = character;  // the function number goes into AH in the asm: one byte, no 32-bit OR
-  asm volatile("movb $0x0E, %%ah\n\txorw %%bx, %%bx\n\tint $0x10" : "+a"(ax) : : "bx", "si", "di", "bp", "memory");
+  asm volatile("movb $0x0E, %%ah\n\txorw %%bx, %%bx\n\tint $0x10"
+               : "+a"(ax)
+               :
+               : "bx", "si", "di", "bp", "memory");
 }
 
 // AX of a scroll: the function (0x06 up, 0x07 down) in AH, the number of rows in AL, 0 for all.

@@ -51,7 +51,9 @@ cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&cpu::block_hook), this, 1, 0);
   uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&cpu::interrupt_hook), this, 1, 0);
-  uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&cpu::past_memory_hook), this, memory_size, ~std::uint64_t{0});
+  uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
+              reinterpret_cast<void*>(&cpu::past_memory_hook), this, memory_size,
+              ~std::uint64_t{0});
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
               1, 0);
 }
@@ -83,10 +85,10 @@ registers cpu::read() const {
 }
 
 registers cpu::read_for_service() const {
-  static constexpr std::array<int, 11> ids = {
-      UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,    UC_X86_REG_EDX,
-      UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP,    UC_X86_REG_EFLAGS,
-      UC_X86_REG_EIP, UC_X86_REG_CS,  UC_X86_REG_DS};
+  static constexpr std::array<int, 11> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+                                              UC_X86_REG_EDX, UC_X86_REG_ESI,    UC_X86_REG_EDI,
+                                              UC_X86_REG_EBP, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
+                                              UC_X86_REG_CS,  UC_X86_REG_DS};
   std::array<std::uint64_t, ids.size()> values{};
   std::array<void*, ids.size()> pointers;
   for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
@@ -300,7 +302,8 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
   c->hook_stopped_ = true;
   c->hook_exit_ = outside ? cpu_exit::outside_memory : cpu_exit::budget_spent;
   c->hook_address_ = address;
-  c->fault_detail_ = "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
+  c->fault_detail_ =
+      "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);
 }
 

@@ -57,9 +57,9 @@ class cpu {
   cpu_result run(std::uint64_t budget);
   void stop();
 
-  // Instructions run since the cpu was made, counted a translated block at a time and exact at every
-  // stop; an instruction run again after a stop counts once more, so the machine takes back the one
-  // an interrupt asked to repeat.
+  // Instructions run since the cpu was made, counted a translated block at a time and exact at
+  // every stop; an instruction run again after a stop counts once more, so the machine takes back
+  // the one an interrupt asked to repeat.
   std::uint64_t instructions() const { return instructions_; }
   void take_back_instruction() { --instructions_; }
   // The interrupt being handled is an exception raised by the instruction at this linear address,

@@ -64,7 +64,8 @@ int open_in_drive(int root, const std::filesystem::path& root_path,
     folder = next;
   }
   // Non-blocking, so that a FIFO planted under the name cannot hold the machine.
-  int fd = ::openat(folder, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  int fd =
+      ::openat(folder, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   int error = errno;
   if (folder != root) ::close(folder);
   if (fd < 0) {
@@ -135,8 +136,7 @@ struct dos_files::impl {
         break;
       case dos_device::lpt1:
       case dos_device::lpt2:
-      case dos_device::lpt3:
-      {
+      case dos_device::lpt3: {
         int port = static_cast<int>(device) - static_cast<int>(dos_device::lpt1) + 1;
         std::string name = "LPT" + std::to_string(port);
         entry->what = handle_entry::kind::printer;

@@ -49,7 +49,7 @@ std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_p
 }  // namespace
 
 service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in, registers& r,
-                                         bool repeated) {
+                                        bool repeated) {
   if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : in.ah()))];
   auto unsupported = [&] {
     std::string what =
@@ -87,7 +87,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
           return go_on();
         case 0x0F:
           r.set_ax(std::uint16_t(screen_columns << 8 | 0x03));  // mode 03h, 80 columns
-          r.set_bx(in.bl());                                     // page 0 in BH
+          r.set_bx(in.bl());                                    // page 0 in BH
           return go_on();
       }
       return unsupported();
@@ -231,10 +231,9 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
                             : outcome.message};
       break;
     case service_outcome::fault:
-      stop = run_result{
-          stop_reason::fault, 0,
-          outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
-              describe(processor->read()) + ")"};
+      stop = run_result{stop_reason::fault, 0,
+                        outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
+                            describe(processor->read()) + ")"};
       break;
   }
   processor->stop();

@@ -1,10 +1,11 @@
 // The machine: memory, loading, the run loop and its stops.
 #include "platform/pc/machine.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -93,7 +94,16 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   std::uint64_t budget_left = m.opts.instruction_budget - m.spent_in_slices;
   bool whole_budget = slice_length >= budget_left;
   std::uint64_t started_at = m.processor->instructions();
-  cpu_result slice = m.processor->run(whole_budget ? budget_left : slice_length);
+  std::uint64_t length = whole_budget ? budget_left : slice_length;
+  cpu_result slice = m.processor->run(length);
+  // The CPU counts whole translated blocks and does not start one that would pass its limit, so a
+  // block longer than the slice would never start: give the slice room until something runs.
+  while (slice.exit == cpu_exit::budget_spent && !whole_budget &&
+         m.processor->instructions() == started_at) {
+    length = std::min(length * 2, budget_left);
+    whole_budget = length >= budget_left;
+    slice = m.processor->run(length);
+  }
   if (slice.exit == cpu_exit::budget_spent && !whole_budget) {
     m.spent_in_slices += m.processor->instructions() - started_at;
     return std::nullopt;

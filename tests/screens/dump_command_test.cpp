@@ -69,7 +69,7 @@ TEST(dump_command, an_output_that_cannot_be_written_is_named_and_leaves_nothing)
   fs::path missing = fs::temp_directory_path() / "screens_no_such_folder" / "screen.png";
   fs::remove_all(missing.parent_path());
   outcome o = foliant("run " + guide + " --dump png --output " + missing.string());
-  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find(missing.string()), std::string::npos) << o.out;
   EXPECT_FALSE(fs::exists(missing.parent_path()));
 }
