@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "document/encoding.h"
 #include "cli/exit_status.h"
+#include "document/encoding.h"
 #include "document/host_files.h"
 #include "document/output_files.h"
 #include "document/program_file.h"

@@ -2,8 +2,8 @@
 #include "screens/ansi_picture.h"
 
 #include "cp437/cp437.h"
-#include "platform/pc/text_attribute.h"
 #include "cp437/utf8.h"
+#include "platform/pc/text_attribute.h"
 
 namespace screens {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "cp437/cp437.h"
-#include "platform/pc/text_attribute.h"
 #include "cp437/utf8.h"
+#include "platform/pc/text_attribute.h"
 
 namespace screens {
 namespace {

@@ -16,7 +16,8 @@ std::string dump_screen(const std::string& format, const pc::machine& m,
                         const pc::run_result& result, const picture_options& options) {
   if (format == "json" || format.empty())
     // A message can carry a program's bytes that are not UTF-8: they show as U+FFFD.
-    return screen_dump_json(m, result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+    return screen_dump_json(m, result).dump(-1, ' ', false,
+                                            nlohmann::json::error_handler_t::replace) +
            "\n";
   if (format == "text") return screen_dump_text(m);
   if (format == "ansi") return ansi_picture(read_screen(m), options);
