@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench fuzz format format-check clean sanitize install package
+.PHONY: all deps build run test bench fuzz format format-check clean sanitize install package pictures
 
 all: build
 
@@ -36,6 +36,10 @@ sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLIANT_SANITIZE=ON
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+
+# The README's pictures of the guide, made again from the guide as built, into doc/.
+pictures: build
+	cp $(BUILD)/doc/guide-*.png doc/
 
 bench: build
 	$(BUILD)/bench/foliant_bench

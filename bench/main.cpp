@@ -18,6 +18,7 @@
 #include "bench/host_timing.h"
 #include "bench/markdown_timing.h"
 #include "bench/report.h"
+#include "bench/screens_timing.h"
 #include "bench/size_figures.h"
 #include "bench/terminal_timing.h"
 #include "document/host_files.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
     sections.push_back(
         bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
     for (auto& r : bench::markdown_rows(source, samples)) sections.back().rows.push_back(r);
+    sections.push_back(
+        bench::screens_section({foliant.path, foliant.problem, guide_file, scratch.path, samples}));
     if (!skip_terminal)
       sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
     if (other.path) {

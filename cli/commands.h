@@ -11,4 +11,5 @@ void add_build_command(CLI::App& app, int& status);
 void add_extract_command(CLI::App& app, int& status);
 void add_info_command(CLI::App& app, int& status);
 void add_run_command(CLI::App& app, int& status);
+void add_html_command(CLI::App& app, int& status);
 }  // namespace cli

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   cli::add_run_command(app, status);
   cli::add_extract_command(app, status);
   cli::add_info_command(app, status);
+  cli::add_html_command(app, status);
   // Set after the commands are added, so that only the top level keeps what it does not know,
   // to name it as an unknown command below.
   app.allow_extras();

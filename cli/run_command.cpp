@@ -14,10 +14,11 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/host_files.h"
+#include "document/output_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
-#include "screens/screen_dump.h"
+#include "screens/screen_formats.h"
 
 namespace cli {
 namespace {
@@ -35,6 +36,8 @@ struct run_options {
   std::string keys_file;
   bool has_keys = false;
   std::string dump;
+  std::string output;
+  screens::picture_options picture;
   std::string drive = ".";
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
@@ -125,6 +128,8 @@ int run(const run_options& o) {
     return status_usage_error;
   }
 
+  screens::picture_options picture = o.picture;
+  picture.no_blink = o.no_blink;
   std::vector<std::uint16_t> keys;
   if (!o.keys_file.empty()) {
     std::string script;
@@ -166,7 +171,7 @@ int run(const run_options& o) {
     return status_document_error;
   }
 
-  if (!o.has_keys && o.dump.empty()) {
+  if (!o.has_keys && o.dump.empty() && o.output.empty()) {
     terminal::options topts;
     topts.no_blink = o.no_blink;
     return report(terminal::run_interactive(machine, topts));
@@ -175,12 +180,19 @@ int run(const run_options& o) {
   for (std::uint16_t key : keys) machine.push_key(key);
   pc::run_result result = machine.run();
 
-  if (o.dump == "text")
-    std::cout << screens::screen_dump_text(machine);
-  else
-    std::cout << screens::screen_dump_json(machine, result)
-                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-              << "\n";
+  std::string dump = screens::dump_screen(o.dump, machine, result, picture);
+  if (o.output.empty() || o.output == document::standard_stream) {
+    std::cout << dump << std::flush;
+  } else {
+    try {
+      std::filesystem::path inputs[] = {o.file};
+      document::write_output(
+          {o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}}, inputs);
+    } catch (const document::file_error& e) {
+      std::cerr << e.what() << "; check the folder exists and can be written\n";
+      return status_document_error;
+    }
+  }
 
   switch (result.reason) {
     case pc::stop_reason::ended:
@@ -214,9 +226,15 @@ void add_run_command(CLI::App& app, int& status) {
       ->excludes("--keys")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
-                  "When the run stops, print the screen as json (default) or text. "
-                  "Runs headless.")
-      ->check(CLI::IsMember({"json", "text"}));
+                  "When the run stops, give the screen as json (default), text, ansi, html or "
+                  "png. Runs headless.")
+      ->check(CLI::IsMember(screens::format_names()));
+  cmd->add_option("--output", o->output, "Write the dump to this file instead of standard output")
+      ->type_name("FILE");
+  cmd->add_option("--scale", o->picture.scale, "Pixels per font pixel in a png dump (default 1)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 8));
+  cmd->add_flag("--cursor", o->picture.cursor, "Draw the cursor in a png or html dump");
   cmd->add_option("--drive", o->drive, "The host folder that is the program's drive C:")
       ->type_name("DIR");
   cmd->add_option("--printer", o->printers,
@@ -249,7 +267,7 @@ void add_run_command(CLI::App& app, int& status) {
                   "Seed of the values that services leave in registers they need not keep")
       ->type_name("N");
   cmd->add_flag("--no-blink", o->no_blink,
-                "In the terminal, show blinking cells as bright backgrounds");
+                "Show blinking cells as bright backgrounds, in the terminal and the dumps");
   cmd->callback([o, &status] { status = run(*o); });
 }
 

@@ -31,8 +31,8 @@ TEST_F(foliant_commands, every_usage_error_exits_2_with_the_usage_line_and_the_c
       {{"frobnicate"}, "foliant: there is no command \"frobnicate\"", "usage: foliant COMMAND"},
       {{"--frob"}, "foliant: there is no option \"--frob\"", "usage: foliant COMMAND"},
       {{"run"}, "foliant run: FILE is required", "usage: foliant run [--keys SCRIPT]"},
-      {{"run", "X.EXE", "--dump", "html"},
-       "foliant run: --dump: html not in {json,text}",
+      {{"run", "X.EXE", "--dump", "bmp"},
+       "foliant run: --dump: bmp not in {json,text,ansi,html,png}",
        "usage: foliant run "},
       {{"run", "X.EXE", "--budget", "0"},
        "foliant run: --budget: Value 0 not in range 1 to 1000000000000",
@@ -232,7 +232,7 @@ TEST_F(foliant_commands, bash_completion_offers_commands_options_and_choices) {
     const char* offers;
   } cases[] = {
       {"foliant ex", "extract"},
-      {"foliant run X.EXE --dump ''", "json text"},
+      {"foliant run X.EXE --dump ''", "json text ansi html png"},
       {"foliant build --enc", "--encoding"},
       {"foliant build --encoding ''", "utf-8 cp437"},
       {"foliant info --", "--help --json"},

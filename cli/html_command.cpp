@@ -1,0 +1,87 @@
+// foliant html: a program file as one self-contained web page, every screen painted by the
+// program itself on the built-in PC.
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "document/encoding.h"
+#include "document/host_files.h"
+#include "document/output_files.h"
+#include "document/program_file.h"
+#include "platform/pc/machine.h"
+#include "screens/document_page.h"
+#include "screens/document_screens.h"
+
+namespace cli {
+namespace {
+
+struct html_options {
+  std::string file;
+  std::string output;
+};
+
+// The title as shown on the top row, without the blanks that centre it.
+std::string page_title(const std::vector<std::uint8_t>& title) {
+  std::string text = document::cp437_to_utf8(title, false);
+  auto first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+int run_html(const html_options& o) {
+  std::vector<std::uint8_t> file;
+  document::program_contents contents;
+  try {
+    file = document::read_whole_file(o.file);
+    contents = document::read_program_file(file);
+  } catch (const document::file_error& e) {
+    std::cerr << e.what() << "\n";
+    return status_document_error;
+  } catch (const document::not_our_program& e) {
+    std::cerr << o.file << ": " << e.what() << "\n";
+    return status_document_error;
+  }
+
+  std::vector<screens::document_screen> collected;
+  try {
+    collected = screens::collect_screens(file);
+  } catch (const pc::load_error& e) {
+    std::cerr << o.file << ": cannot load: " << e.what() << "\n";
+    return status_document_error;
+  } catch (const screens::collection_error& e) {
+    std::cerr << o.file << ": " << e.what() << "\n";
+    return status_fault;
+  }
+
+  std::string page = screens::document_page(collected, page_title(contents.title),
+                                            std::filesystem::path(o.file).filename().string());
+  try {
+    std::filesystem::path inputs[] = {o.file};
+    document::write_output(
+        {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
+  } catch (const document::file_error& e) {
+    std::cerr << e.what() << "; check the folder exists and can be written\n";
+    return status_document_error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void add_html_command(CLI::App& app, int& status) {
+  auto o = std::make_shared<html_options>();
+  CLI::App* cmd = app.add_subcommand(
+      "html",
+      "Write a program file's document as one self-contained web page that reads like the "
+      "program: the screens PgDn, PgUp, Home, End and F1 to F10 reach, as the program paints them");
+  cmd->add_option("FILE", o->file, "A program file made by foliant build")->required();
+  cmd->add_option("-o,--output", o->output, "The web page to write")
+      ->type_name("PAGE.html")
+      ->required();
+  cmd->callback([o, &status] { status = run_html(*o); });
+}
+
+}  // namespace cli

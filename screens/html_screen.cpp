@@ -1,0 +1,113 @@
+// HTML of a screen.
+#include "screens/html_screen.h"
+
+#include <cstdio>
+
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
+#include "platform/pc/text_attribute.h"
+
+namespace screens {
+namespace {
+
+std::string css_colour(int colour) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%06x", unsigned(pc::text_palette[colour]));
+  return hex;
+}
+
+std::string span_open(std::uint8_t attribute, const picture_options& options, bool cursor) {
+  pc::cell_colours c = pc::colours_of(attribute, options.no_blink);
+  std::string out = "<span class=\"f" + std::to_string(c.foreground) + " b" +
+                    std::to_string(c.background) + (c.blink ? " k" : "") +
+                    (cursor ? " cursor" : "") + "\">";
+  return out;
+}
+
+}  // namespace
+
+std::string html_escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string html_screen_style() {
+  std::string css;
+  for (int i = 0; i < 16; ++i) {
+    css += ".f" + std::to_string(i) + "{color:" + css_colour(i) + "}";
+    css += ".b" + std::to_string(i) + "{background:" + css_colour(i) + "}";
+  }
+  css +=
+      "\n"
+      // The VGA blinks at about 1.9 Hz, showing the foreground half the time.
+      "@keyframes blink{50%{color:transparent}}\n"
+      ".k{animation:blink 534ms step-end infinite}\n"
+      ".cursor{text-decoration:underline}\n"
+      "pre.screen{font-family:'DejaVu Sans Mono','Liberation Mono',monospace;font-size:16px;"
+      "line-height:1;background:#000000;color:#aaaaaa;display:inline-block;margin:0;"
+      "padding:0}\n"
+      "pre.screen a{color:inherit;text-decoration:none}\n"
+      "pre.screen a:hover span{text-decoration:underline}\n";
+  return css;
+}
+
+std::string html_screen_rows(const text_screen& screen, const picture_options& options,
+                             const html_links& links) {
+  std::string out;
+  for (int row = 0; row < rows; ++row) {
+    std::vector<html_link> row_links;
+    if (links) row_links = links(row);
+    // The link that holds each cell, or -1.
+    std::vector<int> link_at(columns, -1);
+    for (std::size_t i = 0; i < row_links.size(); ++i)
+      for (int c = row_links[i].column;
+           c < row_links[i].column + row_links[i].length && c < columns; ++c)
+        if (c >= 0) link_at[c] = int(i);
+    int open_attribute = -1, open_link = -1;
+    bool open_cursor = false;
+    for (int column = 0; column < columns; ++column) {
+      std::uint8_t attribute = screen.attribute(row, column);
+      bool cursor = options.cursor && row == screen.cursor_row && column == screen.cursor_column;
+      int link = link_at[column];
+      if (attribute != open_attribute || link != open_link || cursor != open_cursor) {
+        if (open_attribute >= 0) out += "</span>";
+        if (link != open_link) {
+          if (open_link >= 0) out += "</a>";
+          if (link >= 0) out += "<a href=\"" + html_escape(row_links[link].href) + "\">";
+        }
+        out += span_open(attribute, options, cursor);
+        open_attribute = attribute;
+        open_link = link;
+        open_cursor = cursor;
+      }
+      std::string glyph;
+      cp437::append_utf8(glyph, cp437::glyph(screen.character(row, column)));
+      out += html_escape(glyph);
+    }
+    out += "</span>";
+    if (open_link >= 0) out += "</a>";
+    out += "\n";
+  }
+  return out;
+}
+
+std::string html_picture(const text_screen& screen, const picture_options& options) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>PC "
+         "screen</title>\n<style>\n" +
+         html_screen_style() + "body{background:#202020;margin:16px}\n</style></head><body>\n" +
+         "<pre class=\"screen\">" + html_screen_rows(screen, options) + "</pre>\n</body></html>\n";
+}
+
+}  // namespace screens
