@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "- one two three fourteen five\n- b\n",
                   {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
                    "   fourteen five", " ~02\u2022 b"}},
+        text_case{
+            "an_empty_list_item_keeps_its_bullet", "-\n- b\n", {" ~02\u2022", " ~02\u2022 b"}},
         text_case{"numbers_aligned_past_nine", "9. a\n10. b\n", {" ~029.  a", " ~0210. b"}},
         text_case{"quotes_indented", "> said\n", {"   ~07said"}},
         text_case{"code_verbatim_tabs_to_8_never_wrapped",
