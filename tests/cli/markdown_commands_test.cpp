@@ -92,7 +92,7 @@ TEST_F(markdown_build, from_names_the_format_whatever_the_file_is_called) {
   EXPECT_NE(as_markdown.out.find("Start"), std::string::npos);
   // Read as plain text, the front matter's lines are text and the title must be given.
   result as_text = run("build --from text MANUAL.md -o B.EXE");
-  EXPECT_EQ(as_text.status, 1);
+  EXPECT_EQ(as_text.status, 2);  // a usage error: no title given
   EXPECT_NE(as_text.err.find("--title"), std::string::npos);
 }
 
