@@ -82,7 +82,8 @@ struct renderer {
   }
 
   std::vector<styled_line> rule(const context& c) {
-    return {text_line(c.indent, std::vector<cell>(c.width, cell{U'─', s.colours.rule}), true)};
+    return {text_line(c.indent, std::vector<cell>(std::max(0, c.width), cell{U'─', s.colours.rule}),
+                      true)};
   }
 
   std::vector<styled_line> html(cmark_node* node, const context& c) {
@@ -118,7 +119,8 @@ struct renderer {
       }
       context inner{c.indent + marker_width, c.width - marker_width, c.base};
       std::vector<styled_line> body = children(item, inner, tight);
-      if (body.empty() || body.front().kind != line_kind::text) body.insert(body.begin(), {});
+      if (body.empty() || body.front().kind != line_kind::text)
+        body.insert(body.begin(), styled_line::blank());
       styled_line& first = body.front();
       std::vector<cell> cells;
       for (char32_t ch : marker) cells.push_back({ch, c.base});

@@ -21,6 +21,7 @@ struct reader {
   settings& values;
   std::vector<document::diagnostic>& problems;
   int line = 0;
+  int shape_line = 0, shape_column = 0;  // the last width or margin, for the check of both
 
   void error(int column, std::string message) {
     problems.push_back({document::severity::error, line, column, std::move(message)});
@@ -89,8 +90,10 @@ struct reader {
       values.title = value;
     } else if (key == "width") {
       number(value, 20, 78, values.width, column, key);
+      shape_line = line, shape_column = column;
     } else if (key == "margin") {
       number(value, 0, 40, values.margin, column, key);
+      shape_line = line, shape_column = column;
     } else if (key == "justify") {
       flag(value, values.justify, column, key);
     } else if (key == "transliterate") {
@@ -171,6 +174,13 @@ front_matter read_front_matter(std::string_view source) {
     }
     in_styles = key == "styles" && value.empty();
     if (!in_styles) read.entry(key, value, column);
+  }
+  if (result.values.margin + result.values.width > 80) {
+    read.line = read.shape_line;
+    read.error(read.shape_column,
+               "margin " + std::to_string(result.values.margin) + " and width " +
+                   std::to_string(result.values.width) +
+                   " reach past the screen's 80 columns; make them add up to 80 at most");
   }
   // Blank out the front matter, keeping its line ends.
   std::size_t end_of_front = 0;

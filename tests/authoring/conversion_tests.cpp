@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "- one two three fourteen five\n- b\n",
                   {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
                    "   fourteen five", " ~02\u2022 b"}},
+        text_case{
+            "an_empty_list_item_keeps_its_bullet", "-\n- b\n", {" ~02\u2022", " ~02\u2022 b"}},
         text_case{"numbers_aligned_past_nine", "9. a\n10. b\n", {" ~029.  a", " ~0210. b"}},
         text_case{"quotes_indented", "> said\n", {"   ~07said"}},
         text_case{"code_verbatim_tabs_to_8_never_wrapped",
@@ -247,6 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"unknown_front_matter_key", "---\nwidht: 70\n---\n", 2, 1, "widht"},
         error_case{"bad_attribute", "---\nstyles:\n  text: 0G\n---\n", 3, 9, "two hex digits"},
         error_case{"width_out_of_range", "---\nwidth: 90\n---\n", 2, 8, "20 to 78"},
+        error_case{"margin_and_width_past_80", "---\nwidth: 78\nmargin: 4\n---\n", 3, 9,
+                   "80 columns"},
         error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
         error_case{"unknown_heading_attribute", "x\n\n## Head {F11}\n", 3, 1, "F11"},
         error_case{"more_pages_than_keys",
