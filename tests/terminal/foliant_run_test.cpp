@@ -80,7 +80,7 @@ std::vector<std::uint8_t> mz_program(const std::vector<std::uint8_t>& code) {
 
 // Writes two letters with the BIOS teletype, then loops for ever without waiting for a key.
 const std::vector<std::uint8_t> runaway_loop = {0xB4, 0x0E, 0xB0, 0x48, 0xCD, 0x10,  // 'H'
-                                                0xB0, 0x49, 0xCD, 0x10,              // 'I'
+                                                0xB4, 0x0E, 0xB0, 0x49, 0xCD, 0x10,  // 'I'
                                                 0xEB, 0xFE};                         // jmp $
 
 std::string trimmed(std::string line) {
