@@ -1,10 +1,10 @@
 // The machine: memory, loading, the run loop and its stops.
 #include "platform/pc/machine.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <sys/mman.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -91,12 +91,18 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
 
   m.stop.reset();
   std::uint64_t budget_left = m.opts.instruction_budget - m.spent_in_slices;
-  bool whole_budget = slice_length >= budget_left;
-  std::uint64_t started_at = m.processor->instructions();
-  cpu_result slice = m.processor->run(whole_budget ? budget_left : slice_length);
-  if (slice.exit == cpu_exit::budget_spent && !whole_budget) {
-    m.spent_in_slices += m.processor->instructions() - started_at;
-    return std::nullopt;
+  cpu_result slice;
+  // The processor runs whole blocks, so a slice shorter than the next block runs nothing; it is
+  // doubled until the block fits (blocks are short, so this ends quickly).
+  for (std::uint64_t length = slice_length;; length *= 2) {
+    bool whole_budget = length >= budget_left;
+    std::uint64_t started_at = m.processor->instructions();
+    slice = m.processor->run(whole_budget ? budget_left : length);
+    if (slice.exit != cpu_exit::budget_spent || whole_budget) break;
+    if (std::uint64_t ran = m.processor->instructions() - started_at; ran > 0) {
+      m.spent_in_slices += ran;
+      return std::nullopt;
+    }
   }
   m.spent_in_slices = 0;
   if (slice.exit == cpu_exit::stopped && m.stop) {

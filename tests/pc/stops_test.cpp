@@ -97,12 +97,13 @@ TEST(run_stops, a_slice_stops_at_a_key_wait_and_the_budget_starts_again) {
   std::uint64_t early_returns = 0;
   for (int key = 0; key <= 3; ++key) {
     std::optional<pc::run_result> result;
-    while (!(result = m.run_slice(5))) ++early_returns;
+    // A slice shorter than a block must still make progress.
+    while (!(result = m.run_slice(5))) ASSERT_LT(++early_returns, 100'000u) << "no progress";
     auto wanted = key < 3 ? pc::stop_reason::waiting : pc::stop_reason::ended;
     ASSERT_EQ(result->reason, wanted) << "stretch " << key << ": " << result->message;
     m.push_key(0x1C0D);
   }
-  EXPECT_GE(early_returns, total / 5 - 4) << "slices of 5 return early";
+  EXPECT_GT(early_returns, 3u) << "slices of 5 return early";
   EXPECT_EQ(m.stats().instructions, total);
 }
 
