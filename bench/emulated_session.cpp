@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "binary/little_endian.h"
+
 namespace bench {
 namespace {
 
@@ -59,8 +61,7 @@ work emulated_session::press(std::span<const std::uint16_t> keys) {
 
 std::uint16_t emulated_session::word_at(std::uint16_t position) const {
   std::uint32_t at = std::uint32_t(machine_.psp_segment()) * 16 + position;
-  auto memory = machine_.memory();
-  return std::uint16_t(memory[at] | memory[at + 1] << 8);
+  return binary::read_word(machine_.memory(), at);
 }
 
 }  // namespace bench

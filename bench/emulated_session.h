@@ -1,5 +1,5 @@
 // A program file running on the PC, driven key by key: each step pushes its keys and runs to the
-// next key wait, and answers the work done in between as counted by the machine.
+// next key wait, and returns the work done in between as counted by the machine.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ class emulated_session {
 
   const work& start_up() const { return start_up_; }
 
-  // Pushes the keys, runs to the next key wait and answers the difference in the machine's counts.
+  // Pushes the keys, runs to the next key wait and returns the difference in the machine's counts.
   work press(std::span<const std::uint16_t> keys);
   work press(std::uint16_t key) { return press(std::span<const std::uint16_t>(&key, 1)); }
 

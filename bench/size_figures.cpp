@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "binary/hex.h"
 #include "document/segment_limits.h"
 
 namespace bench {
@@ -32,11 +33,7 @@ nlohmann::json compared(long bytes, std::optional<long> reference) {
   return v;
 }
 
-std::string hex(std::uint32_t position) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%04X", unsigned(position));
-  return buffer;
-}
+using binary::hex;
 
 struct reference_file {
   const char* name;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "authoring/page_map.h"
+#include "binary/hex.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
@@ -28,11 +29,7 @@ struct info_options {
   bool as_json = false;
 };
 
-std::string hex(unsigned value, int digits = 4) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-  return buffer;
-}
+using binary::hex;
 
 // A label character as text: itself when printable, else its byte in hex.
 std::string label_character(std::uint8_t label) {

@@ -15,17 +15,13 @@ set(FOLIANT_DOS_FLAGS
   -mllvm -fixup-byte-word-insts=false
   -I${PROJECT_SOURCE_DIR})
 
-# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [INCLUDES dirs...] [SHORT_CALLS])
+# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...] [SHORT_CALLS])
 # Produces ${NAME}.elf (with symbols), ${NAME}.bin (the flat image from 0x0100) and ${NAME}.lst.
 # SHORT_CALLS: the C++ code calls and returns with 16-bit near calls (short_calls.cmake); the
 # program's own assembly must then call C++ with callw too.
 function(add_dos_program name)
-  cmake_parse_arguments(ARG "SHORT_CALLS" "LINKER_SCRIPT" "SOURCES;INCLUDES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "SHORT_CALLS" "LINKER_SCRIPT" "SOURCES;DEPENDS" ${ARGN})
   set(objects)
-  set(includes)
-  foreach(dir ${ARG_INCLUDES})
-    list(APPEND includes -I${dir})
-  endforeach()
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE)
     get_filename_component(base ${src} NAME)
@@ -50,7 +46,7 @@ function(add_dos_program name)
       endif()
       add_custom_command(OUTPUT ${obj}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
-        COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} ${includes} -MD -MF ${obj}.d -S ${abs}
+        COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} -MD -MF ${obj}.d -S ${abs}
                 -o ${obj}.s
         ${rewrite}
         COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${assembly} -o ${obj}

@@ -1,8 +1,7 @@
 // UTF-8 decoding with a place for every fault, and the way back from code page 437.
 #include "document/encoding.h"
 
-#include <cstdio>
-
+#include "binary/hex.h"
 #include "cp437/cp437.h"
 #include "cp437/utf8.h"
 
@@ -10,9 +9,7 @@ namespace document {
 namespace {
 
 std::string character_name(char32_t c) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
-  std::string name = buffer;
+  std::string name = "U+" + binary::hex_digits(c, 4);
   if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !(c >= 0xD800 && c < 0xE000) &&
       c <= 0x10FFFF) {
     name += " \"";
@@ -22,11 +19,7 @@ std::string character_name(char32_t c) {
   return name;
 }
 
-std::string byte_name(std::uint8_t b) {
-  char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "0x%02X", unsigned(b));
-  return buffer;
-}
+std::string byte_name(std::uint8_t b) { return binary::hex(b, 2); }
 
 std::string fault_message(const cp437::utf8_step& step, std::uint8_t lead) {
   switch (step.fault) {

@@ -5,8 +5,9 @@
 #include <viewer/viewer_layout.h>
 
 #include <algorithm>
-#include <cstdio>
 
+#include "binary/hex.h"
+#include "binary/little_endian.h"
 #include "document/segment_limits.h"
 #include "document/validation.h"
 
@@ -20,19 +21,14 @@ constexpr std::size_t file_offset(std::uint32_t position) {
   return mz_header_size + position - layout::image_start;
 }
 
-std::string hex(std::uint32_t value, int digits = 4) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, unsigned(value));
-  return buffer;
-}
+using binary::hex;
 
 void put_word(std::vector<std::uint8_t>& file, std::uint32_t position, std::uint16_t value) {
-  file[file_offset(position)] = std::uint8_t(value);
-  file[file_offset(position) + 1] = std::uint8_t(value >> 8);
+  binary::write_word(file, file_offset(position), value);
 }
 
 std::uint16_t get_word(std::span<const std::uint8_t> file, std::uint32_t position) {
-  return std::uint16_t(file[file_offset(position)] | file[file_offset(position) + 1] << 8);
+  return binary::read_word(file, file_offset(position));
 }
 
 std::span<const std::uint8_t> checked_viewer_bytes() {
@@ -125,14 +121,14 @@ program_fields inspect_program_file(std::span<const std::uint8_t> file) {
   }
   program_fields out;
   out.file_size = file.size();
-  out.mz = decode_mz_header(file);
+  out.mz = binary::read_mz_header(file);
 
   struct expected_field {
     const char* name;
     std::uint16_t value;
     std::uint16_t expected;
   };
-  const mz_header plain;
+  const mz_header& plain = fixed_mz_fields;
   const expected_field fixed[] = {
       {"relocation count", out.mz.relocations, plain.relocations},
       {"header size in paragraphs", out.mz.header_paragraphs, plain.header_paragraphs},
@@ -154,8 +150,7 @@ program_fields inspect_program_file(std::span<const std::uint8_t> file) {
   if (!reserved_bytes_zero(file)) {
     refuse("not a program file of this viewer: bytes 0x1C to 0x3F of its MZ header are not all 0");
   }
-  std::size_t said = std::size_t(out.mz.pages) * 512 -
-                     (out.mz.last_page_bytes == 0 ? 0 : 512 - out.mz.last_page_bytes);
+  std::size_t said = out.mz.stated_size();
   if (out.mz.pages == 0 || out.mz.last_page_bytes >= 512 || said != file.size()) {
     refuse("sizes disagree: the MZ header's page fields (" + std::to_string(out.mz.pages) +
            " pages, " + std::to_string(out.mz.last_page_bytes) + " bytes in the last) say " +

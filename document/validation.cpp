@@ -2,33 +2,21 @@
 #include "document/validation.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
-#include "cp437/cp437.h"
+#include "binary/hex.h"
 #include "document/markup.h"
 #include "document/segment_limits.h"
 
 namespace document {
 namespace {
 
-std::string hex16(std::uint32_t value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%04X", unsigned(value));
-  return buffer;
-}
-
 // A byte as the reader sees it in a message: its glyph for a printable byte, else its value.
 std::string shown(std::uint8_t b) {
   if (b == 0x0D) return "the CR";
   if (b == 0x0A) return "the LF";
-  char buffer[32];
-  char32_t c = cp437::to_unicode(b);
-  if (b < 0x20 || b >= 0x7F) {
-    std::snprintf(buffer, sizeof buffer, "byte 0x%02X", unsigned(b));
-    return buffer;
-  }
-  return std::string("'") + char(c) + "'";
+  if (b < 0x20 || b >= 0x7F) return "byte " + binary::hex(b, 2);
+  return std::string("'") + char(b) + "'";
 }
 
 // Past this shown column nothing can come into view: Right stops at an offset of 1020 and the
@@ -211,10 +199,11 @@ struct checker {
     problems.push_back({severity::error, first_line_out, 1,
                         "the document is " + std::to_string(end - stack_limit) +
                             (end - stack_limit == 1 ? " byte" : " bytes") +
-                            " too large: with its line table it would end at " + hex16(end) +
-                            ", but the image must end by " + hex16(stack_limit) + " to keep " +
-                            std::to_string(stack_reserve) + " bytes free for the stack below " +
-                            hex16(stack_top) + "; this line is the first that does not fit"});
+                            " too large: with its line table it would end at " + binary::hex(end) +
+                            ", but the image must end by " + binary::hex(stack_limit) +
+                            " to keep " + std::to_string(stack_reserve) +
+                            " bytes free for the stack below " + binary::hex(stack_top) +
+                            "; this line is the first that does not fit"});
   }
 };
 

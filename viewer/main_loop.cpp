@@ -7,8 +7,21 @@
 #include "viewer/view_state.h"
 
 extern "C" {
+// The scan code of each command key, in command number order (commands.h).
 [[gnu::section(".item.key_table")]] extern const uint8_t key_table[12] = {
-    0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E};
+    0x4B,  // Left
+    0x4D,  // Right
+    0x47,  // Home
+    0x4F,  // End
+    0x01,  // Esc
+    0x49,  // PgUp
+    0x51,  // PgDn
+    0x50,  // Down
+    0x48,  // Up
+    0x14,  // T
+    0x21,  // F
+    0x2E,  // C
+};
 
 // The handlers by command number, as near addresses in this segment (command_table.S).
 extern const uint16_t command_table[13];
@@ -20,8 +33,11 @@ constexpr uint8_t f1_scan = 0x3B;
 constexpr uint8_t function_keys = 10;
 constexpr uint8_t label_command = 12;
 constexpr uint8_t lowest_label = '0';
+constexpr uint8_t plain_attribute = 0x07;  // light grey on black, as DOS leaves the screen
+constexpr uint8_t status_row = 24;
+constexpr uint8_t last_column = 79;
 
-// Waits for a key that selects a command. Answers the command number 0 to 11, or for F1 to F10 the
+// Waits for a key that selects a command. Returns the command number 0 to 11, or for F1 to F10 the
 // label character ("1" to "9", F10 "0"), which stands for command 12 with that label: the two
 // ranges never meet. Other keys are dropped.
 uint8_t read_command() {
@@ -44,9 +60,11 @@ void apply_leading_colour_code() {
 extern "C" {
 
 resume quit(uint8_t) {
-  bios::scroll(bios::scroll_request(bios::scroll_down_function, 0), 0x07, bios::position(24, 0),
-               bios::position(24, 79));
-  bios::set_cursor(bios::position(23, 0));
+  // The status row is blanked and the cursor left on the row above it, so that the DOS prompt
+  // comes back below the last page.
+  bios::scroll(bios::scroll_request(bios::scroll_down_function, 0), plain_attribute,
+               bios::position(status_row, 0), bios::position(status_row, last_column));
+  bios::set_cursor(bios::position(status_row - 1, 0));
   return resume::quit;
 }
 

@@ -17,6 +17,10 @@ namespace {
 constexpr uint8_t frame_attribute = 0x0F;  // title row and status row
 constexpr uint8_t columns = 80;
 constexpr uint8_t last_text_row = 23;
+constexpr uint8_t status_row = 24;
+// fill_field writes from a field's last digit back: "Row=0000" ends at 70, "Col=000" at 78.
+constexpr uint8_t row_field_last_digit = 70;
+constexpr uint8_t col_field_last_digit = 78;
 constexpr uint8_t tilde = 0x7E;
 constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t not_hex = 0x10;
@@ -119,9 +123,9 @@ void paint_view_line(int line) {
 
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
-  fill_field(&row[70], uint16_t(top_line));
-  fill_field(&row[78], column_offset);
-  paint_frame_row(row, bios::position(24, 0));
+  fill_field(&row[row_field_last_digit], uint16_t(top_line));
+  fill_field(&row[col_field_last_digit], column_offset);
+  paint_frame_row(row, bios::position(status_row, 0));
 }
 
 void scroll_window_up() { scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }

@@ -8,8 +8,11 @@
 #include "viewer/view_state.h"
 
 extern "C" {
-// Capacity 64, count, then the characters; keeps the last entry typed at F.
-[[gnu::section(".item.search_record")]] uint8_t search_record[66] = {64};
+// The DOS line input record: capacity, count, then the characters and the CR; keeps the last entry
+// typed at F.
+constexpr uint8_t search_capacity = 64;
+[[gnu::section(".item.search_record")]] uint8_t search_record[2 + search_capacity] = {
+    search_capacity};
 [[gnu::section(".item.find_prompt")]] extern const char find_prompt[81] =
     "\rEnter string:                                                                  ";
 }
@@ -20,6 +23,8 @@ constexpr uint8_t cr = 0x0D;
 constexpr uint8_t tilde = 0x7E;
 constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t shortest_search = 2;
+constexpr uint8_t status_row = 24;
+constexpr uint8_t entry_column = 15;  // two blanks after the colon of "Enter string:"
 
 uint8_t& search_count = search_record[1];
 uint8_t* const search_string = search_record + 2;
@@ -28,7 +33,7 @@ uint8_t* const search_string = search_record + 2;
 constexpr uint8_t no_label = 0;
 
 // Only a to z fold; bytes from 0x80 up stay as they are.
-uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - 0x20) : b; }
+uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
 
 // The stored string (upper-cased when it was entered) from p on, case ignored for a to z, in the
 // line that ends at `end`. Only a byte that may be the string's first, in either case, starts the
@@ -67,7 +72,7 @@ const uint8_t* scan_label_marker(const uint8_t* p, const uint8_t* end, uint8_t l
 }
 
 // The test of one line from p up to its CR: the stored string for F and C, the label marker of
-// `label` for F1 to F10. Answers the position just after what it found, or nullptr.
+// `label` for F1 to F10. Returns the position just after what it found, or nullptr.
 const uint8_t* test_line(const uint8_t* p, int line, uint8_t label) {
   const uint8_t* end = line_start(line + 1);
   return label == no_label ? match_line(p, end) : scan_label_marker(p, end, label);
@@ -107,7 +112,7 @@ void search_lines(int start, unsigned start_byte, uint8_t label) {
 resume find_string(uint8_t) {
   // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.
   for (const char* p = find_prompt; *p; ++p) bios::teletype(uint8_t(*p));
-  bios::set_cursor(bios::position(24, 15));
+  bios::set_cursor(bios::position(status_row, entry_column));
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
   for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);

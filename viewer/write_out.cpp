@@ -15,18 +15,25 @@ extern "C" {
 [[gnu::section(".item.file_name_record")]] uint8_t file_name_record[67] = {64};
 }
 
+namespace {
+
+constexpr uint8_t shortest_name = 2;  // an entry shorter than this writes nothing
+constexpr uint8_t read_write = 2;     // the open mode
+
+}  // namespace
+
 extern "C" resume write_text_out(uint8_t) {
   clear_and_title();
   bios::set_cursor(bios::position(2, 0));
   dos::print_string(&write_prompt);
   dos::read_line(file_name_record);
   uint8_t count = file_name_record[1];
-  if (count < 2) return resume::full_redraw;
+  if (count < shortest_name) return resume::full_redraw;
   const uint8_t* name = file_name_record + 2;
   file_name_record[2 + count] = 0;  // the CR becomes the NUL that ends the name
   uint16_t handle;
   if (!dos::create_file(name, handle)) {
-    if (!dos::open_file(name, 2, handle)) return resume::full_redraw;
+    if (!dos::open_file(name, read_write, handle)) return resume::full_redraw;
     // An opened file would keep what lay beyond the text: a write of 0 bytes at its start first
     // cuts it to nothing, as the create does.
     dos::write(handle, text, 0);

@@ -128,7 +128,7 @@ inline void scroll(uint16_t request, uint8_t attribute, uint16_t top_left, uint1
 inline constexpr uint8_t scroll_up_function = 0x06;
 inline constexpr uint8_t scroll_down_function = 0x07;
 
-// int 16h, 00h: waits for a key and answers its scan code (AH); the character code (AL) is dropped
+// int 16h, 00h: waits for a key and returns its scan code (AH); the character code (AL) is dropped
 // here, in the register, where a shift in C++ costs a 32-bit operation.
 inline uint8_t read_scan_code() {
   uint16_t key;

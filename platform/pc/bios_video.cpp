@@ -73,8 +73,7 @@ void bios_video::teletype(std::uint8_t character) {
   int row = cursor_row(0);
   int column = cursor_column(0);
   switch (character) {
-    case 0x07:  // BEL: a beep, the cursor stays
-      ++bells_;
+    case 0x07:  // BEL: a beep, which a headless PC has no speaker for; the cursor stays
       return;
     case 0x08:  // BS: one column left, never onto the row above, nothing erased
       if (column > 0) --column;

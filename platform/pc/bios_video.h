@@ -39,8 +39,6 @@ class bios_video {
   void scroll_up(window w, int lines, std::uint8_t fill);
   void scroll_down(window w, int lines, std::uint8_t fill);
 
-  std::uint64_t bells() const { return bells_; }
-
  private:
   std::uint32_t cell_address(int page, int row, int column) const;
   void blank_row(int row, int left, int right, std::uint8_t fill);
@@ -48,7 +46,6 @@ class bios_video {
   bool clamp(window& w) const;
 
   std::span<std::uint8_t> memory_;
-  std::uint64_t bells_ = 0;
 };
 
 }  // namespace pc

@@ -23,6 +23,65 @@ constexpr std::array<int, 14> register_ids = {
     UC_X86_REG_CS,  UC_X86_REG_DS,  UC_X86_REG_ES,  UC_X86_REG_SS,
 };
 
+void set_register(registers& r, int id, std::uint64_t value) {
+  switch (id) {
+    case UC_X86_REG_EAX:
+      r.eax = std::uint32_t(value);
+      break;
+    case UC_X86_REG_EBX:
+      r.ebx = std::uint32_t(value);
+      break;
+    case UC_X86_REG_ECX:
+      r.ecx = std::uint32_t(value);
+      break;
+    case UC_X86_REG_EDX:
+      r.edx = std::uint32_t(value);
+      break;
+    case UC_X86_REG_ESI:
+      r.esi = std::uint32_t(value);
+      break;
+    case UC_X86_REG_EDI:
+      r.edi = std::uint32_t(value);
+      break;
+    case UC_X86_REG_EBP:
+      r.ebp = std::uint32_t(value);
+      break;
+    case UC_X86_REG_ESP:
+      r.esp = std::uint32_t(value);
+      break;
+    case UC_X86_REG_EIP:
+      r.eip = std::uint32_t(value);
+      break;
+    case UC_X86_REG_EFLAGS:
+      r.eflags = std::uint32_t(value);
+      break;
+    case UC_X86_REG_CS:
+      r.cs = std::uint16_t(value);
+      break;
+    case UC_X86_REG_DS:
+      r.ds = std::uint16_t(value);
+      break;
+    case UC_X86_REG_ES:
+      r.es = std::uint16_t(value);
+      break;
+    case UC_X86_REG_SS:
+      r.ss = std::uint16_t(value);
+      break;
+  }
+}
+
+// The registers named by ids, in one call into Unicorn; the others stay 0.
+template <std::size_t n>
+registers read_batch(uc_engine* uc, const std::array<int, n>& ids) {
+  std::array<std::uint64_t, n> values{};
+  std::array<void*, n> pointers;
+  for (std::size_t i = 0; i < n; ++i) pointers[i] = &values[i];
+  uc_reg_read_batch(uc, const_cast<int*>(ids.data()), pointers.data(), int(n));
+  registers r;
+  for (std::size_t i = 0; i < n; ++i) set_register(r, ids[i], values[i]);
+  return r;
+}
+
 // Unicorn 2.0 aborts the whole process when it translates some encodings that a 386 refuses as
 // invalid opcodes (a far call or jump through a register, FF /3 and FF /5 with a register operand).
 // A guest program must never take the host down, so an abort inside uc_emu_start comes back here
@@ -62,52 +121,15 @@ cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
 
 cpu::~cpu() { uc_close(uc_); }
 
-registers cpu::read() const {
-  std::array<std::uint64_t, register_ids.size()> values{};
-  std::array<void*, register_ids.size()> pointers;
-  for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
-  uc_reg_read_batch(uc_, const_cast<int*>(register_ids.data()), pointers.data(),
-                    int(values.size()));
-  registers r;
-  r.eax = std::uint32_t(values[0]);
-  r.ebx = std::uint32_t(values[1]);
-  r.ecx = std::uint32_t(values[2]);
-  r.edx = std::uint32_t(values[3]);
-  r.esi = std::uint32_t(values[4]);
-  r.edi = std::uint32_t(values[5]);
-  r.ebp = std::uint32_t(values[6]);
-  r.esp = std::uint32_t(values[7]);
-  r.eip = std::uint32_t(values[8]);
-  r.eflags = std::uint32_t(values[9]);
-  r.cs = std::uint16_t(values[10]);
-  r.ds = std::uint16_t(values[11]);
-  r.es = std::uint16_t(values[12]);
-  r.ss = std::uint16_t(values[13]);
-  return r;
-}
+registers cpu::read() const { return read_batch(uc_, register_ids); }
 
 registers cpu::read_for_service() const {
+  // What a service may read: no ESP, ES or SS, which saves their fetch at every interrupt.
   static constexpr std::array<int, 11> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
                                               UC_X86_REG_EDX, UC_X86_REG_ESI,    UC_X86_REG_EDI,
                                               UC_X86_REG_EBP, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
                                               UC_X86_REG_CS,  UC_X86_REG_DS};
-  std::array<std::uint64_t, ids.size()> values{};
-  std::array<void*, ids.size()> pointers;
-  for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
-  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), int(ids.size()));
-  registers r;
-  r.eax = std::uint32_t(values[0]);
-  r.ebx = std::uint32_t(values[1]);
-  r.ecx = std::uint32_t(values[2]);
-  r.edx = std::uint32_t(values[3]);
-  r.esi = std::uint32_t(values[4]);
-  r.edi = std::uint32_t(values[5]);
-  r.ebp = std::uint32_t(values[6]);
-  r.eflags = std::uint32_t(values[7]);
-  r.eip = std::uint32_t(values[8]);
-  r.cs = std::uint16_t(values[9]);
-  r.ds = std::uint16_t(values[10]);
-  return r;
+  return read_batch(uc_, ids);
 }
 
 void cpu::write_changed(const registers& before, const registers& after) {

@@ -9,12 +9,12 @@
 // Handles: 20 per program. 0, 1 and 2 are CON, 3 is AUX, 4 is PRN, open from the start; a new one
 // takes the lowest free number.
 //
-// Devices: CON output goes to console_out, and reading CON through a handle answers end of file
+// Devices: CON output goes to console_out, and reading CON through a handle returns end of file
 // (the console's line input is int 21h 0Ah). NUL takes everything and reads as empty. LPTn hands
 // every byte written, nothing added, to printers[n-1] (see printer_port.h): opened at the handle's
-// first write, closed when the handle is closed; a port that does not take the bytes answers "not
+// first write, closed when the handle is closed; a port that does not take the bytes returns "not
 // ready", as an off-line printer does. COM1 to COM4 have nothing attached: writes are taken and
-// dropped, reads answer end of file.
+// dropped, reads return end of file.
 //
 // Host files are opened from the drive folder's descriptor, one component at a time, following no
 // link (the name lookup has resolved the links that stay inside), and only regular files; a file
@@ -25,7 +25,7 @@
 // DOS attributes on host files:
 //   read-only       the owner-write bit is clear (chmod u-w)
 //   hidden, system  the sticky bit is set on the file (chmod +t); both map onto the one bit
-// The mode bits are read, not the host's answer to an open, so the rules hold when run as root.
+// The mode bits are read, not the host's verdict on an open, so the rules hold when run as root.
 // Create (3Ch) on an existing read-only, hidden or system file, or on a folder, is access denied;
 // open (3Dh) opens a hidden or system file in any mode and a read-only one for reading only. So a
 // file made with `chmod +t NAME` is the realistic case where create fails but open with mode 2

@@ -68,7 +68,7 @@ struct dos_lookup {
 // in a loop) is access denied.
 class dos_drive {
  public:
-  // A folder that does not exist answers path not found to every name.
+  // A folder that does not exist gives path not found for every name.
   explicit dos_drive(const std::filesystem::path& folder, bool long_names = false);
 
   dos_lookup look_up(std::string_view dos_name) const;

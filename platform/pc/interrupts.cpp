@@ -1,9 +1,9 @@
 // Interrupt dispatch: a switch on the interrupt, then on AH, each case one service. Whatever is not
 // here stops the run with a message naming it.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "binary/hex.h"
 #include "platform/pc/dos_console.h"
 #include "platform/pc/machine_impl.h"
 #include "platform/pc/memory_access.h"
@@ -12,25 +12,18 @@
 namespace pc {
 namespace {
 
-std::string hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02X", value & 0xFF);
-  return text;
-}
+std::string hex2(unsigned value) { return binary::hex_digits(value & 0xFF, 2); }
 
 std::string call_name(std::uint16_t key) {
-  char text[16];
-  if (key == 0x2000)
-    std::snprintf(text, sizeof text, "int20");
-  else
-    std::snprintf(text, sizeof text, "int%02x.%02x", key >> 8, key & 0xFF);
-  return text;
+  if (key == 0x2000) return "int20";
+  return "int" + binary::hex_digits(key >> 8, 2, true) + "." +
+         binary::hex_digits(key & 0xFF, 2, true);
 }
 
 service_outcome go_on() { return {}; }
 
-// Files and devices answer AX and the carry flag the DOS way.
-void answer(registers& r, dos_result result) {
+// Files and devices return AX and the carry flag the DOS way.
+void set_result(registers& r, dos_result result) {
   r.set_ax(result.value);
   r.set_flag(carry_flag, !result.ok);
 }
@@ -148,16 +141,16 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x3D: {
           auto name = read_name(memory, {in.ds, in.dx()});
           if (!name) {
-            answer(r, {false, path_not_found});
+            set_result(r, {false, path_not_found});
           } else if (in.ah() == 0x3C) {
-            answer(r, files.create(*name, in.cx()));
+            set_result(r, files.create(*name, in.cx()));
           } else {
-            answer(r, files.open(*name, in.al()));
+            set_result(r, files.open(*name, in.al()));
           }
           return go_on();
         }
         case 0x3E:
-          answer(r, files.close(in.bx()));
+          set_result(r, files.close(in.bx()));
           return go_on();
         case 0x3F: {
           std::vector<std::uint8_t> bytes(in.cx());
@@ -166,14 +159,14 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
           if (result.ok)
             for (std::uint32_t i = 0; i < result.value && i < bytes.size(); ++i)
               memory[into.at(i)] = bytes[i];
-          answer(r, result);
+          set_result(r, result);
           return go_on();
         }
         case 0x40: {
           std::vector<std::uint8_t> bytes(in.cx());
           far_pointer from{in.ds, in.dx()};
           for (std::uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = memory[from.at(i)];
-          answer(r, files.write(in.bx(), bytes));
+          set_result(r, files.write(in.bx(), bytes));
           return go_on();
         }
         case 0x4C:

@@ -4,77 +4,61 @@
 #include <algorithm>
 #include <string>
 
+#include "binary/little_endian.h"
 #include "platform/pc/load_error.h"
 #include "platform/pc/memory_access.h"
 
 namespace pc {
 namespace {
 
-constexpr std::size_t fixed_header_size = 0x1C;  // the fields up to the overlay number
-
-std::uint16_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
-}
+using binary::mz_fields_size;
+using binary::read_word;
 
 std::uint32_t paragraphs(std::uint32_t bytes) { return (bytes + 15) / 16; }
 
 }  // namespace
 
-mz_header read_mz_header(std::span<const std::uint8_t> file) {
+binary::mz_header checked_mz_header(std::span<const std::uint8_t> file) {
   if (file.size() < 2 ||
       !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
     throw load_error("not an MS-DOS program: it does not start with \"MZ\"");
-  if (file.size() < fixed_header_size)
+  if (file.size() < mz_fields_size)
     throw load_error("truncated: " + std::to_string(file.size()) +
-                     " bytes, too short for an MZ header of " + std::to_string(fixed_header_size));
-  mz_header h;
-  h.last_page_bytes = word_at(file, 0x02);
-  h.pages = word_at(file, 0x04);
-  h.relocation_count = word_at(file, 0x06);
-  h.header_paragraphs = word_at(file, 0x08);
-  h.minimum_extra = word_at(file, 0x0A);
-  h.maximum_extra = word_at(file, 0x0C);
-  h.initial_ss = word_at(file, 0x0E);
-  h.initial_sp = word_at(file, 0x10);
-  h.initial_ip = word_at(file, 0x14);
-  h.initial_cs = word_at(file, 0x16);
-  h.relocation_offset = word_at(file, 0x18);
+                     " bytes, too short for an MZ header of " + std::to_string(mz_fields_size));
+  binary::mz_header h = binary::read_mz_header(file);
 
   if (h.pages == 0) throw load_error("bad MZ header: the page count is 0");
   if (h.last_page_bytes >= 512)
     throw load_error("bad MZ header: " + std::to_string(h.last_page_bytes) +
                      " bytes in the last page, more than a 512-byte page holds");
-  std::uint32_t stated =
-      std::uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
+  std::uint32_t stated = h.stated_size();
   // A longer file is fine (DOS loads what the header states and leaves the rest); a shorter one is
   // not.
   if (stated > file.size())
     throw load_error("truncated: the MZ header gives a size of " + std::to_string(stated) +
                      " bytes, the file has " + std::to_string(file.size()));
   std::uint32_t header_bytes = std::uint32_t(h.header_paragraphs) * 16;
-  if (header_bytes < fixed_header_size)
+  if (header_bytes < mz_fields_size)
     throw load_error("bad MZ header: a header of " + std::to_string(h.header_paragraphs) +
                      " paragraphs cannot hold its own fields");
   if (header_bytes > stated)
     throw load_error("bad MZ header: the header of " + std::to_string(header_bytes) +
                      " bytes is larger than the program of " + std::to_string(stated));
-  if (h.relocation_count != 0) {
-    std::uint32_t end = std::uint32_t(h.relocation_offset) + 4u * h.relocation_count;
-    if (h.relocation_offset < fixed_header_size || end > header_bytes)
-      throw load_error("bad MZ header: the relocation table (" +
-                       std::to_string(h.relocation_count) + " entries at offset " +
-                       std::to_string(h.relocation_offset) + ") lies outside the header of " +
-                       std::to_string(header_bytes) + " bytes");
+  if (h.relocations != 0) {
+    std::uint32_t end = std::uint32_t(h.relocation_table) + 4u * h.relocations;
+    if (h.relocation_table < mz_fields_size || end > header_bytes)
+      throw load_error("bad MZ header: the relocation table (" + std::to_string(h.relocations) +
+                       " entries at offset " + std::to_string(h.relocation_table) +
+                       ") lies outside the header of " + std::to_string(header_bytes) + " bytes");
   }
   return h;
 }
 
 registers load_program(std::span<const std::uint8_t> file, std::span<std::uint8_t> memory,
                        std::uint16_t psp_segment) {
-  mz_header h = read_mz_header(file);
+  binary::mz_header h = checked_mz_header(file);
   std::uint32_t header_bytes = std::uint32_t(h.header_paragraphs) * 16;
-  std::uint32_t stated =
-      std::uint32_t(h.pages) * 512 - (h.last_page_bytes ? 512 - h.last_page_bytes : 0);
+  std::uint32_t stated = h.stated_size();
   std::uint32_t load_size = stated - header_bytes;
 
   std::uint32_t free_paragraphs = memory_top / 16 - psp_segment;
@@ -100,10 +84,10 @@ registers load_program(std::span<const std::uint8_t> file, std::span<std::uint8_
   memory[psp + 0x81] = 0x0D;
 
   std::copy(file.begin() + header_bytes, file.begin() + stated, memory.begin() + psp + psp_size);
-  for (std::uint16_t i = 0; i < h.relocation_count; ++i) {
-    std::size_t entry = h.relocation_offset + 4u * i;
-    std::uint16_t offset = word_at(file, entry);
-    std::uint16_t segment = std::uint16_t(word_at(file, entry + 2) + load_segment);
+  for (std::uint16_t i = 0; i < h.relocations; ++i) {
+    std::size_t entry = h.relocation_table + 4u * i;
+    std::uint16_t offset = read_word(file, entry);
+    std::uint16_t segment = std::uint16_t(read_word(file, entry + 2) + load_segment);
     std::uint32_t low = linear(segment, offset);
     std::uint32_t high = linear(segment, std::uint16_t(offset + 1));
     std::uint16_t value = std::uint16_t((memory[low] | memory[high] << 8) + load_segment);

@@ -5,29 +5,17 @@
 #include <cstdint>
 #include <span>
 
+#include "binary/mz_header.h"
 #include "platform/pc/memory_map.h"
 #include "platform/pc/registers.h"
 
 namespace pc {
 
-struct mz_header {
-  std::uint16_t last_page_bytes = 0;
-  std::uint16_t pages = 0;
-  std::uint16_t relocation_count = 0;
-  std::uint16_t header_paragraphs = 0;
-  std::uint16_t minimum_extra = 0;
-  std::uint16_t maximum_extra = 0;
-  std::uint16_t initial_ss = 0;
-  std::uint16_t initial_sp = 0;
-  std::uint16_t initial_ip = 0;
-  std::uint16_t initial_cs = 0;
-  std::uint16_t relocation_offset = 0;
-};
+// Reads the header and checks it against the file as DOS would before loading it: the signature
+// ("MZ" or "ZM"), the sizes and the relocation table. Throws load_error.
+binary::mz_header checked_mz_header(std::span<const std::uint8_t> file);
 
-// Reads and checks the header against the file. Throws load_error.
-mz_header read_mz_header(std::span<const std::uint8_t> file);
-
-// Loads the program into memory (1 MiB) with its PSP at psp_segment and answers the registers of
+// Loads the program into memory (1 MiB) with its PSP at psp_segment and returns the registers of
 // its first instruction. Throws load_error, leaving memory untouched, when the file cannot run.
 registers load_program(std::span<const std::uint8_t> file, std::span<std::uint8_t> memory,
                        std::uint16_t psp_segment = default_psp_segment);

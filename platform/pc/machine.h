@@ -78,7 +78,7 @@ class machine {
   void push_key(std::uint16_t key);
   std::size_t keys_waiting() const;
 
-  // Runs until a stop; an ended or faulted machine answers the same result again. A program waiting
+  // Runs until a stop; an ended or faulted machine returns the same result again. A program waiting
   // for a key (int 16h 00h, or int 21h 0Ah mid-entry) goes on from where it stopped.
   run_result run();
 

@@ -51,7 +51,7 @@ struct machine::impl {
 
   // Set by an interrupt that stops the slice.
   std::optional<run_result> stop;
-  // A final result: an ended or faulted machine answers it again.
+  // A final result: an ended or faulted machine returns it again.
   std::optional<run_result> final_result;
   // The linear address of the int that waits for a key: when it runs again it is the same call.
   std::optional<std::uint32_t> waiting_at;

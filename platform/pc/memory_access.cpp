@@ -1,14 +1,12 @@
 // Real-mode addressing helpers.
 #include "platform/pc/memory_access.h"
 
-#include <cstdio>
+#include "binary/hex.h"
 
 namespace pc {
 
 std::string format_address(std::uint16_t segment, std::uint16_t offset) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
-  return text;
+  return binary::hex_digits(segment, 4) + ':' + binary::hex_digits(offset, 4);
 }
 
 }  // namespace pc

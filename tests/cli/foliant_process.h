@@ -1,5 +1,5 @@
-// foliant run as a user runs it: a process in a scratch folder of its own, with its status, its
-// standard output and its standard error, and standard input from a string when one is given.
+// The command tests' fixture: foliant run as a user runs it (test_support::run_foliant) in a
+// scratch folder of its own, and shell command lines run in the same folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,15 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/foliant_process.h"
+#include "tests/support/scratch_folder.h"
+
 namespace cli_test {
 
 namespace fs = std::filesystem;
 
-struct result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using result = test_support::process_result;
 
 inline std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,18 +63,9 @@ inline result run_shell(const fs::path& dir, const std::string& line,
 
 class foliant_commands : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   result run(const std::vector<std::string>& args,
              const std::optional<std::string>& input = std::nullopt) {
-    std::string line = quoted(FOLIANT_PATH);
-    for (const auto& arg : args) line += " " + quoted(arg);
-    return run_shell(dir, line, input);
+    return test_support::run_foliant(args, dir, input);
   }
 
   std::set<std::string> files() const {
@@ -89,7 +79,8 @@ class foliant_commands : public testing::Test {
     return {bytes.begin(), bytes.end()};
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"cli"};
+  fs::path dir = scratch.path();
 };
 
 }  // namespace cli_test

@@ -1,25 +1,22 @@
 // foliant build with a Markdown source, as a process: the title from the front matter, --map and
 // info's page map, --from for another name, --transliterate, and errors at the source's places.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/support/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using result = test_support::process_result;
 
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,24 +28,20 @@ std::string read_text(const fs::path& path) {
 class markdown_build : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/foliant_md_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     std::ofstream(dir / "MANUAL.md") << "---\ntitle: The manual\nfooter: \"F10 {F10}\"\n---\n"
                                         "Intro.\n\n# Part one: Use\n\n## Start\n\nGo.\n\n"
                                         "## Stop {F7}\n\nHalt \u2014 now.\n";
   }
-  void TearDown() override { fs::remove_all(dir); }
-
+  // args: words separated by blanks, none with a blank of its own.
   result run(const std::string& args) {
-    std::string command =
-        "cd '" + dir.string() + "' && '" FOLIANT_PATH "' " + args + " >stdout.log 2>stderr.log";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(dir / "stdout.log"),
-            read_text(dir / "stderr.log")};
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string word; in >> word;) words.push_back(word);
+    return test_support::run_foliant(words, dir);
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"markdown"};
+  fs::path dir = scratch.path();
 };
 
 TEST_F(markdown_build, builds_with_the_front_matter_title_and_prints_the_page_map) {

@@ -8,20 +8,12 @@
 
 #include "cp437/cp437.h"
 #include "cp437/utf8.h"
+#include "tests/support/viewer_facts.h"
 
 namespace deliverables_test {
 namespace {
 
 constexpr int status_row = 24;
-constexpr int row_field = 67;  // four digits
-constexpr int col_field = 76;  // three digits
-
-std::filesystem::path fresh_folder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "foliant-deliverable-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run");
-  return pattern;
-}
 
 }  // namespace
 
@@ -32,7 +24,7 @@ std::string file_bytes(const std::filesystem::path& path) {
 }
 
 deliverable_run::deliverable_run(const std::string& program, pc::cpu_model cpu)
-    : root_(fresh_folder()), drive_(root_ / "drive") {
+    : drive_(root_ / "drive") {
   std::filesystem::create_directories(drive_);
   pc::options options;
   options.drive = drive_;
@@ -44,11 +36,8 @@ deliverable_run::deliverable_run(const std::string& program, pc::cpu_model cpu)
   last_ = machine_->run();
 }
 
-deliverable_run::~deliverable_run() {
-  machine_.reset();  // closes printer files before the folder goes
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
+// The machine goes first (it closes the printer files), then the folder.
+deliverable_run::~deliverable_run() = default;
 
 std::filesystem::path deliverable_run::printer(int port) const {
   return root_ / ("lpt" + std::to_string(port) + ".out");
@@ -81,8 +70,12 @@ std::string deliverable_run::first_text_row() const {
   return {};
 }
 
-int deliverable_run::row_counter() const { return std::stoi(row(status_row).substr(row_field, 4)); }
+int deliverable_run::row_counter() const {
+  return std::stoi(row(status_row).substr(test_support::row_digits_at, 4));
+}
 
-int deliverable_run::col_counter() const { return std::stoi(row(status_row).substr(col_field, 3)); }
+int deliverable_run::col_counter() const {
+  return std::stoi(row(status_row).substr(test_support::col_digits_at, 3));
+}
 
 }  // namespace deliverables_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "tests/support/scratch_folder.h"
 
 namespace deliverables_test {
 
@@ -42,7 +43,8 @@ class deliverable_run {
   std::filesystem::path printer(int port) const;
 
  private:
-  std::filesystem::path root_;
+  test_support::scratch_folder scratch_{"deliverable"};
+  std::filesystem::path root_ = scratch_.path();
   std::filesystem::path drive_;
   std::unique_ptr<pc::machine> machine_;
   pc::run_result last_;

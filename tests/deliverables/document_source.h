@@ -1,6 +1,6 @@
 // A deliverable's title and document as its program file holds them, extracted by the build
-// (UTF-8, LF line ends), and what the markup rules make of them: the label markers, the colour
-// codes and the text a line shows.
+// (UTF-8, LF line ends), and what the document library's markup reader makes of them: the label
+// markers, the colour codes and the text a line shows.
 #pragma once
 
 #include <string>

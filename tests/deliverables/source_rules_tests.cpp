@@ -18,6 +18,7 @@ struct deliverable_rules {
   std::string leading_code;  // the first three bytes of the text
   std::vector<label_marker> markers;
 };
+void PrintTo(const deliverable_rules& r, std::ostream* os) { *os << r.name; }
 
 // Line indexes from 0 and label characters: four runs in the guide, each opening with a marker 0
 // for its menu; in the companion only the first run opens with one.

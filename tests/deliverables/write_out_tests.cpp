@@ -27,6 +27,7 @@ struct destination {
   std::string typed;  // the name entered at the prompt
   bool printer;       // the bytes land in the LPT1 file rather than the drive folder
 };
+void PrintTo(const destination& d, std::ostream* os) { *os << d.label; }
 
 class agreement_written_out : public testing::TestWithParam<destination> {};
 

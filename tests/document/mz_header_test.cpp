@@ -69,7 +69,7 @@ TEST(mz_header, encodes_words_low_byte_first_then_36_zero_bytes) {
                                      0x00, 0x01, 0xF0, 0xFF, 0x40, 0x00, 0,    0};
   for (std::size_t i = 0; i < 28; ++i) EXPECT_EQ(bytes[i], expected[i]) << "offset " << i;
   EXPECT_TRUE(std::all_of(bytes.begin() + 28, bytes.end(), [](auto b) { return b == 0; }));
-  EXPECT_EQ(document::decode_mz_header(bytes), document::make_mz_header(47757));
+  EXPECT_EQ(binary::read_mz_header(bytes), document::make_mz_header(47757));
 }
 
 TEST(mz_header, minimum_extra_never_ends_a_type_listing) {

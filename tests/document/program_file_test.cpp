@@ -52,7 +52,7 @@ TEST(program_file, lays_out_viewer_title_header_text_and_table) {
   auto text = bytes("~0Eone\r\n\r\nthree\r\n");
   auto file = document::build_program_file(title, text);
 
-  auto mz = document::decode_mz_header(file);
+  auto mz = binary::read_mz_header(file);
   EXPECT_EQ(mz.signature, 0x5A4D);
   EXPECT_EQ(std::size_t(mz.pages) * 512 - (mz.last_page_bytes ? 512 - mz.last_page_bytes : 0),
             file.size());
@@ -147,7 +147,7 @@ TEST(program_file, minimum_extra_of_0x1a_is_raised_by_one_paragraph) {
   while (paragraphs * 16 < smallest) paragraphs += 256;
   auto built = document::build_program({}, text_for_image(paragraphs * 16), text_encoding::cp437);
   ASSERT_EQ(built.file.size(), 64 + paragraphs * 16);
-  EXPECT_EQ(document::decode_mz_header(built.file).minimum_extra, 4096 - paragraphs + 1);
+  EXPECT_EQ(binary::read_mz_header(built.file).minimum_extra, 4096 - paragraphs + 1);
   EXPECT_EQ(std::count(built.file.begin(), built.file.begin() + 64, 0x1A), 0);
   EXPECT_TRUE(built.diagnostics.empty());
   EXPECT_NO_THROW(document::read_program_file(built.file));

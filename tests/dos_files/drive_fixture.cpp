@@ -34,9 +34,8 @@ void list_entries(const fs::path& folder, const fs::path& top, std::vector<std::
 }  // namespace
 
 void drive_fixture::SetUp() {
-  std::string pattern = (fs::temp_directory_path() / "dos_files_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  base = pattern;
+  scratch = std::make_unique<test_support::scratch_folder>("dos-files");
+  base = scratch->path();
   drive = base / "drive";
   sentinel = base / "sentinel";
   printed = base / "printed";
@@ -46,10 +45,7 @@ void drive_fixture::SetUp() {
   write_host(sentinel / "keep.txt", "keep");
 }
 
-void drive_fixture::TearDown() {
-  std::error_code ec;
-  fs::remove_all(base, ec);
-}
+void drive_fixture::TearDown() { scratch.reset(); }
 
 std::string drive_fixture::snapshot(const fs::path& folder) {
   std::vector<std::string> lines;

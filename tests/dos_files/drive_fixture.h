@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace dos_files_test {
 
@@ -21,6 +24,7 @@ class drive_fixture : public ::testing::Test {
   static std::string read_host(const fs::path& file);
   static void write_host(const fs::path& file, const std::string& content);
 
+  std::unique_ptr<test_support::scratch_folder> scratch;
   fs::path base;      // holds drive/, sentinel/ and printed/ and nothing else
   fs::path drive;     // the DOS drive
   fs::path sentinel;  // outside the drive: must stay as it is

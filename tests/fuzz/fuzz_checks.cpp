@@ -15,6 +15,7 @@
 #include "document/validation.h"
 #include "platform/pc/machine.h"
 #include "tests/properties/view_model.h"
+#include "tests/support/viewer_facts.h"
 
 namespace fuzz {
 
@@ -101,7 +102,7 @@ void check_first_wait(pc::machine& m, const accepted_document& built) {
   std::string title(built.field.begin(), built.field.end());
   if (row_of(m, 0) != title) fail("the title row does not show the title field");
   std::string status = row_of(m, 24);
-  if (status.substr(63, 16) != "Row=0001,Col=001")
+  if (status != test_support::status_row(1, 1))
     fail("the first status row reads \"" + status + "\"");
   if (m.cursor_row() != 24 || m.cursor_column() != 79)
     fail("the cursor is not at row 24, column 79");

@@ -34,67 +34,76 @@ struct header_case {
   const bytes* image;
   std::function<void(bytes&)> damage;
   expect outcome;
+  const char* reason;  // what the refusal or the fault must say; the end has none
 };
+void PrintTo(const header_case& c, std::ostream* os) { *os << c.name; }
 
 // The loader's rules come from the MZ format: the header's size fields against the file, the
 // relocation table inside the header, the memory asked for against the memory free.
 const header_case header_cases[] = {
-    {"no_mz_signature", &ends_at_once, [](bytes& f) { f[0] = 'X'; }, expect::refused},
+    {"no_mz_signature", &ends_at_once, [](bytes& f) { f[0] = 'X'; }, expect::refused,
+     "does not start with \"MZ\""},
     {"shorter_than_the_header_fields", &ends_at_once, [](bytes& f) { f.resize(20); },
-     expect::refused},
-    {"page_count_0", &ends_at_once, [](bytes& f) { put_word(f, mz::pages, 0); }, expect::refused},
+     expect::refused, "too short for an MZ header"},
+    {"page_count_0", &ends_at_once, [](bytes& f) { write_word(f, mz::pages, 0); }, expect::refused,
+     "the page count is 0"},
     {"512_bytes_in_the_last_page", &ends_at_once,
-     [](bytes& f) { put_word(f, mz::last_page_bytes, 512); }, expect::refused},
-    {"pages_past_the_end_of_the_file", &ends_at_once, [](bytes& f) { put_word(f, mz::pages, 2); },
-     expect::refused},
+     [](bytes& f) { write_word(f, mz::last_page_bytes, 512); }, expect::refused,
+     "more than a 512-byte page holds"},
+    {"pages_past_the_end_of_the_file", &ends_at_once, [](bytes& f) { write_word(f, mz::pages, 2); },
+     expect::refused, "truncated: the MZ header gives a size of 581 bytes"},
     {"header_of_one_paragraph", &ends_at_once,
-     [](bytes& f) { put_word(f, mz::header_paragraphs, 1); }, expect::refused},
+     [](bytes& f) { write_word(f, mz::header_paragraphs, 1); }, expect::refused,
+     "cannot hold its own fields"},
     {"header_larger_than_the_file", &ends_at_once,
-     [](bytes& f) { put_word(f, mz::header_paragraphs, 0x100); }, expect::refused},
+     [](bytes& f) { write_word(f, mz::header_paragraphs, 0x100); }, expect::refused,
+     "is larger than the program"},
     {"relocation_table_outside_the_header", &ends_at_once,
      [](bytes& f) {
-       put_word(f, mz::relocations, 3);
-       put_word(f, mz::relocation_table, 0x3C);
+       write_word(f, mz::relocations, 3);
+       write_word(f, mz::relocation_table, 0x3C);
      },
-     expect::refused},
+     expect::refused, "lies outside the header"},
     {"more_memory_than_there_is", &ends_at_once,
-     [](bytes& f) { put_word(f, mz::minimum_extra, 0xFFFF); }, expect::refused},
+     [](bytes& f) { write_word(f, mz::minimum_extra, 0xFFFF); }, expect::refused,
+     "not enough memory"},
     {"image_larger_than_conventional_memory", &ends_at_once,
      [](bytes& f) {
        f.resize(700 * 1024);
-       put_word(f, mz::last_page_bytes, 0);
-       put_word(f, mz::pages, 1400);
-       put_word(f, mz::minimum_extra, 0);
+       write_word(f, mz::last_page_bytes, 0);
+       write_word(f, mz::pages, 1400);
+       write_word(f, mz::minimum_extra, 0);
      },
-     expect::refused},
-    {"maximum_extra_0", &ends_at_once, [](bytes& f) { put_word(f, mz::maximum_extra, 0); },
-     expect::ends},
+     expect::refused, "not enough memory"},
+    {"maximum_extra_0", &ends_at_once, [](bytes& f) { write_word(f, mz::maximum_extra, 0); },
+     expect::ends, ""},
     {"relocation_at_the_top_of_memory", &ends_at_once,
      [](bytes& f) {
-       put_word(f, mz::relocations, 1);
-       put_word(f, mz::relocation_table, 0x1C);
-       put_word(f, 0x1C, 0xFFFF);
-       put_word(f, 0x1E, 0xFFFF);
+       write_word(f, mz::relocations, 1);
+       write_word(f, mz::relocation_table, 0x1C);
+       write_word(f, 0x1C, 0xFFFF);
+       write_word(f, 0x1E, 0xFFFF);
      },
-     expect::ends},
+     expect::ends, ""},
     {"entry_in_video_memory", &ends_at_once,
      [](bytes& f) {
-       put_word(f, mz::initial_cs, relative(0xB800));
-       put_word(f, mz::initial_ip, 0);
+       write_word(f, mz::initial_cs, relative(0xB800));
+       write_word(f, mz::initial_ip, 0);
      },
-     expect::faults},
+     expect::faults, "left conventional memory (no RAM at linear address B8000h) at B800:0000"},
     {"entry_in_the_rom_area", &ends_at_once,
      [](bytes& f) {
-       put_word(f, mz::initial_cs, relative(0xF000));
-       put_word(f, mz::initial_ip, 0xFFF0);
+       write_word(f, mz::initial_cs, relative(0xF000));
+       write_word(f, mz::initial_ip, 0xFFF0);
      },
-     expect::faults},
+     expect::faults,
+     "left conventional memory (instruction fetch of 1 bytes at linear address 100000h"},
     {"stack_at_the_top_of_1_mib", &pushes_then_ends,
      [](bytes& f) {
-       put_word(f, mz::initial_ss, relative(0xFFFF));
-       put_word(f, mz::initial_sp, 0xFFFE);
+       write_word(f, mz::initial_ss, relative(0xFFFF));
+       write_word(f, mz::initial_sp, 0xFFFE);
      },
-     expect::faults},
+     expect::faults, "write of 2 bytes at linear address 10FFECh"},
 };
 
 class damaged_headers : public ::testing::TestWithParam<header_case> {};
@@ -108,7 +117,7 @@ TEST_P(damaged_headers, stop_with_a_message) {
   switch (c.outcome) {
     case expect::refused:
       ASSERT_TRUE(out.refused) << "loaded, and the run stopped: " << out.last.message;
-      EXPECT_FALSE(out.refused->empty());
+      EXPECT_NE(out.refused->find(c.reason), std::string::npos) << *out.refused;
       break;
     case expect::ends:
       ASSERT_FALSE(out.refused) << *out.refused;
@@ -118,8 +127,7 @@ TEST_P(damaged_headers, stop_with_a_message) {
     case expect::faults:
       ASSERT_FALSE(out.refused) << *out.refused;
       EXPECT_EQ(out.last.reason, pc::stop_reason::fault) << out.last.message;
-      EXPECT_NE(out.last.message.find(':'), std::string::npos)
-          << "no CS:IP in: " << out.last.message;
+      EXPECT_NE(out.last.message.find(c.reason), std::string::npos) << out.last.message;
       break;
   }
   EXPECT_EQ(box.changes_outside_drive(), "");
@@ -137,11 +145,15 @@ TEST(stack_overflow, pushing_for_ever_runs_over_the_code_and_faults) {
   EXPECT_NE(out.last.message.find("bad opcode"), std::string::npos) << out.last.message;
 }
 
-TEST(stack_overflow, calling_for_ever_stops_with_a_message) {
+TEST(stack_overflow, calling_for_ever_runs_over_the_code_and_faults) {
+  // The return addresses (0103h) land on the call itself, and what is left of it sends execution
+  // out of conventional memory.
   sandbox box;
   outcome out = box.run(wrap_in_mz(program_image("call_forever")), 2'000'000);
   ASSERT_FALSE(out.refused) << *out.refused;
-  EXPECT_FALSE(out.last.message.empty());
+  EXPECT_EQ(out.last.reason, pc::stop_reason::fault) << out.last.message;
+  EXPECT_NE(out.last.message.find("left conventional memory"), std::string::npos)
+      << out.last.message;
   EXPECT_LE(out.instructions, 2'000'000u * std::uint64_t(out.rounds));
   EXPECT_EQ(box.changes_outside_drive(), "");
 }
@@ -305,7 +317,7 @@ TEST(damaged_viewers, stack_placed_over_the_image) {
   for (std::uint16_t sp : stack_tops) {
     std::mt19937_64 random(sp);
     bytes file = intact;
-    put_word(file, mz::initial_sp, sp);
+    write_word(file, mz::initial_sp, sp);
     outcome out = box.run(file, viewer_budget, viewer_keys(random, box), 8);
     expect_a_proper_stop(out, box, viewer_budget, "SP " + std::to_string(sp));
   }
@@ -323,18 +335,21 @@ TEST(damaged_viewers, document_headers_and_texts_that_break_the_rules) {
     std::function<void(bytes&)> apply;
   };
   const damage damages[] = {
-      {"entry_count_32767", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0x7FFF); }},
+      {"entry_count_32767",
+       [&](bytes& f) { write_word(f, at(viewer_layout::entry_count), 0x7FFF); }},
       {"entry_count_minus_1",
-       [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0xFFFF); }},
-      {"entry_count_0", [&](bytes& f) { put_word(f, at(viewer_layout::entry_count), 0); }},
-      {"line_table_at_0", [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0); }},
+       [&](bytes& f) { write_word(f, at(viewer_layout::entry_count), 0xFFFF); }},
+      {"entry_count_0", [&](bytes& f) { write_word(f, at(viewer_layout::entry_count), 0); }},
+      {"line_table_at_0",
+       [&](bytes& f) { write_word(f, at(viewer_layout::line_table_address), 0); }},
       {"line_table_at_the_top",
-       [&](bytes& f) { put_word(f, at(viewer_layout::line_table_address), 0xFFFF); }},
+       [&](bytes& f) { write_word(f, at(viewer_layout::line_table_address), 0xFFFF); }},
       {"line_table_over_the_code",
        [&](bytes& f) {
-         put_word(f, at(viewer_layout::line_table_address), viewer_layout::viewer_code);
+         write_word(f, at(viewer_layout::line_table_address), viewer_layout::viewer_code);
        }},
-      {"text_length_65535", [&](bytes& f) { put_word(f, at(viewer_layout::text_length), 0xFFFF); }},
+      {"text_length_65535",
+       [&](bytes& f) { write_word(f, at(viewer_layout::text_length), 0xFFFF); }},
       {"no_line_ends",
        [&](bytes& f) {
          for (std::size_t i = at(viewer_layout::text); i < f.size(); ++i)

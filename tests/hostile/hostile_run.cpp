@@ -1,4 +1,4 @@
-// The sandbox for hostile runs and the MZ wrapping of test images.
+// The sandbox for hostile runs.
 #include "tests/hostile/hostile_run.h"
 
 #include <unistd.h>
@@ -20,30 +20,6 @@ std::string contents(const fs::path& path) {
 
 }  // namespace
 
-void put_word(bytes& file, std::size_t at, std::uint16_t value) {
-  file[at] = std::uint8_t(value);
-  file[at + 1] = std::uint8_t(value >> 8);
-}
-
-bytes wrap_in_mz(std::span<const std::uint8_t> image) {
-  bytes file(64 + image.size(), 0);
-  std::copy(image.begin(), image.end(), file.begin() + 64);
-  file[0] = 'M';
-  file[1] = 'Z';
-  std::size_t size = 64 + image.size();
-  put_word(file, mz::last_page_bytes, std::uint16_t(size % 512));
-  put_word(file, mz::pages, std::uint16_t((size + 511) / 512));
-  put_word(file, mz::header_paragraphs, 4);
-  put_word(file, mz::minimum_extra, std::uint16_t(4096 - (image.size() + 15) / 16));
-  put_word(file, mz::maximum_extra, 0xFFFF);
-  put_word(file, mz::initial_ss, 0xFFF0);  // load segment - 10h: the PSP's segment
-  put_word(file, mz::initial_sp, 0xFFFE);
-  put_word(file, mz::initial_ip, 0x0100);
-  put_word(file, mz::initial_cs, 0xFFF0);
-  put_word(file, mz::relocation_table, 0x0040);
-  return file;
-}
-
 bytes program_image(const std::string& name) {
   fs::path path = fs::path(HOSTILE_PROGRAMS) / ("hostile_" + name + ".bin");
   std::string text = contents(path);
@@ -52,9 +28,7 @@ bytes program_image(const std::string& name) {
 }
 
 sandbox::sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "foliant-hostile-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a sandbox folder");
-  root_ = pattern;
+  root_ = scratch_.path();
   drive_ = root_ / "drive";
   sentinel_ = root_ / "sentinel";
   printers_ = root_ / "printers";
@@ -74,7 +48,6 @@ sandbox::sandbox() {
 sandbox::~sandbox() {
   std::error_code ignored;
   fs::current_path(previous_working_, ignored);
-  fs::remove_all(root_, ignored);
 }
 
 std::map<std::string, std::string> sandbox::snapshot() const {

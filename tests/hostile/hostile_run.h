@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "binary/little_endian.h"
 #include "platform/pc/machine.h"
+#include "tests/support/program_image.h"
+#include "tests/support/scratch_folder.h"
 
 namespace hostile {
 
 using bytes = std::vector<std::uint8_t>;
-
-// An MZ program file around a flat image that runs from PSP:0100, as a one-segment program: the
-// fields by the MZ format, the memory asked for covering the 64 KiB segment.
-bytes wrap_in_mz(std::span<const std::uint8_t> image);
+using test_support::wrap_in_mz;
 
 // Offsets of the MZ header's words.
 namespace mz {
@@ -29,7 +29,7 @@ inline constexpr std::size_t last_page_bytes = 0x02, pages = 0x04, relocations =
                              initial_ss = 0x0E, initial_sp = 0x10, initial_ip = 0x14,
                              initial_cs = 0x16, relocation_table = 0x18;
 }
-void put_word(bytes& file, std::size_t at, std::uint16_t value);
+using binary::write_word;
 
 // The flat image of a program in tests/hostile/programs, as built.
 bytes program_image(const std::string& name);
@@ -64,6 +64,7 @@ class sandbox {
  private:
   std::map<std::string, std::string> snapshot() const;
 
+  test_support::scratch_folder scratch_{"hostile"};
   std::filesystem::path root_, drive_, sentinel_, printers_, working_, previous_working_;
   std::map<std::string, std::string> before_;
 };

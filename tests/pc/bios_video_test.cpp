@@ -174,7 +174,7 @@ TEST(bios_cursor, set_and_read_per_page) {
   EXPECT_EQ(r.machine.cursor_column(), 34);
 }
 
-TEST(bios_read_cell, answers_character_and_attribute_at_the_cursor) {
+TEST(bios_read_cell, returns_character_and_attribute_at_the_cursor) {
   run_of_calls r;
   put(r.program, 9, 9, '\xDB', 0x5A);
   std::size_t read = r.program.add(int10(0x08, 0, 0x0000));

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "tests/pc/test_program.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -16,16 +17,8 @@ using pc_test::row_text;
 constexpr std::uint16_t carry_flag = 0x0001;  // CF, bit 0 of FLAGS
 
 struct drive_folder {
-  std::filesystem::path path;
-  drive_folder() {
-    path =
-        std::filesystem::temp_directory_path() /
-        ("pc_file_services_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~drive_folder() { std::filesystem::remove_all(path); }
+  test_support::scratch_folder folder{"file-services"};
+  std::filesystem::path path = folder.path();
   std::string read(const std::string& name) const {
     std::ifstream in(path / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -85,7 +85,7 @@ TEST(dos_console, character_output_goes_through_the_teletype) {
   EXPECT_EQ(row_text(m, 4, 0, 2), "Ed");
   EXPECT_EQ(m.cursor_row(), 4);
   EXPECT_EQ(m.cursor_column(), 1);
-  EXPECT_EQ(p.result(m, out).ax & 0xFF, 'E') << "AL answers the character written";
+  EXPECT_EQ(p.result(m, out).ax & 0xFF, 'E') << "AL returns the character written";
 }
 
 TEST(dos_console, print_string_stops_at_the_dollar) {

@@ -5,31 +5,27 @@
 
 #include <functional>
 
+#include "binary/little_endian.h"
 #include "platform/pc/memory_access.h"
 #include "tests/pc/test_program.h"
+#include "tests/support/program_image.h"
 
 namespace {
 
-using pc_test::put_word;
-using pc_test::word_at;
+using binary::read_word;
+using binary::write_word;
 
 // A program file with a 32-byte header (2 paragraphs), the given image, entry CS:IP = 0:0.
 std::vector<std::uint8_t> mz_file(std::vector<std::uint8_t> image, std::uint16_t minimum_extra = 0,
                                   std::uint16_t maximum_extra = 0xFFFF) {
-  std::vector<std::uint8_t> file(32, 0);
-  std::size_t size = file.size() + image.size();
-  file[0] = 'M';
-  file[1] = 'Z';
-  put_word(file, 0x02, std::uint16_t(size % 512));
-  put_word(file, 0x04, std::uint16_t((size + 511) / 512));
-  put_word(file, 0x08, 2);
-  put_word(file, 0x0A, minimum_extra);
-  put_word(file, 0x0C, maximum_extra);
-  put_word(file, 0x0E, 0x0000);  // SS = load segment
-  put_word(file, 0x10, 0x0400);  // SP
-  put_word(file, 0x18, 0x001C);
-  file.insert(file.end(), image.begin(), image.end());
-  return file;
+  binary::mz_header h;
+  h.header_paragraphs = 2;
+  h.minimum_extra = minimum_extra;
+  h.maximum_extra = maximum_extra;
+  h.initial_ss = 0x0000;  // SS = load segment
+  h.initial_sp = 0x0400;
+  h.relocation_table = 0x001C;
+  return test_support::mz_file(h, image);
 }
 
 // mov ax, 4C2Ah; int 21h
@@ -68,14 +64,14 @@ TEST(mz_loader, refuses_files_it_cannot_run) {
       {"pages past the end of the file",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x04, 3);
+         write_word(f, 0x04, 3);
          return f;
        },
        "truncated"},
       {"last-page bytes past the end of the file",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x02, 200);
+         write_word(f, 0x02, 200);
          return f;
        },
        "truncated"},
@@ -89,36 +85,36 @@ TEST(mz_loader, refuses_files_it_cannot_run) {
       {"a page count of 0",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x04, 0);
+         write_word(f, 0x04, 0);
          return f;
        },
        "page count"},
       {"512 bytes in the last page",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x02, 512);
+         write_word(f, 0x02, 512);
          return f;
        },
        "last page"},
       {"a header larger than the program",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x08, 3);
+         write_word(f, 0x08, 3);
          return f;
        },
        "header"},
       {"a header too small for its fields",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x08, 1);
+         write_word(f, 0x08, 1);
          return f;
        },
        "header"},
       {"a relocation table past the header",
        [] {
          auto f = mz_file(exit_42);
-         put_word(f, 0x06, 2);
-         put_word(f, 0x18, 0x001C);
+         write_word(f, 0x06, 2);
+         write_word(f, 0x18, 0x001C);
          return f;
        },
        "relocation"},
@@ -184,7 +180,7 @@ TEST(mz_loader, builds_the_psp) {
     EXPECT_EQ(memory[psp + 1], 0x20);
     std::uint16_t top =
         r.memory_top ? std::uint16_t(m.psp_segment() + r.memory_top) : pc::memory_top / 16;
-    EXPECT_EQ(word_at(memory, psp + 2), top);
+    EXPECT_EQ(read_word(memory, psp + 2), top);
     EXPECT_EQ(memory[psp + 0x80], 0) << "empty command tail";
     EXPECT_EQ(memory[psp + 0x81], 0x0D);
     EXPECT_EQ(memory[psp + 0x100], 0xB8) << "the image follows the PSP";
@@ -194,33 +190,32 @@ TEST(mz_loader, builds_the_psp) {
 TEST(mz_loader, applies_relocations) {
   std::vector<std::uint8_t> image = exit_42;
   image.resize(0x30, 0x90);
-  put_word(image, 0x10, 0x1234);  // relocated: at 0000:0010
-  put_word(image, 0x12, 0x0007);  // relocated through a segment: at 0001:0004 is image offset 0x14
-  put_word(image, 0x14, 0x0007);
-  put_word(image, 0x16, 0x5555);  // not relocated
+  write_word(image, 0x10, 0x1234);  // relocated: at 0000:0010
+  write_word(image, 0x12,
+             0x0007);  // relocated through a segment: at 0001:0004 is image offset 0x14
+  write_word(image, 0x14, 0x0007);
+  write_word(image, 0x16, 0x5555);  // not relocated
   auto file = mz_file(image);
   // Grow the header to 3 paragraphs to hold two entries at offset 0x20.
   file.insert(file.begin() + 32, 16, 0);
-  put_word(file, 0x08, 3);
-  put_word(file, 0x06, 2);
-  put_word(file, 0x18, 0x0020);
-  put_word(file, 0x20, 0x0010);
-  put_word(file, 0x22, 0x0000);
-  put_word(file, 0x24, 0x0004);
-  put_word(file, 0x26, 0x0001);
-  std::size_t size = file.size();
-  put_word(file, 0x02, std::uint16_t(size % 512));
-  put_word(file, 0x04, std::uint16_t((size + 511) / 512));
+  write_word(file, 0x08, 3);
+  write_word(file, 0x06, 2);
+  write_word(file, 0x18, 0x0020);
+  write_word(file, 0x20, 0x0010);
+  write_word(file, 0x22, 0x0000);
+  write_word(file, 0x24, 0x0004);
+  write_word(file, 0x26, 0x0001);
+  test_support::set_mz_size(file);
 
   pc::machine m;
   m.load(file);
   std::uint16_t load_segment = std::uint16_t(m.psp_segment() + 0x10);
   std::uint32_t image_at = load_segment * 16u;
   auto memory = m.memory();
-  EXPECT_EQ(word_at(memory, image_at + 0x10), std::uint16_t(0x1234 + load_segment));
-  EXPECT_EQ(word_at(memory, image_at + 0x12), 0x0007) << "no entry names this word";
-  EXPECT_EQ(word_at(memory, image_at + 0x14), std::uint16_t(0x0007 + load_segment));
-  EXPECT_EQ(word_at(memory, image_at + 0x16), 0x5555);
+  EXPECT_EQ(read_word(memory, image_at + 0x10), std::uint16_t(0x1234 + load_segment));
+  EXPECT_EQ(read_word(memory, image_at + 0x12), 0x0007) << "no entry names this word";
+  EXPECT_EQ(read_word(memory, image_at + 0x14), std::uint16_t(0x0007 + load_segment));
+  EXPECT_EQ(read_word(memory, image_at + 0x16), 0x5555);
 }
 
 TEST(mz_loader, starts_at_the_entry_the_header_gives) {
@@ -238,8 +233,8 @@ TEST(mz_loader, starts_at_the_entry_the_header_gives) {
     std::vector<std::uint8_t> image(0x40, 0xF4);  // hlt everywhere else: a wrong start faults
     std::copy(exit_42.begin(), exit_42.end(), image.begin() + r.code_at);
     auto file = mz_file(image);
-    put_word(file, 0x14, r.ip);
-    put_word(file, 0x16, r.cs);
+    write_word(file, 0x14, r.ip);
+    write_word(file, 0x16, r.cs);
     pc::machine m;
     m.load(file);
     auto result = m.run();
@@ -261,8 +256,8 @@ TEST(mz_loader, a_longer_file_than_the_header_says_loads_only_the_stated_part) {
   auto file = mz_file(exit_42);
   file.insert(file.end(), 600, 0xEE);  // data after the program, as overlays leave it
   std::size_t stated = 32 + exit_42.size();
-  put_word(file, 0x02, std::uint16_t(stated % 512));
-  put_word(file, 0x04, std::uint16_t((stated + 511) / 512));
+  write_word(file, 0x02, std::uint16_t(stated % 512));
+  write_word(file, 0x04, std::uint16_t((stated + 511) / 512));
   pc::machine m;
   m.load(file);
   EXPECT_NE(m.memory()[m.psp_segment() * 16u + 0x100 + exit_42.size()], 0xEE);

@@ -1,6 +1,7 @@
 // The processor models as a program sees them: FLAGS bits 12 to 15 read back after POPF.
 #include <gtest/gtest.h>
 
+#include "binary/little_endian.h"
 #include "tests/pc/test_program.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST(processor_models, flags_bits_12_to_15_read_back_as_on_each_processor) {
     ASSERT_EQ(result.reason, pc::stop_reason::ended) << result.message;
     std::uint32_t base = std::uint32_t(m.psp_segment()) * 16 + 0x0200;
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(pc_test::word_at(m.memory(), base + 2 * i) & 0xF000, r.after[i]) << "write " << i;
+      EXPECT_EQ(binary::read_word(m.memory(), base + 2 * i) & 0xF000, r.after[i]) << "write " << i;
   }
 }
 

@@ -1,13 +1,13 @@
 // foliant run, headless: the dump it prints and the exit status of each way a run can stop.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "tests/pc/test_program.h"
+#include "tests/support/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -16,21 +16,9 @@ using pc_test::int10;
 using pc_test::int16;
 using pc_test::int21;
 
-struct outcome {
-  int status = -1;
-  std::string out, err;
-};
-
 struct scratch {
-  fs::path dir;
-  scratch() {
-    dir = fs::temp_directory_path() /
-          ("pc_run_command_" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~scratch() { fs::remove_all(dir); }
+  test_support::scratch_folder folder{"run-command"};
+  fs::path dir = folder.path();
 
   fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(dir / name, std::ios::binary);
@@ -38,24 +26,9 @@ struct scratch {
     return dir / name;
   }
 
-  // Runs foliant with the arguments (each quoted for the shell) and collects what it printed.
-  outcome run(const std::vector<std::string>& args) const {
-    std::string command = "'" FOLIANT "'";
-    for (const auto& a : args) {
-      std::string quoted = "'";
-      for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      command += " " + quoted + "'";
-    }
-    command += " 2>'" + (dir / "stderr").string() + "'";
-    outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) o.out.append(buffer, n);
-    int raw = pclose(pipe);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err(dir / "stderr");
-    o.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return o;
+  // Runs foliant in the scratch folder, which is also its default drive folder.
+  test_support::process_result run(const std::vector<std::string>& args) const {
+    return test_support::run_foliant(args, dir);
   }
 };
 

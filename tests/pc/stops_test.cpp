@@ -44,7 +44,7 @@ TEST(run_stops, faults_name_what_and_where) {
         << result.message << "\nwanted " << where;
     EXPECT_NE(result.message.find("SP="), std::string::npos) << "the registers: " << result.message;
     EXPECT_EQ(m.stats().instructions, r.instructions);
-    EXPECT_EQ(m.run().message, result.message) << "a faulted machine answers the same";
+    EXPECT_EQ(m.run().message, result.message) << "a faulted machine returns the same";
   }
 }
 

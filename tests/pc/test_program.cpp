@@ -5,18 +5,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "binary/little_endian.h"
 #include "platform/pc/memory_access.h"
 
 namespace pc_test {
-
-void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
-  bytes[at] = std::uint8_t(value);
-  bytes[at + 1] = std::uint8_t(value >> 8);
-}
-
-std::uint16_t word_at(std::span<const std::uint8_t> memory, std::uint32_t at) {
-  return std::uint16_t(memory[at] | memory[at + 1] << 8);
-}
 
 namespace {
 
@@ -25,29 +17,7 @@ constexpr std::size_t row_size = 18;
 }  // namespace
 
 std::vector<std::uint8_t> program_image(const std::string& name) {
-  std::string path = std::string(PC_TEST_PROGRAMS) + "/pc_test_" + name + ".bin";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("missing test program " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> wrap_in_mz(std::span<const std::uint8_t> image) {
-  std::vector<std::uint8_t> file(64, 0);
-  std::size_t size = 64 + image.size();
-  file[0] = 'M';
-  file[1] = 'Z';
-  put_word(file, 0x02, std::uint16_t(size % 512));
-  put_word(file, 0x04, std::uint16_t((size + 511) / 512));
-  put_word(file, 0x08, 4);
-  put_word(file, 0x0A, std::uint16_t(4096 - (image.size() + 15) / 16));
-  put_word(file, 0x0C, 0xFFFF);
-  put_word(file, 0x0E, 0xFFF0);
-  put_word(file, 0x10, 0xFFFE);
-  put_word(file, 0x14, 0x0100);
-  put_word(file, 0x16, 0xFFF0);
-  put_word(file, 0x18, 0x0040);
-  file.insert(file.end(), image.begin(), image.end());
-  return file;
+  return test_support::file_bytes(std::string(PC_TEST_PROGRAMS) + "/pc_test_" + name + ".bin");
 }
 
 service_program::service_program() : image_(program_image("service_calls")) {
@@ -81,14 +51,14 @@ std::vector<std::uint8_t> service_program::file() const {
   std::vector<std::uint8_t> image = image_;
   std::vector<std::uint8_t> table((max_calls + 1) * row_size, 0);
   for (std::size_t i = 0; i < calls_.size(); ++i) {
-    put_word(table, i * row_size + 0, calls_[i].interrupt);
-    put_word(table, i * row_size + 2, calls_[i].ax);
-    put_word(table, i * row_size + 4, calls_[i].bx);
-    put_word(table, i * row_size + 6, calls_[i].cx);
-    put_word(table, i * row_size + 8, calls_[i].dx);
-    put_word(table, i * row_size + 12, calls_[i].si);
-    put_word(table, i * row_size + 14, calls_[i].di);
-    put_word(table, i * row_size + 16, calls_[i].bp);
+    binary::write_word(table, i * row_size + 0, calls_[i].interrupt);
+    binary::write_word(table, i * row_size + 2, calls_[i].ax);
+    binary::write_word(table, i * row_size + 4, calls_[i].bx);
+    binary::write_word(table, i * row_size + 6, calls_[i].cx);
+    binary::write_word(table, i * row_size + 8, calls_[i].dx);
+    binary::write_word(table, i * row_size + 12, calls_[i].si);
+    binary::write_word(table, i * row_size + 14, calls_[i].di);
+    binary::write_word(table, i * row_size + 16, calls_[i].bp);
   }
   image.insert(image.end(), table.begin(), table.end());
   image.insert(image.end(), data_.begin(), data_.end());
@@ -98,9 +68,11 @@ std::vector<std::uint8_t> service_program::file() const {
 call service_program::result(const pc::machine& m, std::size_t row) const {
   std::uint32_t at = pc::linear(m.psp_segment(), std::uint16_t(table_offset() + row * row_size));
   auto memory = m.memory();
-  return {word_at(memory, at),      word_at(memory, at + 2),  word_at(memory, at + 4),
-          word_at(memory, at + 6),  word_at(memory, at + 8),  word_at(memory, at + 10),
-          word_at(memory, at + 12), word_at(memory, at + 14), word_at(memory, at + 16)};
+  return {binary::read_word(memory, at),      binary::read_word(memory, at + 2),
+          binary::read_word(memory, at + 4),  binary::read_word(memory, at + 6),
+          binary::read_word(memory, at + 8),  binary::read_word(memory, at + 10),
+          binary::read_word(memory, at + 12), binary::read_word(memory, at + 14),
+          binary::read_word(memory, at + 16)};
 }
 
 std::span<const std::uint8_t> service_program::data(const pc::machine& m, std::uint16_t offset,

@@ -1,6 +1,5 @@
-// Test helpers: the test programs' flat images wrapped in an MZ header like a deliverable's (image
-// at PSP:0100, CS = SS = PSP, SP FFFEh), and a table of service calls for the service_calls
-// program.
+// Test helpers: the test programs' flat images, and a table of service calls for the
+// service_calls program.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +10,14 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "tests/support/program_image.h"
 
 namespace pc_test {
 
 // The bytes of tests/pc/programs/NAME as built.
 std::vector<std::uint8_t> program_image(const std::string& name);
 
-// Little-endian words, as the header and memory hold them.
-void put_word(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value);
-std::uint16_t word_at(std::span<const std::uint8_t> memory, std::uint32_t at);
-
-// A program file around an image that loads at 0x0100: 64-byte header, no relocations.
-std::vector<std::uint8_t> wrap_in_mz(std::span<const std::uint8_t> image);
+using test_support::wrap_in_mz;
 
 struct call {
   std::uint16_t interrupt = 0;
@@ -36,9 +31,9 @@ class service_program {
  public:
   service_program();
 
-  // Appends a call; answers its row number.
+  // Appends a call; returns its row number.
   std::size_t add(call c);
-  // Reserves bytes after the table; answers their offset in the program's segment (for DX).
+  // Reserves bytes after the table; returns their offset in the program's segment (for DX).
   std::uint16_t add_data(std::span<const std::uint8_t> bytes);
   std::uint16_t add_text(std::string_view text);
 

@@ -15,6 +15,8 @@
 #include "document/segment_limits.h"
 #include "platform/pc/machine.h"
 #include "tests/properties/view_model.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/viewer_facts.h"
 
 namespace properties {
 namespace {
@@ -54,13 +56,13 @@ struct write_watch {
 
   explicit write_watch(std::uint32_t segment_base) : base(segment_base) {
     allowed = {
-        {layout::file_name_record, layout::file_name_record + 67u},
-        {layout::current_attribute, layout::current_attribute + 1u},
-        {layout::status_template, layout::status_template + 80u},
-        {layout::search_record, layout::search_record + 66u},
-        {layout::top_line, layout::top_line + 2u},
-        {layout::column_offset, layout::column_offset + 2u},
-        {layout::paint_row, layout::paint_row + 2u},
+        {layout::file_name_record, layout::file_name_record + layout::file_name_record_size},
+        {layout::current_attribute, layout::current_attribute + layout::current_attribute_size},
+        {layout::status_template, layout::status_template + layout::status_template_size},
+        {layout::search_record, layout::search_record + layout::search_record_size},
+        {layout::top_line, layout::top_line + layout::top_line_size},
+        {layout::column_offset, layout::column_offset + layout::column_offset_size},
+        {layout::paint_row, layout::paint_row + layout::paint_row_size},
         {document::stack_limit, 0x10000},
     };
   }
@@ -80,25 +82,16 @@ struct write_watch {
 };
 
 struct temporary_root {
-  fs::path path;
+  test_support::scratch_folder folder{"properties"};
+  fs::path path = folder.path();
   temporary_root() {
-    std::string pattern = (fs::temp_directory_path() / "foliant-properties-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run");
-    path = pattern;
     fs::create_directories(path / "drive");
     fs::create_directories(path / "printers");
-  }
-  ~temporary_root() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
   }
 };
 
 std::string expected_status(long top_line, long column_offset) {
-  char fields[32];
-  std::snprintf(fields, sizeof fields, "Row=%04ld,Col=%03ld ", std::min(top_line + 1, 9999L),
-                std::min(column_offset + 1, 999L));
-  return std::string("[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     ") + fields;
+  return test_support::status_row(top_line + 1, column_offset + 1);
 }
 
 class checked_run {

@@ -24,12 +24,6 @@ std::span<const std::uint8_t> bytes_of(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-std::filesystem::path fresh_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "foliant-viewer-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the test run");
-  return pattern;
-}
-
 // Every byte but CR and LF as a plain letter: the same line table, and nothing a rule refuses.
 std::string plain_copy(std::string_view text) {
   std::string copy(text);
@@ -65,10 +59,7 @@ std::string file_contents(const std::filesystem::path& path) {
 }
 
 viewer_session::viewer_session(std::string text, session_options options)
-    : text_(std::move(text)),
-      file_(build(text_, options)),
-      root_(fresh_folder()),
-      drive_(root_ / "drive") {
+    : text_(std::move(text)), file_(build(text_, options)), drive_(root_ / "drive") {
   std::filesystem::create_directories(drive_);
   std::filesystem::create_directories(root_ / "printers");
   pc::options machine_options;
@@ -94,11 +85,7 @@ viewer_session::viewer_session(std::string text, session_options options)
   last_ = machine_->run();
 }
 
-viewer_session::~viewer_session() {
-  machine_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
+viewer_session::~viewer_session() = default;
 
 const pc::run_result& viewer_session::press(std::initializer_list<std::uint16_t> keys) {
   return press(std::vector<std::uint16_t>(keys));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "tests/support/scratch_folder.h"
 
 namespace test_support {
 
@@ -82,7 +83,8 @@ class viewer_session {
 
   std::string text_;
   std::vector<std::uint8_t> file_;
-  std::filesystem::path root_;
+  test_support::scratch_folder scratch_{"viewer"};
+  std::filesystem::path root_ = scratch_.path();
   std::filesystem::path drive_;
   std::unique_ptr<pc::machine> machine_;
   pc::run_result last_;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "pty_terminal.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -23,9 +24,9 @@ constexpr int ansi_order[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11
 // A terminal type with direct colour, for the one palette no installed entry offers.
 const char* direct_colour_type() {
   static bool made = [] {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("foliant-terminfo-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    // Kept for the whole run: TERMINFO names it until the process ends.
+    static test_support::scratch_folder folder("terminfo");
+    const auto& dir = folder.path();
     auto source = dir / "direct.src";
     std::ofstream(source)
         << "foliant-direct|direct-colour test terminal,\n"

@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "document/program_file.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/viewer_facts.h"
 #include "tmux_session.h"
 
 namespace {
@@ -22,13 +25,10 @@ namespace fs = std::filesystem;
 using terminal_test::shell_quoted;
 using terminal_test::tmux_session;
 
-const std::string status_template_text =
-    "[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     ";
-
+// tmux drops the blank at the end of the row.
 std::string status_row(int row, int column) {
-  char fields[32];
-  std::snprintf(fields, sizeof fields, "Row=%04d,Col=%03d", row, column);
-  return status_template_text + fields;
+  std::string shown = test_support::status_row(row, column);
+  return shown.substr(0, shown.find_last_not_of(' ') + 1);
 }
 
 // 60 lines; line 22 carries box drawing, a control-code glyph and shades, line 30 the label for
@@ -126,12 +126,8 @@ class foliant_run : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!terminal_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    char name[] = "/tmp/foliant-run-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    scratch_ = std::make_unique<test_support::scratch_folder>("terminal-run");
+    dir_ = scratch_->path();
   }
 
   void write_program(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -159,6 +155,7 @@ class foliant_run : public ::testing::Test {
     EXPECT_TRUE(tmux.wait_for_text("shell-42")) << "the shell does not answer";
   }
 
+  std::unique_ptr<test_support::scratch_folder> scratch_;
   fs::path dir_;
 };
 

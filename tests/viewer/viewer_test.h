@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/pc_keys.h"
+#include "tests/support/viewer_facts.h"
 #include "tests/support/viewer_session.h"
 
 namespace viewer_tests {
@@ -32,8 +33,7 @@ inline std::string attributes(std::uint8_t attribute, int count = 80) {
 
 // The status row as the viewer's template reads with these numbers in its Row and Col fields.
 inline std::string status_row(const char* row_field, const char* column_field) {
-  return std::string("[Esc]=Quit     [T]=Print     [PgUp]      [PgDn]     [Home]     Row=") +
-         row_field + ",Col=" + column_field + " ";
+  return test_support::status_row(std::string_view(row_field), std::string_view(column_field));
 }
 
 // All 25 rows of characters and attributes, to compare a screen before and after.

@@ -1,4 +1,4 @@
-# Reads a byte 2 MiB up through a 32-bit address: no memory answers there.
+# Reads a byte 2 MiB up through a 32-bit address: no memory is there.
         .code16
         .section .entry_stub, "ax"
         .globl entry

@@ -1,5 +1,5 @@
-/* Test programs: one flat image from 0x0100 of the PSP's segment, as our MZ header loads it.
-   image_end is where the test appends its data (the service call table and its buffers). */
+/* Test programs: one flat image from 0x0100 of the PSP's segment, as a one-segment MZ header
+   loads it. image_end is where a test may append its data (a table of calls and their buffers). */
 ENTRY(entry)
 SECTIONS
 {
