@@ -259,24 +259,17 @@ void cpu::exception_at(std::uint32_t linear) {
 }
 
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
-// are kept here, in a direct-mapped table, each checked against a sum of the block's bytes in
-// case the program rewrote its code.
+// are kept here, in a direct-mapped table. An entry holds the block's size and first eight bytes,
+// so a block the program rewrote is counted afresh.
 std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
-  std::uint64_t sum = size;
-  if (address + size + 8 <= memory_.size()) {
-    for (std::uint32_t i = 0; i < size; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, memory_.data() + address + i, 8);
-      if (size - i < 8) word &= ~std::uint64_t{0} >> (8 * (8 - (size - i)));
-      sum = (sum ^ word) * 0x100000001B3ull;
-    }
-  }
+  std::uint64_t head = 0;
+  if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
   block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
-  if (known.address == address && known.sum == sum && known.count) return known.count;
+  if (known.address == address && known.size == size && known.head == head) return known.count;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
-  known = {address, sum, count};
+  known = {address, head, size, std::uint32_t(count)};
   return count;
 }
 

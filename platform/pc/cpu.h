@@ -94,9 +94,10 @@ class cpu {
 
   std::span<const std::uint8_t> memory_;
   struct block_count {
-    std::uint64_t address = 0;
-    std::uint64_t sum = 0;  // of the block's size and bytes
-    std::uint64_t count = 0;
+    std::uint64_t address = ~std::uint64_t{0};
+    std::uint64_t head = 0;  // the block's first eight bytes
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;
   };
   std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
   uc_struct* uc_ = nullptr;
