@@ -86,27 +86,24 @@ registers cpu::read() const {
   return r;
 }
 
-registers cpu::read_for_service() const {
-  static constexpr std::array<int, 11> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
-                                              UC_X86_REG_EDX, UC_X86_REG_ESI,    UC_X86_REG_EDI,
-                                              UC_X86_REG_EBP, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
-                                              UC_X86_REG_CS,  UC_X86_REG_DS};
+registers cpu::read_for_service(bool with_ds) const {
+  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX,    UC_X86_REG_EBX, UC_X86_REG_ECX,
+                                             UC_X86_REG_EDX,    UC_X86_REG_EFLAGS,
+                                             UC_X86_REG_EIP,    UC_X86_REG_CS, UC_X86_REG_DS};
   std::array<std::uint64_t, ids.size()> values{};
   std::array<void*, ids.size()> pointers;
   for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
-  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), int(ids.size()));
+  int count = with_ds ? int(ids.size()) : int(ids.size()) - 1;
+  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), count);
   registers r;
   r.eax = std::uint32_t(values[0]);
   r.ebx = std::uint32_t(values[1]);
   r.ecx = std::uint32_t(values[2]);
   r.edx = std::uint32_t(values[3]);
-  r.esi = std::uint32_t(values[4]);
-  r.edi = std::uint32_t(values[5]);
-  r.ebp = std::uint32_t(values[6]);
-  r.eflags = std::uint32_t(values[7]);
-  r.eip = std::uint32_t(values[8]);
-  r.cs = std::uint16_t(values[9]);
-  r.ds = std::uint16_t(values[10]);
+  r.eflags = std::uint32_t(values[4]);
+  r.eip = std::uint32_t(values[5]);
+  r.cs = std::uint16_t(values[6]);
+  r.ds = std::uint16_t(values[7]);
   return r;
 }
 
@@ -126,9 +123,11 @@ void cpu::write_changed(const registers& before, const registers& after) {
   add(UC_X86_REG_EBX, before.ebx, after.ebx);
   add(UC_X86_REG_ECX, before.ecx, after.ecx);
   add(UC_X86_REG_EDX, before.edx, after.edx);
-  add(UC_X86_REG_ESI, before.esi, after.esi);
-  add(UC_X86_REG_EDI, before.edi, after.edi);
-  add(UC_X86_REG_EBP, before.ebp, after.ebp);
+  // Only the low words: read_for_service does not read these, and the 16-bit writes keep the
+  // upper halves.
+  add(UC_X86_REG_SI, before.esi & 0xFFFF, after.esi & 0xFFFF);
+  add(UC_X86_REG_DI, before.edi & 0xFFFF, after.edi & 0xFFFF);
+  add(UC_X86_REG_BP, before.ebp & 0xFFFF, after.ebp & 0xFFFF);
   add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
   if (n) uc_reg_write_batch(uc_, ids.data(), pointers.data(), n);
 }
