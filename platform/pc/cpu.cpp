@@ -7,9 +7,9 @@
 #include <array>
 #include <csetjmp>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <cstdio>
 #include <stdexcept>
 
 #include "platform/pc/memory_map.h"
@@ -87,9 +87,9 @@ registers cpu::read() const {
 }
 
 registers cpu::read_for_service(bool with_ds) const {
-  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX,    UC_X86_REG_EBX, UC_X86_REG_ECX,
-                                             UC_X86_REG_EDX,    UC_X86_REG_EFLAGS,
-                                             UC_X86_REG_EIP,    UC_X86_REG_CS, UC_X86_REG_DS};
+  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
+                                             UC_X86_REG_CS,  UC_X86_REG_DS};
   std::array<std::uint64_t, ids.size()> values{};
   std::array<void*, ids.size()> pointers;
   for (std::size_t i = 0; i < values.size(); ++i) pointers[i] = &values[i];
@@ -172,8 +172,9 @@ void cpu::stop() {
 namespace {
 
 std::uint64_t saturated_sum(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max()
-                                                           : a + b;
+  return b > std::numeric_limits<std::uint64_t>::max() - a
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
 }
 
 }  // namespace
@@ -333,10 +334,10 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
     return;
   }
   c->hook_stopped_ = true;
-  c->hook_exit_ = outside                                   ? cpu_exit::outside_memory
-                  : late                                    ? cpu_exit::time_spent
+  c->hook_exit_ = outside                                      ? cpu_exit::outside_memory
+                  : late                                       ? cpu_exit::time_spent
                   : c->instructions_ + count > c->stretch_end_ ? cpu_exit::budget_spent
-                                                            : cpu_exit::slice_spent;
+                                                               : cpu_exit::slice_spent;
   c->hook_address_ = address;
   c->fault_detail_ =
       "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";

@@ -85,7 +85,8 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
       switch (scan) {
         case scan_f1:
         case scan_right:
-          if (template_position_ < template_.size() && store(template_[template_position_], console))
+          if (template_position_ < template_.size() &&
+              store(template_[template_position_], console))
             ++template_position_;
           break;
         case scan_f2:

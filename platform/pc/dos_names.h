@@ -63,8 +63,9 @@ struct dos_lookup {
 
 // The drive folder. Components are matched against host entries without regard to ASCII case
 // (an exact match wins, then the first in byte order); a name that matches nothing lands as
-// parse_dos_path gives it: upper-case 8.3, or as typed with long_names. A link on the way is followed only when the place it leads to is inside the
-// folder; one that leads out (or goes round in a loop) is access denied.
+// parse_dos_path gives it: upper-case 8.3, or as typed with long_names. A link on the way is
+// followed only when the place it leads to is inside the folder; one that leads out (or goes round
+// in a loop) is access denied.
 class dos_drive {
  public:
   // A folder that does not exist answers path not found to every name.

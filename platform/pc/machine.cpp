@@ -35,7 +35,9 @@ machine::impl::impl(options o)
       memory_buffer(allocate_memory()),
       memory(memory_buffer.get(), memory_size),
       video(memory),
-      files(opts.drive, opts.printers, [this](std::uint8_t c) { console.output(c); }, opts.long_names) {
+      files(
+          opts.drive, opts.printers, [this](std::uint8_t c) { console.output(c); },
+          opts.long_names) {
   video.reset();
 }
 

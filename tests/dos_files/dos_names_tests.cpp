@@ -200,9 +200,9 @@ TEST_F(dos_names_test, names_land_inside_the_drive_or_get_the_dos_error) {
 
 TEST_F(dos_names_test, new_files_get_the_upper_case_8_3_name_dos_makes) {
   struct short_case {
-    const char* name;        // as the program hands it to create
-    const char* host;        // the file DOS makes; empty when the name is refused
-    const char* long_host;   // the file with long names kept
+    const char* name;       // as the program hands it to create
+    const char* host;       // the file DOS makes; empty when the name is refused
+    const char* long_host;  // the file with long names kept
   } cases[] = {
       {"LONGFILENAME.TEXT", "LONGFILE.TEX", "LONGFILENAME.TEXT"},
       {"longfilename.text", "LONGFILE.TEX", "longfilename.text"},

@@ -2,9 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "tests/pc/test_program.h"
@@ -95,8 +94,8 @@ TEST(run_stops, ten_thousand_keys_are_no_hang) {
 }
 
 TEST(run_stops, a_program_slow_on_a_service_ends_at_the_time_limit) {
-  std::filesystem::path drive = std::filesystem::temp_directory_path() /
-                                ("pc_slow_loop_" + std::to_string(::getpid()));
+  std::filesystem::path drive =
+      std::filesystem::temp_directory_path() / ("pc_slow_loop_" + std::to_string(::getpid()));
   std::filesystem::create_directories(drive);
   pc::options opts;
   opts.drive = drive;
