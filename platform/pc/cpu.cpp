@@ -123,13 +123,16 @@ cpu::~cpu() { uc_close(uc_); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
-registers cpu::read_for_service() const {
-  // What a service may read: no ESP, ES or SS, which saves their fetch at every interrupt.
-  static constexpr std::array<int, 11> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
-                                              UC_X86_REG_EDX, UC_X86_REG_ESI,    UC_X86_REG_EDI,
-                                              UC_X86_REG_EBP, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
-                                              UC_X86_REG_CS,  UC_X86_REG_DS};
-  return read_batch(uc_, ids);
+registers cpu::read_for_service(bool with_ds) const {
+  // What a service may read: AX to DX, the flags, CS:IP and, for DOS, DS; the rest of the
+  // registers are fetched only when a fault message needs them.
+  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
+                                             UC_X86_REG_CS,  UC_X86_REG_DS};
+  static constexpr std::array<int, 7> without_ds = {
+      UC_X86_REG_EAX,    UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+      UC_X86_REG_EFLAGS, UC_X86_REG_EIP, UC_X86_REG_CS};
+  return with_ds ? read_batch(uc_, ids) : read_batch(uc_, without_ds);
 }
 
 void cpu::write_changed(const registers& before, const registers& after) {
@@ -148,9 +151,11 @@ void cpu::write_changed(const registers& before, const registers& after) {
   add(UC_X86_REG_EBX, before.ebx, after.ebx);
   add(UC_X86_REG_ECX, before.ecx, after.ecx);
   add(UC_X86_REG_EDX, before.edx, after.edx);
-  add(UC_X86_REG_ESI, before.esi, after.esi);
-  add(UC_X86_REG_EDI, before.edi, after.edi);
-  add(UC_X86_REG_EBP, before.ebp, after.ebp);
+  // Only the low words: read_for_service does not read these, and the 16-bit writes keep the
+  // upper halves.
+  add(UC_X86_REG_SI, before.esi & 0xFFFF, after.esi & 0xFFFF);
+  add(UC_X86_REG_DI, before.edi & 0xFFFF, after.edi & 0xFFFF);
+  add(UC_X86_REG_BP, before.ebp & 0xFFFF, after.ebp & 0xFFFF);
   add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
   if (n) uc_reg_write_batch(uc_, ids.data(), pointers.data(), n);
 }
@@ -282,24 +287,17 @@ void cpu::exception_at(std::uint32_t linear) {
 }
 
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
-// are kept here, in a direct-mapped table, each checked against a sum of the block's bytes in
-// case the program rewrote its code.
+// are kept here, in a direct-mapped table. An entry holds the block's size and first eight bytes,
+// so a block the program rewrote is counted afresh.
 std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
-  std::uint64_t sum = size;
-  if (address + size + 8 <= memory_.size()) {
-    for (std::uint32_t i = 0; i < size; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, memory_.data() + address + i, 8);
-      if (size - i < 8) word &= ~std::uint64_t{0} >> (8 * (8 - (size - i)));
-      sum = (sum ^ word) * 0x100000001B3ull;
-    }
-  }
+  std::uint64_t head = 0;
+  if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
   block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
-  if (known.address == address && known.sum == sum && known.count) return known.count;
+  if (known.address == address && known.size == size && known.head == head) return known.count;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
-  known = {address, sum, count};
+  known = {address, head, size, std::uint32_t(count)};
   return count;
 }
 

@@ -44,10 +44,11 @@ class cpu {
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
-  // What a service needs, and less to fetch at every interrupt: the general registers, the flags,
-  // CS:IP and DS; SP, ES and SS are left 0.
-  registers read_for_service() const;
-  // The general registers and flags that differ between the two; the rest is not touched.
+  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags, CS:IP and,
+  // when asked, DS. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
+  registers read_for_service(bool with_ds) const;
+  // The general registers and flags that differ between the two, SI, DI and BP by their low words
+  // alone; the rest is not touched.
   void write_changed(const registers& before, const registers& after);
   // The general registers and the flags; what a service hands back.
   void write(const registers& r);
@@ -99,9 +100,10 @@ class cpu {
 
   std::span<const std::uint8_t> memory_;
   struct block_count {
-    std::uint64_t address = 0;
-    std::uint64_t sum = 0;  // of the block's size and bytes
-    std::uint64_t count = 0;
+    std::uint64_t address = ~std::uint64_t{0};
+    std::uint64_t head = 0;  // the block's first eight bytes
+    std::uint32_t size = 0;
+    std::uint32_t count = 0;
   };
   std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
   uc_struct* uc_ = nullptr;

@@ -185,7 +185,7 @@ statistics machine::impl::current_stats() const {
 }
 
 void machine::impl::handle_interrupt(std::uint8_t number) {
-  registers r = processor->read_for_service();
+  registers r = processor->read_for_service(number == 0x21);
   // Where the `int` itself stands: two bytes back for `int n`; an exception reports its own place.
   std::uint16_t ip = r.ip();
   std::uint16_t int_ip = std::uint16_t(ip - 2);
