@@ -22,11 +22,11 @@ struct script {
 // Forty keys that page, move, jump and scroll sideways, then Esc.
 std::string forty_keys() {
   std::string keys;
-  for (const char* k : {"PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "Down",
-                        "Down", "Down", "Down", "Down", "Down", "Up",   "Up",   "Up",   "PgUp",
-                        "PgUp", "PgUp", "End",  "Home", "F1",   "F2",   "F3",   "F4",   "F5",
-                        "F6",   "F7",   "F8",   "F9",   "F10",  "Right", "Right", "Left", "Left",
-                        "Home", "PgDn", "C"})
+  for (const char* k :
+       {"PgDn", "PgDn", "PgDn",  "PgDn",  "PgDn", "PgDn", "PgDn", "PgDn", "Down", "Down",
+        "Down", "Down", "Down",  "Down",  "Up",   "Up",   "Up",   "PgUp", "PgUp", "PgUp",
+        "End",  "Home", "F1",    "F2",    "F3",   "F4",   "F5",   "F6",   "F7",   "F8",
+        "F9",   "F10",  "Right", "Right", "Left", "Left", "Home", "PgDn", "C"})
     keys += std::string(k) + " ";
   return keys + "Esc";
 }

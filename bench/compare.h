@@ -13,9 +13,9 @@ namespace bench {
 struct compare_inputs {
   std::optional<std::filesystem::path> foliant;  // this build's, when found
   std::string foliant_problem;
-  std::filesystem::path other;                   // the build to compare with
-  std::optional<std::filesystem::path> guide;    // the program file both run
-  std::filesystem::path drive;                   // the DOS drive of both runs
+  std::filesystem::path other;                 // the build to compare with
+  std::optional<std::filesystem::path> guide;  // the program file both run
+  std::filesystem::path drive;                 // the DOS drive of both runs
   int samples = 15;
 };
 

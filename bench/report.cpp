@@ -40,15 +40,14 @@ std::optional<bool> met(const row& r) {
   std::optional<double> figure = number(r.value, r.target->column);
   if (!figure) return std::nullopt;
   return r.target->direction == goal::at_most ? *figure <= r.target->limit
-                                               : *figure >= r.target->limit;
+                                              : *figure >= r.target->limit;
 }
 
 std::string goal_text(const row& r) {
   if (!r.target) return "";
   char limit[32];
   std::snprintf(limit, sizeof limit, "%g", r.target->limit);
-  std::string text =
-      std::string(r.target->direction == goal::at_most ? "<= " : ">= ") + limit;
+  std::string text = std::string(r.target->direction == goal::at_most ? "<= " : ">= ") + limit;
   std::optional<bool> ok = met(r);
   text += !ok ? " n/a" : *ok ? " met" : " MISSED";
   if (!r.target->aim.empty()) text += " (" + r.target->aim + ")";
@@ -75,7 +74,9 @@ void print_table(std::ostream& out, const std::vector<section>& sections) {
     for (std::size_t i = 0; i < s.columns.size(); ++i)
       out << "  " << std::string(widths[i] - s.columns[i].heading.size(), ' ')
           << s.columns[i].heading;
-    if (goal_width) out << "  " << "goal" << std::string(goal_width - 4, ' ');
+    if (goal_width)
+      out << "  "
+          << "goal" << std::string(goal_width - 4, ' ');
     out << '\n';
     for (const row& r : s.rows) {
       out << "  " << r.label << std::string(label_width - r.label.size(), ' ');
@@ -108,10 +109,10 @@ nlohmann::ordered_json to_json(const std::vector<section>& sections) {
       if (!r.note.empty()) entry["note"] = r.note;
       if (r.target) {
         std::optional<bool> ok = met(r);
-        entry["goal"] = {{"column", r.target->column},
-                         {r.target->direction == goal::at_most ? "at_most" : "at_least",
-                          r.target->limit},
-                         {"met", ok ? nlohmann::ordered_json(*ok) : nlohmann::ordered_json()}};
+        entry["goal"] = {
+            {"column", r.target->column},
+            {r.target->direction == goal::at_most ? "at_most" : "at_least", r.target->limit},
+            {"met", ok ? nlohmann::ordered_json(*ok) : nlohmann::ordered_json()}};
       }
       rows[r.key] = entry;
     }

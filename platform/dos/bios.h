@@ -31,8 +31,8 @@ inline void set_cursor(uint16_t at) {
 //
 // The loop is the painting's inner loop, so it is written out here: the column and the attribute
 // stay in DX and BX across the row; SI, the position in the text, and AX wait on the stack while
-// the BIOS runs, which may change both; DI and BP are kept once for the whole run. The string instruction reads forwards: DOS starts a program with DF clear and
-// nothing here sets it.
+// the BIOS runs, which may change both; DI and BP are kept once for the whole run. The string
+// instruction reads forwards: DOS starts a program with DF clear and nothing here sets it.
 inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute,
                                bool first_shown) {
   uint16_t ax;

@@ -14,9 +14,9 @@
 #include <span>
 #include <string>
 
+#include "platform/pc/cpu_model.h"
 #include "platform/pc/load_error.h"
 #include "platform/pc/memory_map.h"
-#include "platform/pc/cpu_model.h"
 
 namespace pc {
 

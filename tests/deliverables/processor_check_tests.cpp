@@ -33,18 +33,15 @@ TEST_P(processor_check, an_older_processor_gets_one_line_and_exit_code_1) {
   EXPECT_EQ(run.stats().calls, only_the_message);
 }
 
-INSTANTIATE_TEST_SUITE_P(deliverables, processor_check,
-                         testing::Combine(testing::Values("GUIDE.EXE", "COMPANIO.EXE",
-                                                          "AGREEMNT.EXE"),
-                                          testing::Values(pc::cpu_model::i8086,
-                                                          pc::cpu_model::i286)),
-                         [](const auto& info) {
-                           std::string name = std::get<0>(info.param);
-                           name = name.substr(0, name.find('.'));
-                           return name + (std::get<1>(info.param) == pc::cpu_model::i8086
-                                              ? "_on_8086"
-                                              : "_on_286");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    deliverables, processor_check,
+    testing::Combine(testing::Values("GUIDE.EXE", "COMPANIO.EXE", "AGREEMNT.EXE"),
+                     testing::Values(pc::cpu_model::i8086, pc::cpu_model::i286)),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param);
+      name = name.substr(0, name.find('.'));
+      return name + (std::get<1>(info.param) == pc::cpu_model::i8086 ? "_on_8086" : "_on_286");
+    });
 
 class processor_check_on_386 : public testing::TestWithParam<std::string> {};
 
