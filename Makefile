@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench fuzz format format-check clean sanitize
+.PHONY: all deps build run test bench fuzz format format-check clean sanitize install package
 
 all: build
 
@@ -21,6 +21,15 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# foliant, its manual page, its shell completions and the deliverables under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# A Debian package in $(BUILD)/package, for apt install ./foliant_*.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The host code once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

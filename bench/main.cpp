@@ -16,6 +16,7 @@
 #include "bench/emulated_work.h"
 #include "bench/goals.h"
 #include "bench/host_timing.h"
+#include "bench/markdown_timing.h"
 #include "bench/report.h"
 #include "bench/size_figures.h"
 #include "bench/terminal_timing.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     sections.push_back(emulated.work);
     sections.push_back(
         bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
+    for (auto& r : bench::markdown_rows(source, samples)) sections.back().rows.push_back(r);
     if (!skip_terminal)
       sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
     if (other.path) {

@@ -4,9 +4,14 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "authoring/markdown_document.h"
+#include "authoring/page_map.h"
 #include "cli/commands.h"
+#include "cli/dos_program_name.h"
+#include "cli/exit_status.h"
 #include "document/builder.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
@@ -24,7 +29,28 @@ struct build_options {
   std::string encoding = "utf-8";
   std::string document;
   std::string output;
+  int tab_stop = 0;  // 0: TABs stay as they are
+  std::string from;  // "text" or "markdown"; by default a .md name is Markdown
+  bool transliterate = false;
+  bool map = false;
 };
+
+constexpr int largest_tab_stop = 80;
+
+// How messages name a document read from standard input, as compilers do.
+constexpr const char* standard_input_label = "<stdin>";
+
+bool is_markdown(const build_options& opts) {
+  if (!opts.from.empty()) return opts.from == "markdown";
+  const std::string& name = opts.document;
+  return name.ends_with(".md") || name.ends_with(".MD");
+}
+
+// The page map of the document text built from the source.
+void print_page_map(const std::vector<std::uint8_t>& source, document::text_encoding encoding) {
+  auto text = document::decode_document(source, encoding);
+  std::cout << authoring::format_page_map(authoring::page_map_of(text.bytes));
+}
 
 // Prints the first errors and warnings of one input, and how many more of each there were.
 void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
@@ -49,42 +75,81 @@ std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes
   return bytes;
 }
 
+// A program file DOS cannot start by its name still gets built; the reader is told a better name.
+void warn_about_dos_name(const std::string& output) {
+  if (output == document::standard_stream) return;
+  std::filesystem::path path = output;
+  auto advice = cli::check_dos_program_name(path.filename().string());
+  if (!advice) return;
+  std::cerr << output << ": warning: DOS cannot start the program by this name: " << advice->problem
+            << "; call it " << (path.parent_path() / advice->suggestion).string()
+            << ", for instance\n";
+}
+
 int run_build(const build_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
-  if (!opts.title_given && opts.title_file.empty()) {
-    std::cerr
-        << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
-    return 1;
+  bool markdown = is_markdown(opts);
+  if (markdown && encoding == document::text_encoding::cp437) {
+    std::cerr << "foliant build: a Markdown source is UTF-8; leave out --encoding cp437\n";
+    return status_usage_error;
   }
   std::vector<std::uint8_t> title_source, document_source;
+  std::optional<std::string> front_matter_title;
   try {
-    title_source = opts.title_given
-                       ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                       : without_final_line_end(document::read_whole_file(
-                             opts.title_file, document::title_file_input));
     document_source = document::read_whole_file(opts.document, document::document_input);
+    if (markdown) {
+      // The Markdown becomes an ordinary document text; its places are the source's.
+      auto converted = authoring::convert_markdown(
+          {reinterpret_cast<const char*>(document_source.data()), document_source.size()},
+          {.transliterate = opts.transliterate});
+      report(opts.document == document::standard_stream ? standard_input_label : opts.document,
+             converted.problems);
+      if (!converted.ok()) return status_document_error;
+      document_source.assign(converted.text.begin(), converted.text.end());
+      front_matter_title = converted.title;
+    }
+    if (!opts.title_given && opts.title_file.empty() && !front_matter_title) {
+      std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file "
+                   "FILE"
+                << (markdown ? ", or as title: in the front matter" : "") << "\n";
+      return status_usage_error;
+    }
+    if (opts.title_given)
+      title_source.assign(opts.title.begin(), opts.title.end());
+    else if (!opts.title_file.empty())
+      title_source = without_final_line_end(
+          document::read_whole_file(opts.title_file, document::title_file_input));
+    else
+      title_source.assign(front_matter_title->begin(), front_matter_title->end());
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
-    return 1;
+    return status_document_error;
   }
+  warn_about_dos_name(opts.output);
 
-  auto result = document::build_program(title_source, document_source, encoding);
+  auto result = document::build_program(title_source, document_source, encoding, opts.tab_stop);
   std::map<document::build_input, std::vector<document::diagnostic>> by_input;
   for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
-  report(opts.title_given ? "--title" : opts.title_file, by_input[document::build_input::title]);
-  report(opts.document, by_input[document::build_input::document]);
+  std::string document_label =
+      opts.document == document::standard_stream ? standard_input_label : opts.document;
+  report(opts.title_given           ? "--title"
+         : !opts.title_file.empty() ? opts.title_file
+                                    : document_label + " (title)",
+         by_input[document::build_input::title]);
+  report(document_label, by_input[document::build_input::document]);
   report(opts.output, by_input[document::build_input::program_file]);
-  if (!result.built()) return 1;
+  if (!result.built()) return status_document_error;
   try {
     std::vector<std::filesystem::path> inputs{opts.document};
-    if (!opts.title_given) inputs.push_back(opts.title_file);
+    if (!opts.title_file.empty()) inputs.push_back(opts.title_file);
     document::write_output({opts.output, result.file}, inputs);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
-    return 1;
+    return status_document_error;
   }
-  return 0;
+  if (opts.map) print_page_map(document_source, encoding);
+  return status_success;
 }
 
 }  // namespace
@@ -96,18 +161,38 @@ void add_build_command(CLI::App& app, int& status) {
       "Turn a title and a text document into an MS-DOS program file that shows the "
       "document full-screen");
   CLI::Option* title =
-      cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters");
-  CLI::Option* title_file = cmd->add_option(
-      "--title-file", opts->title_file,
-      "A file holding the title row's text on one line (its line break is dropped)");
+      cmd->add_option("--title", opts->title, "The title row's text, at most 80 characters")
+          ->type_name("TEXT");
+  CLI::Option* title_file =
+      cmd->add_option("--title-file", opts->title_file,
+                      "A file holding the title row's text on one line (its line break is dropped)")
+          ->type_name("FILE");
   title->excludes(title_file);
   cmd->add_option("--encoding", opts->encoding,
                   "How the document and title are written: utf-8 (mapped to code page 437; LF or "
                   "CR LF line ends) or cp437 (bytes as they are, CR LF line ends)")
-      ->check(CLI::IsMember({"utf-8", "cp437"}))
-      ->capture_default_str();
-  cmd->add_option("DOCUMENT", opts->document, "The document text")->required();
-  cmd->add_option("-o,--output", opts->output, "The program file to write, e.g. GUIDE.EXE")
+      ->check(CLI::IsMember({"utf-8", "cp437"}));
+  cmd->add_option("--tabs", opts->tab_stop,
+                  "Expand every TAB to blanks up to the next stop, stops N columns apart (1 to " +
+                      std::to_string(largest_tab_stop) + "); 0 keeps TABs, which show as a glyph")
+      ->type_name("N")
+      ->check(CLI::Range(0, largest_tab_stop).description(""));
+  cmd->add_option("--from", opts->from,
+                  "How the document is written: text (the document as it is) or markdown "
+                  "(CommonMark with tables, laid out in pages); by default a name ending in .md "
+                  "is Markdown")
+      ->check(CLI::IsMember({"text", "markdown"}));
+  cmd->add_flag("--transliterate", opts->transliterate,
+                "Markdown: write characters that code page 437 lacks (such as \u2014 \u201c "
+                "\u2026) as the usual look-alikes, and count each kind");
+  cmd->add_flag("--map", opts->map,
+                "Print the page map once built: each page's Row, its key and its heading");
+  cmd->add_option("DOCUMENT", opts->document,
+                  "The document text or a Markdown source; - reads it from standard input")
+      ->required();
+  cmd->add_option("-o,--output", opts->output,
+                  "The program file to write, e.g. GUIDE.EXE; - writes it to standard output")
+      ->type_name("FILE")
       ->required();
   cmd->callback([opts, title, &status] {
     opts->title_given = title->count() > 0;

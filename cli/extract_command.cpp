@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
 #include "document/output_files.h"
@@ -35,7 +36,7 @@ int run_extract(const extract_options& opts) {
       contents = document::read_program_file(file);
     } catch (const document::not_our_program& error) {
       std::cerr << opts.file << ": " << error.what() << '\n';
-      return 1;
+      return status_document_error;
     }
     std::vector<std::uint8_t> title, text;
     if (encoding == document::text_encoding::utf8) {
@@ -51,7 +52,7 @@ int run_extract(const extract_options& opts) {
     std::filesystem::create_directories(folder, error);
     if (error) {
       std::cerr << opts.folder << ": cannot make the folder: " << error.message() << '\n';
-      return 1;
+      return status_document_error;
     }
     std::vector<document::output_file> outputs{{folder / "title.txt", title},
                                                {folder / "document.txt", text}};
@@ -59,10 +60,10 @@ int run_extract(const extract_options& opts) {
     document::write_outputs_together(outputs, inputs, opts.force);
   } catch (const document::output_exists& error) {
     std::cerr << error.what() << "; nothing was written (give --force to replace it)\n";
-    return 1;
+    return status_document_error;
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
-    return 1;
+    return status_document_error;
   }
   return 0;
 }
@@ -77,14 +78,14 @@ void add_extract_command(CLI::App& app, int& status) {
                          "document.txt, ready for foliant build --title-file");
   cmd->add_option("FILE", opts->file, "A program file made by foliant build")->required();
   cmd->add_option("-o,--output", opts->folder, "The folder to write the two files into")
-      ->capture_default_str();
+      ->type_name("DIR");
   cmd->add_option("--encoding", opts->encoding,
                   "utf-8 (each byte as its code page 437 glyph, LF line ends) or cp437 (the bytes "
                   "as the program holds them, CR LF line ends)")
-      ->check(CLI::IsMember({"utf-8", "cp437"}))
-      ->capture_default_str();
-  cmd->add_flag("--force", opts->force,
-                "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
+      ->check(CLI::IsMember({"utf-8", "cp437"}));
+  cmd->add_flag(
+      "--force", opts->force,
+      "Replace title.txt and document.txt when they exist (otherwise nothing is written)");
   cmd->callback([opts, &status] { status = run_extract(*opts); });
 }
 

@@ -8,9 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "authoring/page_map.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
+#include "document/markup.h"
 #include "document/program_file.h"
 #include "document/segment_limits.h"
 #include "document/statistics.h"
@@ -29,6 +32,24 @@ std::string hex(unsigned value, int digits = 4) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
   return buffer;
+}
+
+// A label character as text: itself when printable, else its byte in hex.
+std::string label_character(std::uint8_t label) {
+  return label >= 0x20 && label < 0x7F ? std::string(1, char(label)) : hex(label, 2);
+}
+
+// "F1" for the key that reaches the label, "none" when no key does.
+std::string key_name(std::uint8_t label) {
+  int key = document::label_function_key(label);
+  return key == 0 ? std::string("none") : "F" + std::to_string(key);
+}
+
+// Lines as the status row's Row field counts them, from 1, beside the indexes from 0 in JSON.
+json rows_of(const std::vector<int>& line_indexes) {
+  json rows = json::array();
+  for (int line : line_indexes) rows.push_back({{"row", line + 1}, {"line_index", line}});
+  return rows;
 }
 
 struct title_shape {
@@ -57,12 +78,17 @@ json to_json(const document::program_fields& f, const document::document_statist
   for (auto [attribute, count] : s.colour_codes_by_attribute)
     by_attribute[hex(attribute, 2)] = count;
   json markers = json::array();
-  for (const auto& m : s.label_markers) markers.push_back({{"line", m.line}, {"label", m.label}});
+  for (const auto& m : s.label_markers) {
+    markers.push_back({{"row", m.line + 1},
+                       {"line_index", m.line},
+                       {"label", label_character(m.label)},
+                       {"key", key_name(m.label)}});
+  }
   return {{"file_size", f.file_size},
           {"image_size", f.image_size},
           {"mz",
            {{"last_page_bytes", f.mz.last_page_bytes},
-            {"pages", f.mz.pages},
+            {"512_byte_pages", f.mz.pages},
             {"relocations", f.mz.relocations},
             {"header_paragraphs", f.mz.header_paragraphs},
             {"minimum_extra", f.mz.minimum_extra},
@@ -97,19 +123,22 @@ json to_json(const document::program_fields& f, const document::document_statist
           {"statistics",
            {{"lines", s.lines},
             {"empty_lines", s.empty_lines},
-            {"longest_line", {{"length", s.longest_line_length}, {"line", s.longest_line}}},
+            {"longest_line",
+             {{"length", s.longest_line_length},
+              {"row", s.longest_line + 1},
+              {"line_index", s.longest_line}}},
             {"wide_lines", s.wide_lines},
             {"wide_only_through_trailing_blanks", s.wide_only_through_trailing_blanks},
-            {"wide_lines_with_text_past_column_80", s.wide_lines_with_text_past_column_80},
+            {"wide_lines_with_text_past_column_80", rows_of(s.wide_lines_with_text_past_column_80)},
             {"leading_colour_code",
-             s.leading_colour_code ? json(*s.leading_colour_code) : json(nullptr)},
+             s.leading_colour_code ? json(hex(*s.leading_colour_code, 2)) : json(nullptr)},
             {"colour_codes", s.colour_codes},
             {"colour_codes_by_attribute", by_attribute},
-            {"colour_code_past_column_80_lines", s.colour_code_past_column_80_lines},
+            {"colour_code_past_column_80_lines", rows_of(s.colour_code_past_column_80_lines)},
             {"label_markers", markers},
             {"escaped_tildes", s.escaped_tildes},
-            {"shown_tilde_lines", s.shown_tilde_lines},
-            {"dropped_tilde_lines", s.dropped_tilde_lines},
+            {"shown_tilde_lines", rows_of(s.shown_tilde_lines)},
+            {"dropped_tilde_lines", rows_of(s.dropped_tilde_lines)},
             {"form_feeds", s.form_feeds},
             {"high_bytes", s.high_bytes},
             {"ff_bytes", s.ff_bytes},
@@ -118,7 +147,8 @@ json to_json(const document::program_fields& f, const document::document_statist
             {"eof_bytes", s.eof_bytes}}}};
 }
 
-// Distinct line indexes, the first 30 of them; a line that appears several times is named once.
+// Distinct lines as rows from 1, the first 30 of them; a line that appears several times is named
+// once.
 std::string line_list(const std::vector<int>& lines) {
   constexpr std::size_t shown = 30;
   std::vector<int> distinct;
@@ -127,7 +157,7 @@ std::string line_list(const std::vector<int>& lines) {
   }
   std::string out;
   for (std::size_t i = 0; i < distinct.size() && i < shown; ++i) {
-    out += (i == 0 ? "" : ", ") + std::to_string(distinct[i]);
+    out += (i == 0 ? "" : ", ") + std::to_string(distinct[i] + 1);
   }
   if (distinct.size() > shown) out += ", ... (" + std::to_string(distinct.size()) + " lines)";
   return out;
@@ -139,7 +169,7 @@ void print_text(const std::string& name, const document::program_fields& f,
   title_shape title = shape_of(f.title);
   auto& out = std::cout;
   out << name << ": " << f.file_size << " bytes, image " << f.image_size << " bytes\n";
-  out << "MZ header: last-page bytes " << f.mz.last_page_bytes << ", pages " << f.mz.pages
+  out << "MZ header: last-page bytes " << f.mz.last_page_bytes << ", 512-byte pages " << f.mz.pages
       << ", relocations " << f.mz.relocations << ", header paragraphs " << f.mz.header_paragraphs
       << ", minimum extra paragraphs " << f.mz.minimum_extra << ", maximum extra "
       << hex(f.mz.maximum_extra) << ", SS:SP " << hex(f.mz.initial_ss) << ':'
@@ -163,11 +193,11 @@ void print_text(const std::string& name, const document::program_fields& f,
       << std::int64_t(document::stack_top) - std::int64_t(f.image_end) << " up to "
       << hex(document::stack_top) << '\n';
 
-  out << "document (line indexes from 0):\n";
+  out << "document (lines from 1, as the status row's Row counts them):\n";
   out << "  lines " << s.lines << ", empty " << s.empty_lines << '\n';
   if (s.longest_line >= 0) {
     out << "  longest line " << s.longest_line_length << " bytes before its CR LF (line "
-        << s.longest_line << ")\n";
+        << s.longest_line + 1 << ")\n";
   }
   out << "  lines wider than 80 shown columns " << s.wide_lines << ", "
       << s.wide_only_through_trailing_blanks << " of them only through trailing blanks";
@@ -192,9 +222,10 @@ void print_text(const std::string& name, const document::program_fields& f,
   out << "  label markers " << s.label_markers.size();
   for (std::size_t i = 0; i < s.label_markers.size(); ++i) {
     const auto& m = s.label_markers[i];
-    std::string label =
-        m.label >= 0x20 && m.label < 0x7F ? std::string(1, char(m.label)) : hex(m.label, 2);
-    out << (i == 0 ? ": " : ", ") << m.line << ':' << label;
+    int key = document::label_function_key(m.label);
+    out << (i == 0 ? ": " : ", ")
+        << (key ? "F" + std::to_string(key) : "\"" + label_character(m.label) + "\" (no key)")
+        << " at " << m.line + 1;
   }
   out << '\n';
   out << "  escaped tildes " << s.escaped_tildes << ", tildes shown as themselves "
@@ -216,20 +247,27 @@ int run_info(const info_options& opts) {
       fields = document::inspect_program_file(file);
     } catch (const document::not_our_program& error) {
       std::cerr << opts.file << ": " << error.what() << '\n';
-      return 1;
+      return status_document_error;
     }
     auto stats = document::compute_statistics(fields.text);
+    auto pages = authoring::page_map_of(fields.text);
     if (opts.as_json) {
       json report = to_json(fields, stats);
       report["file"] = opts.file;
+      report["pages"] = json::array();
+      for (const auto& page : pages)
+        report["pages"].push_back({{"row", page.row},
+                                   {"key", authoring::key_of_label(page.label)},
+                                   {"heading", page.heading}});
       // A file name need not be UTF-8; its other bytes show as U+FFFD.
       std::cout << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
       print_text(opts.file, fields, stats);
+      if (!pages.empty()) std::cout << "pages\n" << authoring::format_page_map(pages);
     }
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
-    return 1;
+    return status_document_error;
   }
   return 0;
 }

@@ -3,26 +3,50 @@
 #include <exception>
 #include <iostream>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
       "foliant: turns a title and a text document into an MS-DOS program that displays it, "
-      "and runs such programs on Linux"};
-  app.require_subcommand(1);
-  int status = 0;
+      "and runs such programs on Linux",
+      "foliant"};
+  app.option_defaults()->always_capture_default();
+  app.set_version_flag("--version", cli::version_text(), "Print the version and the viewer's size");
+  app.require_subcommand(0, 1);
+  // Generated files of the build and of an install: hidden from --help.
+  std::string generate;
+  app.add_option("--generate", generate, "A manual page (man), or the bash or zsh completion")
+      ->check(CLI::IsMember({"man", "bash", "zsh"}))
+      ->group("");
+
+  int status = cli::status_success;
   cli::add_build_command(app, status);
   cli::add_run_command(app, status);
   cli::add_extract_command(app, status);
   cli::add_info_command(app, status);
+  // Set after the commands are added, so that only the top level keeps what it does not know,
+  // to name it as an unknown command below.
+  app.allow_extras();
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    if (!app.remaining().empty()) throw CLI::ExtrasError(app.remaining());
+  } catch (const CLI::ParseError& error) {
+    return cli::report_parse_error(app, error);
   } catch (const std::exception& e) {
     // Every command reports its own errors; this is the last line against an abort.
     std::cerr << "foliant: " << e.what() << '\n';
-    return 1;
+    return cli::status_document_error;
+  }
+  if (!generate.empty()) {
+    std::cout << (generate == "man"    ? cli::manual_page(app)
+                  : generate == "bash" ? cli::bash_completion(app)
+                                       : cli::zsh_completion(app));
+    return cli::status_success;
+  }
+  if (app.get_subcommands().empty()) {
+    return cli::report_parse_error(app, CLI::RequiredError("A subcommand"));
   }
   return status;
 }

@@ -2,6 +2,7 @@
 // screen dump.
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "document/host_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
@@ -18,10 +20,12 @@
 namespace cli {
 namespace {
 
-constexpr int status_unloadable = 2;
-constexpr int status_fault = 3;
+// A budget a person would type: up to a million million instructions, hours of emulated work.
+constexpr std::uint64_t largest_budget = 1'000'000'000'000;
+
 constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
 constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
+constexpr double default_time_limit_seconds = 10;
 
 struct run_options {
   std::string file;
@@ -34,6 +38,8 @@ struct run_options {
   bool no_blink = false;
   std::string cpu = "386";
   bool kind_services = false;
+  bool long_names = false;
+  double time_limit = -1;  // seconds; below zero: the default of the mode
   std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
 
@@ -64,9 +70,9 @@ int report(const terminal::outcome& outcome) {
     case kind::no_terminal:
       std::cerr << "foliant run: " << outcome.message
                 << "; for a run without a terminal give --keys SCRIPT and --dump\n";
-      return status_unloadable;
+      return status_usage_error;
     case kind::hung_up:
-      std::cerr << "foliant run: the terminal's input ended while the program waited for a key\n";
+      std::cerr << "foliant run: the terminal went away (its input ended)\n";
       return status_hung_up;
     case kind::host_key:
       std::cerr << "foliant run: ended by Ctrl+]\n";
@@ -83,20 +89,25 @@ int run(const run_options& o) {
   opts.instruction_budget = o.budget;
   opts.cpu = *pc::cpu_model_named(o.cpu);  // the option's check admits only the known names
   opts.strict_services = !o.kind_services;
+  opts.long_names = o.long_names;
+  // Headless, nobody is there to stop a slow program; in the terminal the user is.
+  bool headless = o.has_keys || !o.dump.empty();
+  double seconds = o.time_limit >= 0 ? o.time_limit : headless ? default_time_limit_seconds : 0;
+  opts.time_limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
       std::cerr << "foliant run: --printer " << p
                 << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
                 << "(a host file, or |command)\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
     std::cerr << "foliant run: --drive " << o.drive
               << ": no such folder; give the folder that holds the DOS files\n";
-    return status_unloadable;
+    return status_usage_error;
   }
 
   std::vector<std::uint16_t> keys;
@@ -105,7 +116,7 @@ int run(const run_options& o) {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
       std::cerr << "foliant run: --keys: " << e.what() << "\n";
-      return status_unloadable;
+      return status_usage_error;
     }
   }
 
@@ -114,7 +125,7 @@ int run(const run_options& o) {
     bytes = document::read_whole_file(o.file, document::program_file_input);
   } catch (const document::file_error& e) {
     std::cerr << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   pc::machine machine(opts);
@@ -122,7 +133,7 @@ int run(const run_options& o) {
     machine.load(bytes);
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
-    return status_unloadable;
+    return status_document_error;
   }
 
   if (!o.has_keys && o.dump.empty()) {
@@ -160,32 +171,48 @@ void add_run_command(CLI::App& app, int& status) {
   CLI::App* cmd = app.add_subcommand("run",
                                      "Run a program file on the built-in PC: in the terminal, or "
                                      "headless with --keys and --dump");
-  cmd->add_option("FILE", o->file, "The program file (.EXE)")->required();
+  cmd->add_option("FILE", o->file, "The program file (.EXE)")->type_name("FILE")->required();
   cmd->add_option(
          "--keys", o->keys,
          "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
          "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
+      ->type_name("SCRIPT")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
                   "When the run stops, print the screen as json (default) or text. "
                   "Runs headless.")
       ->check(CLI::IsMember({"json", "text"}));
-  cmd->add_option("--drive", o->drive,
-                  "The host folder that holds the program's DOS files (default: .)");
-  cmd->add_option(
-      "--printer", o->printers,
-      "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND; may repeat");
-  cmd->add_option("--budget", o->budget, "Instructions one run may take before it counts as a hang")
-      ->check(CLI::PositiveNumber);
+  cmd->add_option("--drive", o->drive, "The host folder that is the program's drive C:")
+      ->type_name("DIR");
+  cmd->add_option("--printer", o->printers,
+                  "Where a printer port goes: LPTn=FILE (appended to) or LPTn=|COMMAND")
+      ->type_name("LPTn=TARGET")
+      ->default_str("");
+  cmd->add_option("--budget", o->budget,
+                  "Instructions the program may run between two key reads before the run stops "
+                  "as a hang, 1 to " +
+                      std::to_string(largest_budget))
+      ->type_name("N")
+      ->check(CLI::Range(std::uint64_t{1}, largest_budget).description(""));
+  cmd->add_option("--time-limit", o->time_limit,
+                  "Seconds the program may take between two key reads before the run stops as a "
+                  "hang; 0 for none (default: 10 headless, none in the terminal)")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_flag("--long-names", o->long_names,
+                "DOS file names keep their length, case and dots as typed, where DOS makes "
+                "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
   cmd->add_option("--cpu", o->cpu,
-                  "The processor the program finds: 8086, 286 or 386 (default), as the FLAGS "
-                  "bits 12 to 15 show it")
+                  "The processor the program finds: 8086, 286 or 386, as the FLAGS bits 12 to 15 "
+                  "show it")
+      ->type_name("8086|286|386")
       ->check(CLI::IsMember({"8086", "286", "386"}));
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");
   cmd->add_option("--scramble-seed", o->scramble_seed,
-                  "Seed of the values that services leave in registers they need not keep");
+                  "Seed of the values that services leave in registers they need not keep")
+      ->type_name("N");
   cmd->add_flag("--no-blink", o->no_blink,
                 "In the terminal, show blinking cells as bright backgrounds");
   cmd->callback([o, &status] { status = run(*o); });

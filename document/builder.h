@@ -28,11 +28,13 @@ struct build_result {
   bool built() const { return !file.empty(); }
 };
 
-// Decodes both sources (see decode_title and decode_document), checks the title field and the
+// Decodes both sources (see decode_title and decode_document), expands the document's TABs to
+// stops tab_stop columns apart when tab_stop > 0 (see expand_tabs), checks the title field and the
 // document rules, and assembles the program file when nothing is wrong. Every problem of both
-// inputs is returned at once; the document is checked against its rules only when it decoded
-// without errors.
+// inputs is returned at once. The document is checked against its rules also when it did not
+// decode, since the decoder keeps every line and column in place.
 build_result build_program(std::span<const std::uint8_t> title_source,
-                           std::span<const std::uint8_t> document_source, text_encoding encoding);
+                           std::span<const std::uint8_t> document_source, text_encoding encoding,
+                           int tab_stop = 0);
 
 }  // namespace document

@@ -65,6 +65,7 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
     if (step.fault != cp437::utf8_fault::none) {
       previous = 0;
       out.errors.push_back({severity::error, line, column, fault_message(step, source[i])});
+      out.bytes.push_back('?');  // keeps the columns after it in place for the document checks
       i += step.length;
       ++column;
       continue;
@@ -82,7 +83,15 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
       continue;
     }
     auto byte = cp437::from_unicode(c);
-    if (!byte) {
+    if (convert_line_ends && byte && (*byte == 0x0D || *byte == 0x0A) && c != U'\r') {
+      // The glyphs whose bytes are CR and LF would end the line inside the viewer, so the line
+      // numbers of everything after them would shift; they cannot stand in a line.
+      out.errors.push_back({severity::error, line, column,
+                            "the character " + character_name(c) + " is code page 437 byte " +
+                                byte_name(*byte) + (*byte == 0x0D ? " (CR)" : " (LF)") +
+                                ", which cannot stand inside a line; replace it"});
+      out.bytes.push_back('?');
+    } else if (!byte) {
       out.errors.push_back(
           {severity::error, line, column,
            "the character " + character_name(c) + " has no code page 437 byte; replace it"});
@@ -91,6 +100,10 @@ decoded_text decode(std::span<const std::uint8_t> source, text_encoding encoding
       out.bytes.push_back(*byte);
     }
     ++column;
+  }
+  // Editors and printf often leave the last line without its line end; the document gets one.
+  if (convert_line_ends && !out.bytes.empty() && out.bytes.back() != 0x0A) {
+    out.bytes.insert(out.bytes.end(), {0x0D, 0x0A});
   }
   return out;
 }

@@ -24,9 +24,10 @@ struct decoded_text {
 };
 
 // A document source. UTF-8: a leading byte order mark is skipped, every LF not after a CR becomes
-// CR LF (a CR is kept as it is, so a lone CR is left for validation to find), and each character
-// becomes its code page 437 byte; an error names line, column (in characters) and the character.
-// cp437: the bytes as they are.
+// CR LF (a CR is kept as it is, so a lone CR is left for validation to find), a last line without
+// a line end gets its CR LF, and each character becomes its code page 437 byte; an error names
+// line, column (in characters) and the character, also for the glyphs whose bytes are CR and LF
+// (U+266A, U+25D9), which cannot stand inside a line. cp437: the bytes as they are.
 decoded_text decode_document(std::span<const std::uint8_t> source, text_encoding encoding);
 
 // A title: as a document, but line ends are not converted.

@@ -53,7 +53,8 @@ std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
   done();
   if (bytes.size() > kind.limit) {
     throw file_error(path.string() + ": larger than " + std::to_string(kind.limit) +
-                     " bytes, more than " + kind.what + " can be; check that this is the right file");
+                     " bytes, more than " + kind.what +
+                     " can be; check that this is the right file");
   }
   return bytes;
 }

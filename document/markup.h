@@ -55,6 +55,12 @@ void for_each_markup_item(std::span<const std::uint8_t> body, visitor&& visit) {
   }
 }
 
+// The function key that reaches a label character: 1 to 9 for F1 to F9, 10 (F10) for '0', and 0
+// for any other character, which no key reaches.
+constexpr int label_function_key(std::uint8_t label) {
+  return label == '0' ? 10 : label >= '1' && label <= '9' ? label - '0' : 0;
+}
+
 // The attribute of a colour code at the start of the text, as start-up and Home apply it.
 bool leading_colour_code(std::span<const std::uint8_t> text, std::uint8_t& attribute);
 

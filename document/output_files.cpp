@@ -37,8 +37,8 @@ mode_t current_umask() {
 // Where an output's bytes go once its links are followed.
 struct output_place {
   enum class way { replace, straight_through, standard_output } how = way::replace;
-  fs::path given;             // for messages
-  fs::path target;            // the file the bytes land in
+  fs::path given;               // for messages
+  fs::path target;              // the file the bytes land in
   std::optional<dev_t> device;  // with inode: the existing regular file at target
   ino_t inode = 0;
   bool named_existed = false;  // the name the user gave (a link counts) was there

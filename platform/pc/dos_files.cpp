@@ -64,7 +64,8 @@ int open_in_drive(int root, const std::filesystem::path& root_path,
     folder = next;
   }
   // Non-blocking, so that a FIFO planted under the name cannot hold the machine.
-  int fd = ::openat(folder, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  int fd =
+      ::openat(folder, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   int error = errno;
   if (folder != root) ::close(folder);
   if (fd < 0) {
@@ -103,8 +104,10 @@ struct dos_files::impl {
   std::array<std::unique_ptr<handle_entry>, max_handles> handles;
 
   impl(const std::filesystem::path& folder, std::array<std::string, 3> printer_targets,
-       std::function<void(std::uint8_t)> out)
-      : drive(folder), printers(std::move(printer_targets)), console_out(std::move(out)) {
+       std::function<void(std::uint8_t)> out, bool long_names)
+      : drive(folder, long_names),
+        printers(std::move(printer_targets)),
+        console_out(std::move(out)) {
     if (!drive.root().empty()) {
       drive_fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
@@ -135,8 +138,7 @@ struct dos_files::impl {
         break;
       case dos_device::lpt1:
       case dos_device::lpt2:
-      case dos_device::lpt3:
-      {
+      case dos_device::lpt3: {
         int port = static_cast<int>(device) - static_cast<int>(dos_device::lpt1) + 1;
         std::string name = "LPT" + std::to_string(port);
         entry->what = handle_entry::kind::printer;
@@ -168,8 +170,9 @@ struct dos_files::impl {
 };
 
 dos_files::dos_files(std::filesystem::path drive, std::array<std::string, 3> printers,
-                     std::function<void(std::uint8_t)> console_out)
-    : impl_(std::make_unique<impl>(drive, std::move(printers), std::move(console_out))) {}
+                     std::function<void(std::uint8_t)> console_out, bool long_names)
+    : impl_(
+          std::make_unique<impl>(drive, std::move(printers), std::move(console_out), long_names)) {}
 
 dos_files::~dos_files() = default;
 

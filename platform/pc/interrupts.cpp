@@ -49,7 +49,7 @@ std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_p
 }  // namespace
 
 service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in, registers& r,
-                                         bool repeated) {
+                                        bool repeated) {
   if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : in.ah()))];
   auto unsupported = [&] {
     std::string what =
@@ -87,7 +87,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
           return go_on();
         case 0x0F:
           r.set_ax(std::uint16_t(screen_columns << 8 | 0x03));  // mode 03h, 80 columns
-          r.set_bx(in.bl());                                     // page 0 in BH
+          r.set_bx(in.bl());                                    // page 0 in BH
           return go_on();
       }
       return unsupported();
@@ -97,6 +97,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x00: {
           auto key = keys.take();
           if (!key) return {service_outcome::wait_for_key, 0, {}};
+          processor->restart_limits();
           r.set_ax(*key);
           return go_on();
         }
@@ -115,11 +116,11 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
     case 0x21:
       switch (in.ah()) {
         case 0x02:
-          console_output(video, in.dl());
+          console.output(in.dl());
           r.set_al(in.dl());
           return go_on();
         case 0x09:
-          if (!print_string(memory, {in.ds, in.dx()}, video))
+          if (!print_string(memory, {in.ds, in.dx()}, console))
             return {service_outcome::fault, 0,
                     "print string (int 21h AH=09h): no \"$\" ends the text at DS:DX"};
           r.set_al('$');
@@ -127,8 +128,9 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x0A:
           if (!repeated || !line_input.active())
             line_input.begin(memory, {in.ds, in.dx()}, video.cursor_column(0));
-          switch (line_input.run(memory, keys, video)) {
+          switch (line_input.run(memory, keys, console)) {
             case dos_line_input::step::done:
+              processor->restart_limits();
               return go_on();
             case dos_line_input::step::needs_key:
               return {service_outcome::wait_for_key, 0, {}};
@@ -231,10 +233,9 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
                             : outcome.message};
       break;
     case service_outcome::fault:
-      stop = run_result{
-          stop_reason::fault, 0,
-          outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
-              describe(processor->read()) + ")"};
+      stop = run_result{stop_reason::fault, 0,
+                        outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
+                            describe(processor->read()) + ")"};
       break;
   }
   processor->stop();

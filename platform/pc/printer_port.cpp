@@ -121,8 +121,8 @@ bool printer_port::connect() {
     posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
     // Its own process group, so that a command that will not end can be stopped whole.
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const char* shell_args[] = {"sh", "-c", target_.c_str() + 1, nullptr};
     int error = posix_spawn(&child_, "/bin/sh", &actions, &attributes,
                             const_cast<char* const*>(shell_args), environ);

@@ -28,7 +28,8 @@ class printer_port {
   // folder of this process; a FIFO or a device works too), appended to. port names the port in
   // warnings. Nothing is opened or started before the first byte arrives.
   printer_port(std::string target, int drive_folder, std::string default_name, std::string port);
-  ~printer_port();  // closes the file, or closes the pipe and waits (a bounded time) for the command
+  ~printer_port();  // closes the file, or closes the pipe and waits (a bounded time) for the
+                    // command
   printer_port(const printer_port&) = delete;
   printer_port& operator=(const printer_port&) = delete;
 

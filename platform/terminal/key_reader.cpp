@@ -66,6 +66,7 @@ bool key_reader::input_ready(int wait_ms) {
 }
 
 key_input key_reader::next(int wait_ms) {
+  bool polled = false;
   for (;;) {
     // ncurses may hold bytes it has read already, so it is asked before the descriptor is.
     timeout(0);
@@ -73,8 +74,10 @@ key_input key_reader::next(int wait_ms) {
     int status = get_wch(&code);
     if (status == ERR) {
       if (closed_) return {key_input::kind::closed, 0};
-      if (wait_ms == 0 || !input_ready(wait_ms)) return {};
-      wait_ms = 0;
+      // Polled once even without a wait, so a terminal that hangs up while the program runs is
+      // seen too.
+      if (polled || !input_ready(wait_ms)) return {};
+      polled = true;
       continue;
     }
     bool alt = false;

@@ -20,7 +20,7 @@ struct outcome {
     ended,        // the program ended with exit_code
     fault,        // the program stopped the PC; message says why and where
     no_terminal,  // standard input and output are no terminal that can show the screen; message
-    hung_up,      // the terminal's input ended while the program waited for a key
+    hung_up,      // the terminal's input ended: it went away
     host_key,     // the reader pressed the host key (Ctrl+])
     signalled,    // SIGTERM, SIGHUP, SIGINT or SIGQUIT arrived; signal holds it
   };

@@ -15,70 +15,11 @@
 
 #include "document/program_file.h"
 #include "document/segment_limits.h"
+#include "foliant_process.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_text(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string quoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class foliant_commands : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  result run(const std::vector<std::string>& args) {
-    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(FOLIANT_PATH);
-    for (const auto& arg : args) command += " " + quoted(arg);
-    command += " >stdout.log 2>stderr.log";
-    int raw = std::system(command.c_str());
-    result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_text(dir / "stdout.log");
-    r.err = read_text(dir / "stderr.log");
-    fs::remove(dir / "stdout.log");
-    fs::remove(dir / "stderr.log");
-    return r;
-  }
-
-  std::set<std::string> files() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
-  }
-
-  std::vector<std::uint8_t> program(const std::string& name) {
-    std::string bytes = read_text(dir / name);
-    return {bytes.begin(), bytes.end()};
-  }
-
-  fs::path dir;
-};
+using namespace cli_test;
 
 TEST_F(foliant_commands, build_then_extract_gives_back_title_and_document) {
   const std::string source =
@@ -191,10 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"doc.txt", "ok\r\nab\ncd\r\n"}},
                                  {"--encoding", "cp437", "--title", "t", "doc.txt"},
                                  "doc.txt:2:3: an LF"},
-                    failure_case{"unended_last_line",
-                                 {{"doc.txt", "one\ntwo"}},
-                                 {"--title", "t", "doc.txt"},
+                    failure_case{"unended_last_line_cp437",
+                                 {{"doc.txt", "one\r\ntwo"}},
+                                 {"--encoding", "cp437", "--title", "t", "doc.txt"},
                                  "doc.txt:2:4: the last line does not end with CR LF"},
+                    failure_case{"lf_glyph_named_at_its_place",
+                                 {{"doc.txt", "first line\nab\u25D9cd\nxy\u266Az\nlast ~5\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:2:3: the character U+25D9 \"\u25D9\" is code page 437 "
+                                 "byte 0x0A (LF)"},
                     failure_case{"label_is_tilde",
                                  {{"doc.txt", "x\n~#~\n"}},
                                  {"--title", "t", "doc.txt"},
@@ -219,10 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"doc.txt", "x\n"}},
                                  {"--title-file", "no.txt", "doc.txt"},
                                  "no.txt: cannot open the file"},
-                    failure_case{"no_title",
-                                 {{"doc.txt", "x\n"}},
-                                 {"doc.txt"},
-                                 "--title TEXT or --title-file"}),
+                    failure_case{"no_key_for_a_marker_is_only_a_warning_beside_an_error",
+                                 {{"doc.txt", "~#A\n\u20AC\n"}},
+                                 {"--title", "t", "doc.txt"},
+                                 "doc.txt:1:1: warning: no key reaches"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(foliant_commands, output_into_a_missing_folder_fails_cleanly) {
@@ -254,16 +200,26 @@ TEST_F(foliant_commands, info_json_gives_sizes_positions_and_figures) {
   const auto& s = j["statistics"];
   EXPECT_EQ(s["lines"], 4);
   EXPECT_EQ(s["empty_lines"], 1);
-  EXPECT_EQ(s["leading_colour_code"], 0x0A);
+  EXPECT_EQ(s["leading_colour_code"], "0x0A");
+  EXPECT_EQ(s["colour_codes_by_attribute"]["0x0A"], 1);
   EXPECT_EQ(s["longest_line"]["length"], 81);
-  EXPECT_EQ(s["longest_line"]["line"], 3);
+  EXPECT_EQ(s["longest_line"]["row"], 4) << "rows count from 1, as the status row does";
+  EXPECT_EQ(s["longest_line"]["line_index"], 3);
   EXPECT_EQ(s["wide_lines"], 1);
-  EXPECT_EQ(s["label_markers"][0]["line"], 2);
-  EXPECT_EQ(s["label_markers"][0]["label"], '1');
+  EXPECT_EQ(s["label_markers"][0]["row"], 3);
+  EXPECT_EQ(s["label_markers"][0]["line_index"], 2);
+  EXPECT_EQ(s["label_markers"][0]["label"], "1");
+  EXPECT_EQ(s["label_markers"][0]["key"], "F1");
+  EXPECT_EQ(j["mz"]["512_byte_pages"], (program("I.EXE").size() + 511) / 512);
 
   auto text = run({"info", "I.EXE"});
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("lines 4, empty 1"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("longest line 81 bytes before its CR LF (line 4)"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("label markers 1: F1 at 3\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("leading colour code 0x0A"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("512-byte pages"), std::string::npos) << text.out;
 }
 
 TEST_F(foliant_commands, extract_and_info_refuse_a_file_that_is_not_ours) {

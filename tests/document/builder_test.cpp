@@ -63,10 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {{build_input::title, 1, 86, "U+2713"}}},
         builder_case{
             "title_of_two_lines", "one\ntwo", "ok\n", {{build_input::title, 1, 4, "one line"}}},
-        builder_case{"undecodable_document_is_not_validated",
+        builder_case{"an_undecodable_document_is_checked_at_its_true_places",
                      "t",
-                     "a\xFF\rb",
-                     {{build_input::document, 1, 2, "invalid UTF-8"}}},
+                     "a\xFF\rb\n\u25D9\nlast ~#",
+                     {{build_input::document, 1, 2, "invalid UTF-8"},
+                      {build_input::document, 1, 3, "CR (0x0D) without an LF"},
+                      {build_input::document, 2, 1, "U+25D9"},
+                      {build_input::document, 3, 8, "no label character"}}},
         builder_case{
             "errors_of_the_document_in_text_order",
             "t",

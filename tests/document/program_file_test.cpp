@@ -28,9 +28,10 @@ void set_word(std::vector<std::uint8_t>& file, std::uint32_t position, std::uint
 }
 
 // A one-line text that makes the image exactly image_size bytes.
+// One line of blanks, so that no text lies past the last column a view shows.
 std::vector<std::uint8_t> text_for_image(std::size_t image_size) {
   std::size_t length = image_size - (layout::text - 0x0100) - 4;
-  std::vector<std::uint8_t> text(length - 2, 'x');
+  std::vector<std::uint8_t> text(length - 2, ' ');
   text.insert(text.end(), {'\r', '\n'});
   return text;
 }

@@ -78,9 +78,56 @@ INSTANTIATE_TEST_SUITE_P(
                         {{W, 1, 1, "~~"}, {E, 2, 2, "LF (0x0A) without a CR"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Layout: what a reader can never see or reach, as warnings at its place.
+std::string columns(int n, char c = 'x') { return std::string(std::size_t(n), c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    layout, validation,
+    testing::Values(
+        validation_case{"tab", "ab\tc\r\n", {{W, 1, 3, "a TAB (0x09) in this line shows"}}},
+        validation_case{"tabs_of_a_line_in_one_warning",
+                        "ok\r\n\tx\ty\t\r\n",
+                        {{W, 2, 1, "3 TABs (0x09) in this line show"}}},
+        validation_case{"column_1100_is_the_last_seen", columns(1100) + "\r\n", {}},
+        validation_case{"text_past_column_1100",
+                        "a\r\n" + columns(1100) + "yz\r\n",
+                        {{W, 2, 1101, "text past column 1100 can never be seen"}}},
+        validation_case{"markup_takes_no_column",
+                        "~1F~#1" + columns(1098) + "~0E~~yz\r\n",
+                        {{W, 1, 1111, "past column 1100"}}},
+        validation_case{"blanks_past_column_1100_hide_nothing",
+                        columns(1100) + columns(40, ' ') + "\xFF\r\n",
+                        {}},
+        validation_case{"second_marker_of_a_character_in_a_line",
+                        "~#1\r\n~#2 two ~#2 and ~#1\r\n",
+                        {{W, 2, 9,
+                          "F2 never reaches the label marker \"~#2\" first: the marker at "
+                          "2:1, earlier in the same line, always wins"}}},
+        validation_case{"markers_of_one_character_in_their_own_lines", "~#1a\r\n~#1b\r\n", {}},
+        validation_case{"marker_no_key_reaches",
+                        "~#0 ~#9 ~#A\r\n",
+                        {{W, 1, 9, "no key reaches the label marker \"~#A\""}}},
+        validation_case{"tilde_label_is_an_error_only", "~#~\r\n", {{E, 1, 3, "is a tilde"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(validation_layout, names_ten_lines_of_a_kind_and_counts_the_rest) {
+  std::string text;
+  for (int i = 0; i < 14; ++i) text += "\tx\r\n";
+  text += columns(1101) + "\r\n";
+  auto found = document::validate_document(bytes(text));
+  ASSERT_EQ(found.size(), 12u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(found[i].line, i + 1);
+  EXPECT_EQ(found[10].line, 11);
+  EXPECT_NE(found[10].message.find("4 more lines hold TABs from here on"), std::string::npos)
+      << found[10].message;
+  EXPECT_EQ(found[11].line, 15);
+  EXPECT_NE(found[11].message.find("past column 1100"), std::string::npos);
+}
+
 // One line of n bytes, CR LF included.
+// Blanks, so that the line holds no text past the last column a view shows.
 std::vector<std::uint8_t> one_line(std::size_t n) {
-  std::vector<std::uint8_t> text(n - 2, 'x');
+  std::vector<std::uint8_t> text(n - 2, ' ');
   text.push_back('\r');
   text.push_back('\n');
   return text;

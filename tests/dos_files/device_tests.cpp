@@ -1,8 +1,7 @@
 // The character devices: the console, NUL, the serial ports and the printer ports with their host
 // files and commands.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,9 +193,7 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
       {"a folder", [&] { return printed.string(); }, false},
       {"|false", [] { return std::string("|false"); }, false},
       {"|sleep that never reads", [] { return std::string("|sleep 100"); }, false},
-      {"|sleep that never reads, for a short text",
-       [] { return std::string("|sleep 100"); },
-       true,
+      {"|sleep that never reads, for a short text", [] { return std::string("|sleep 100"); }, true,
        100},
       {"a missing command", [] { return std::string("|no_such_command_for_foliant"); }, false},
       {"the port's own file", [] { return std::string(); }, true},

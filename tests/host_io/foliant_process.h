@@ -12,7 +12,7 @@
 namespace host_io_test {
 
 struct run_options {
-  bool as_nobody = false;              // when root: run as nobody, whom permissions bind
+  bool as_nobody = false;               // when root: run as nobody, whom permissions bind
   std::size_t address_space_limit = 0;  // RLIMIT_AS in bytes; 0 for none
   std::filesystem::path in = "/dev/null";
   std::filesystem::path out = "/dev/null";

@@ -59,9 +59,9 @@ TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_the
       {{"info", "--json", "/dev/urandom"}, 1, "/dev/urandom: larger than"},
       {{"extract", "/dev/urandom"}, 1, "/dev/urandom: larger than"},
       {{"extract", "."}, 1, ".: is a folder"},
-      {{"run", "/dev/zero"}, 2, "/dev/zero: larger than"},
-      {{"run", "random.bin", "--keys", "Esc"}, 2, "random.bin: larger than"},
-      {{"run", "."}, 2, ".: is a folder"},
+      {{"run", "/dev/zero"}, 1, "/dev/zero: larger than"},
+      {{"run", "random.bin", "--keys", "Esc"}, 1, "random.bin: larger than"},
+      {{"run", "."}, 1, ".: is a folder"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args[0] + " " + r.args[r.args.size() > 3 ? 3 : 1]);
@@ -86,8 +86,8 @@ TEST_F(input_limits, a_document_full_of_errors_reports_the_first_and_counts_the_
   EXPECT_LE(lines.size(), 42u) << "20 of each kind and a count for each";
   bool counted = false;
   for (const auto& line : lines)
-    counted |= line.rfind("noise.txt: ... and ", 0) == 0 &&
-               line.find(" more errors") != std::string::npos;
+    counted |=
+        line.rfind("noise.txt: ... and ", 0) == 0 && line.find(" more errors") != std::string::npos;
   EXPECT_TRUE(counted) << got.err;
 }
 

@@ -33,7 +33,8 @@ void write_text(const fs::path& path, const std::string& content) {
 // Whether the bytes are a program file that shows our one-line document.
 bool is_our_program(const std::string& bytes) {
   try {
-    auto contents = document::read_program_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    auto contents =
+        document::read_program_file(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     return std::string(contents.text.begin(), contents.text.end()) == built_text;
   } catch (const std::exception&) {
     return false;
@@ -55,7 +56,8 @@ class output_places : public testing::Test {
   void TearDown() override {
     fs::permissions(dir, fs::perms(0755));
     for (const auto& entry : fs::recursive_directory_iterator(dir))
-      if (!is_link(entry.path())) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+      if (!is_link(entry.path()))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(dir);
   }
 
@@ -85,15 +87,11 @@ const std::vector<std::string> build_to(const std::string& output) {
 
 TEST_F(output_places, each_case_leaves_what_it_must) {
   const std::vector<output_case> cases = {
-      {"the output is the document",
-       [](const fs::path&) {},
-       build_to("doc.txt"),
-       1,
+      {"the output is the document", [](const fs::path&) {}, build_to("doc.txt"), 1,
        [](const fs::path& d) { EXPECT_EQ(read_text(d / "doc.txt"), source); }},
       {"the output is a hard link of the document",
        [](const fs::path& d) { fs::create_hard_link(d / "doc.txt", d / "alias.txt"); },
-       build_to("alias.txt"),
-       1,
+       build_to("alias.txt"), 1,
        [](const fs::path& d) { EXPECT_EQ(read_text(d / "doc.txt"), source); }},
       {"the output is a link to the title file",
        [](const fs::path& d) { fs::create_symlink("title.txt", d / "t.exe"); },
@@ -108,8 +106,7 @@ TEST_F(output_places, each_case_leaves_what_it_must) {
          write_text(d / "real.exe", "old");
          fs::create_symlink("real.exe", d / "link.exe");
        },
-       build_to("link.exe"),
-       0,
+       build_to("link.exe"), 0,
        [](const fs::path& d) {
          EXPECT_TRUE(is_link(d / "link.exe"));
          EXPECT_TRUE(is_our_program(read_text(d / "real.exe")));
@@ -119,24 +116,20 @@ TEST_F(output_places, each_case_leaves_what_it_must) {
          fs::create_directory(d / "sub");
          fs::create_symlink("sub/new.exe", d / "link.exe");
        },
-       build_to("link.exe"),
-       0,
+       build_to("link.exe"), 0,
        [](const fs::path& d) {
          EXPECT_TRUE(is_link(d / "link.exe"));
          EXPECT_TRUE(is_our_program(read_text(d / "sub/new.exe")));
        }},
       {"a dangling link into a missing folder",
        [](const fs::path& d) { fs::create_symlink("nowhere/new.exe", d / "link.exe"); },
-       build_to("link.exe"),
-       1,
+       build_to("link.exe"), 1,
        [](const fs::path& d) {
          EXPECT_TRUE(is_link(d / "link.exe"));
          EXPECT_FALSE(fs::exists(d / "nowhere"));
        }},
-      {"a folder",
-       [](const fs::path& d) { fs::create_directory(d / "out.exe"); },
-       build_to("out.exe"),
-       1,
+      {"a folder", [](const fs::path& d) { fs::create_directory(d / "out.exe"); },
+       build_to("out.exe"), 1,
        [](const fs::path& d) {
          EXPECT_TRUE(fs::is_directory(d / "out.exe"));
          EXPECT_TRUE(fs::is_empty(d / "out.exe"));
@@ -150,25 +143,21 @@ TEST_F(output_places, each_case_leaves_what_it_must) {
            fs::create_symlink("/dev/null", d / "null.exe");
          }
        },
-       build_to("null.exe"),
-       0,
+       build_to("null.exe"), 0,
        [](const fs::path& d) { EXPECT_TRUE(fs::is_character_file(d / "null.exe")); }},
       {"an existing file in a read-only folder",
        [](const fs::path& d) {
          write_text(d / "old.exe", "old");
          fs::permissions(d, fs::perms(0555));
        },
-       build_to("old.exe"),
-       1,
-       [](const fs::path& d) { EXPECT_EQ(read_text(d / "old.exe"), "old"); },
-       true},
+       build_to("old.exe"), 1,
+       [](const fs::path& d) { EXPECT_EQ(read_text(d / "old.exe"), "old"); }, true},
       {"a failed build over an existing file",
        [](const fs::path& d) {
          write_text(d / "doc.txt", "lone\rCR\n");
          write_text(d / "old.exe", "old");
        },
-       build_to("old.exe"),
-       1,
+       build_to("old.exe"), 1,
        [](const fs::path& d) { EXPECT_EQ(read_text(d / "old.exe"), "old"); }},
       {"extract over an existing title.txt",
        [](const fs::path& d) {

@@ -90,10 +90,10 @@ TEST(run_command, exit_status_follows_how_the_run_stopped) {
        {"--dump", "json", "--budget", "1000"},
        3,
        "fault"},
-      {"2 for a file that is not a program",
+      {"1 for a file that is not a program",
        {'h', 'i', '\r', '\n'},
        {"--dump", "json"},
-       2,
+       1,
        nullptr},
       {"2 for a bad key script", program_that({int16(0x00)}), {"--keys", "PgDn Bogus"}, 2, nullptr},
   };
@@ -118,7 +118,7 @@ TEST(run_command, messages_name_the_file_or_the_token) {
   scratch s;
   auto missing = s.dir / "NOPE.EXE";
   auto o = s.run({"run", missing.string(), "--dump", "json"});
-  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find(missing.string()), std::string::npos) << o.err;
 
   auto text = s.write("TEXT.EXE", {'h', 'i'});

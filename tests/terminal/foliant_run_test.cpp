@@ -78,9 +78,10 @@ std::vector<std::uint8_t> mz_program(const std::vector<std::uint8_t>& code) {
   return file;
 }
 
-// Writes two letters with the BIOS teletype, then loops for ever without waiting for a key.
+// Writes two letters with the BIOS teletype, which need not keep AX, then loops for ever without
+// waiting for a key.
 const std::vector<std::uint8_t> runaway_loop = {0xB4, 0x0E, 0xB0, 0x48, 0xCD, 0x10,  // 'H'
-                                                0xB0, 0x49, 0xCD, 0x10,              // 'I'
+                                                0xB4, 0x0E, 0xB0, 0x49, 0xCD, 0x10,  // 'I'
                                                 0xEB, 0xFE};                         // jmp $
 
 std::string trimmed(std::string line) {
@@ -211,7 +212,8 @@ TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
   tmux.keys("Enter");
   ASSERT_TRUE(tmux.wait_for_row(1, "the needle is here"));
   EXPECT_EQ(tmux.screen()[24], status_row(46, 1));
-  EXPECT_EQ(read_file(dir_ / "out.txt"), text) << "the file holds the document text byte for byte";
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), text)
+      << "the file, named as DOS names it, holds the document text byte for byte";
 
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("exit=0"));

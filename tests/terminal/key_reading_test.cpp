@@ -119,6 +119,7 @@ TEST(key_reading, a_terminal_that_goes_away_ends_the_wait) {
   pty.type("a");
   EXPECT_EQ(reader.next(-1).word, 0x1E61);
   pty.hang_up();
+  EXPECT_EQ(reader.next(0).what, terminal::key_input::kind::closed) << "seen without a wait";
   EXPECT_EQ(reader.next(-1).what, terminal::key_input::kind::closed);
 }
 

@@ -16,12 +16,12 @@ extern "C" service_call image_end[];
 // compiler's frame pointer, so it is saved around the call.
 uint16_t bp_slot, flags_slot;
 
-#define CALL(n)                                                                              \
-  asm volatile("pushw %%bp\n\tmovw %[bp], %%bp\n\tint $" #n                                \
-               "\n\tpushfw\n\tpopw %[flags]\n\tmovw %%bp, %[bp]\n\tpopw %%bp"                \
-               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), [bp] "+m"(bp_slot), \
-                 [flags] "=m"(flags_slot)                                                    \
-               :                                                                             \
+#define CALL(n)                                                               \
+  asm volatile("pushw %%bp\n\tmovw %[bp], %%bp\n\tint $" #n                   \
+               "\n\tpushfw\n\tpopw %[flags]\n\tmovw %%bp, %[bp]\n\tpopw %%bp" \
+               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si),            \
+                 "+D"(di), [bp] "+m"(bp_slot), [flags] "=m"(flags_slot)       \
+               :                                                              \
                : "memory")
 
 extern "C" int program_main() {

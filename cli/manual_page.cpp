@@ -1,0 +1,99 @@
+// foliant(1) in roff, written from the commands' own option definitions.
+#include <CLI/CLI.hpp>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/option_facts.h"
+
+namespace cli {
+namespace {
+
+// Text as roff shows it: backslashes and hyphens escaped, no line taken for a request.
+std::string roff(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+  return out;
+}
+
+std::string option_heading(const option_facts& o) {
+  std::string heading;
+  for (const auto& name : o.names) {
+    heading += (heading.empty() ? "" : ", ") + std::string("\\fB") + roff(name) + "\\fR";
+  }
+  if (o.positional) return "\\fI" + roff(o.names.front()) + "\\fR";
+  if (o.takes_value) {
+    std::string value = o.value_name;
+    if (!o.choices.empty()) {
+      value.clear();
+      for (const auto& c : o.choices) value += (value.empty() ? "" : "|") + c;
+    }
+    heading += " \\fI" + roff(value) + "\\fR";
+  }
+  return heading;
+}
+
+void describe_options(std::ostream& out, const CLI::App& command) {
+  for (const auto& o : visible_options(command)) {
+    out << ".TP\n" << option_heading(o) << '\n' << roff(o.description);
+    if (!o.default_value.empty()) out << " (default: " << roff(o.default_value) << ")";
+    if (o.repeats) out << " May be given more than once.";
+    out << '\n';
+  }
+}
+
+}  // namespace
+
+std::string manual_page(const CLI::App& app) {
+  std::ostringstream out;
+  out << ".TH FOLIANT 1 \"\" \"foliant " << FOLIANT_VERSION << "\" \"User Commands\"\n"
+      << ".SH NAME\n"
+      << "foliant \\- build self\\-displaying MS\\-DOS documents and run them on Linux\n"
+      << ".SH SYNOPSIS\n";
+  for (const CLI::App* sub : subcommands_of(app)) {
+    out << ".HP\n" << roff(usage_line(*sub)) << '\n';
+  }
+  out << ".HP\nfoliant \\-\\-version\n"
+      << ".SH DESCRIPTION\n"
+      << roff(app.get_description()) << '\n'
+      << ".PP\nErrors are written to standard error as \\fIfile\\fB:\\fIline\\fB:\\fIcolumn\\fB: "
+         "\\fRmessage, warnings as \\fIfile\\fB:\\fIline\\fB:\\fIcolumn\\fB: warning: "
+         "\\fRmessage; lines and columns count from 1.\n"
+      << ".SH OPTIONS\n";
+  describe_options(out, app);
+  for (const CLI::App* sub : subcommands_of(app)) {
+    out << ".SH \"" << roff(command_path(*sub)) << "\"\n"
+        << roff(usage_line(*sub)) << "\n.PP\n"
+        << roff(sub->get_description()) << '\n';
+    describe_options(out, *sub);
+  }
+  out << ".SH \"EXIT STATUS\"\n";
+  for (const auto& row : exit_status_table) {
+    out << ".TP\n.B " << roff(row.status) << '\n' << roff(row.meaning) << '\n';
+  }
+  out << ".SH FILES\n"
+      << ".TP\n.I share/foliant/GUIDE.EXE, share/foliant/COMPANIO.EXE, "
+         "share/foliant/AGREEMNT.EXE\n"
+      << "The product guide, the guide to \\fBfoliant run\\fR and the licence agreement, under "
+         "the installation prefix; read one with \\fBfoliant run\\fR.\n"
+      << ".SH EXAMPLES\n"
+      << ".nf\n"
+      << "foliant build \\-\\-title \"Notes\" notes.txt \\-o NOTES.EXE\n"
+      << "man ls | col \\-b | foliant build \\-\\-title ls \\- \\-o LS.EXE\n"
+      << "foliant run NOTES.EXE\n"
+      << "foliant run NOTES.EXE \\-\\-keys 'PgDn F1' \\-\\-dump text\n"
+      << "foliant info NOTES.EXE\n"
+      << ".fi\n";
+  return out.str();
+}
+
+}  // namespace cli
