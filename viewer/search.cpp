@@ -115,7 +115,7 @@ resume find_string(uint8_t) {
   bios::set_cursor(bios::position(status_row, entry_column));
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
-  for (uint8_t i = 0; i < search_count; ++i) search_string[i] = fold(search_string[i]);
+  for (uint8_t* c = search_string; *c != cr; ++c) *c = fold(*c);  // the entry ends in its CR
   // F starts where F1 to F10 do, with the string test in place of a label.
   return jump_to_label(no_label);
 }

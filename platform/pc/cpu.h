@@ -133,11 +133,10 @@ class cpu {
   bool fault_in_block_ = false;
   std::uint64_t fault_address_ = 0;
   std::string fault_detail_;
-  bool aborted_ = false;
+  bool aborted_ = false;  // the emulator aborted inside a run; it is never entered again
   cpu_model flags_model_ = cpu_model::i386;
   std::size_t flags_hook_ = 0;
-  std::uint8_t flags_pending_ = 0;  // the PUSHF or POPF opcode the last instruction was, or 0  //
-                                    // the emulator aborted inside a run; it is never entered again
+  std::uint8_t flags_pending_ = 0;  // the PUSHF or POPF opcode the last instruction was, or 0
 };
 
 }  // namespace pc
