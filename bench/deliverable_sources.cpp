@@ -2,6 +2,7 @@
 // from UTF-8 into code page 437, the document validated, then the program file assembled.
 #include "bench/deliverable_sources.h"
 
+#include "authoring/markdown_document.h"
 #include "document/build_error.h"
 #include "document/encoding.h"
 #include "document/host_files.h"
@@ -27,16 +28,26 @@ deliverable_result build_deliverable(const std::filesystem::path& source_root,
     auto title = document::decode_title(
         without_final_line_end(document::read_whole_file(folder / "title.txt")),
         document::text_encoding::utf8);
-    auto text = document::decode_document(document::read_whole_file(folder / "document.txt"),
-                                          document::text_encoding::utf8);
+    // The guides are Markdown, laid out first; the agreement is its document text.
+    bool markdown = std::filesystem::exists(folder / "document.md");
+    std::filesystem::path source = folder / (markdown ? "document.md" : "document.txt");
+    auto source_bytes = document::read_whole_file(source);
+    if (markdown) {
+      auto converted = authoring::convert_markdown(
+          {reinterpret_cast<const char*>(source_bytes.data()), source_bytes.size()}, {});
+      if (!converted.ok()) {
+        result.problem = source.string() + ": " + converted.problems.front().message;
+        return result;
+      }
+      source_bytes.assign(converted.text.begin(), converted.text.end());
+    }
+    auto text = document::decode_document(source_bytes, document::text_encoding::utf8);
     if (!title.errors.empty() || !text.errors.empty()) {
-      result.problem =
-          (folder / "document.txt").string() + ": does not decode as UTF-8 in code page 437";
+      result.problem = source.string() + ": does not decode as UTF-8 in code page 437";
       return result;
     }
     if (document::has_errors(document::validate_document(text.bytes))) {
-      result.problem =
-          (folder / "document.txt").string() + ": breaks a document rule (see foliant build)";
+      result.problem = source.string() + ": breaks a document rule (see foliant build)";
       return result;
     }
     deliverable built{name, text.bytes, document::build_program_file(title.bytes, text.bytes)};

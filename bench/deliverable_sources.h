@@ -1,5 +1,6 @@
 // The three deliverables built in-process from their sources (deliverables/NAME/title.txt and
-// document.txt, UTF-8), the way foliant build makes them, so the figures do not wait for the build.
+// document.md or document.txt, UTF-8), the way foliant build makes them, so the figures do not
+// wait for the build.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,11 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "authoring/markdown_document.h"
+#include "authoring/page_map.h"
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
@@ -27,12 +30,27 @@ struct build_options {
   std::string document;
   std::string output;
   int tab_stop = 0;  // 0: TABs stay as they are
+  std::string from;  // "text" or "markdown"; by default a .md name is Markdown
+  bool transliterate = false;
+  bool map = false;
 };
 
 constexpr int largest_tab_stop = 80;
 
 // How messages name a document read from standard input, as compilers do.
 constexpr const char* standard_input_label = "<stdin>";
+
+bool is_markdown(const build_options& opts) {
+  if (!opts.from.empty()) return opts.from == "markdown";
+  const std::string& name = opts.document;
+  return name.ends_with(".md") || name.ends_with(".MD");
+}
+
+// The page map of the document text built from the source.
+void print_page_map(const std::vector<std::uint8_t>& source, document::text_encoding encoding) {
+  auto text = document::decode_document(source, encoding);
+  std::cout << authoring::format_page_map(authoring::page_map_of(text.bytes));
+}
 
 // Prints the first errors and warnings of one input, and how many more of each there were.
 void report(const std::string& file, const std::vector<document::diagnostic>& problems) {
@@ -71,18 +89,39 @@ void warn_about_dos_name(const std::string& output) {
 int run_build(const build_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
-  if (!opts.title_given && opts.title_file.empty()) {
-    std::cerr
-        << "foliant build: give the title row's text with --title TEXT or --title-file FILE\n";
+  bool markdown = is_markdown(opts);
+  if (markdown && encoding == document::text_encoding::cp437) {
+    std::cerr << "foliant build: a Markdown source is UTF-8; leave out --encoding cp437\n";
     return status_usage_error;
   }
   std::vector<std::uint8_t> title_source, document_source;
+  std::optional<std::string> front_matter_title;
   try {
-    title_source = opts.title_given
-                       ? std::vector<std::uint8_t>(opts.title.begin(), opts.title.end())
-                       : without_final_line_end(document::read_whole_file(
-                             opts.title_file, document::title_file_input));
     document_source = document::read_whole_file(opts.document, document::document_input);
+    if (markdown) {
+      // The Markdown becomes an ordinary document text; its places are the source's.
+      auto converted = authoring::convert_markdown(
+          {reinterpret_cast<const char*>(document_source.data()), document_source.size()},
+          {.transliterate = opts.transliterate});
+      report(opts.document == document::standard_stream ? standard_input_label : opts.document,
+             converted.problems);
+      if (!converted.ok()) return status_document_error;
+      document_source.assign(converted.text.begin(), converted.text.end());
+      front_matter_title = converted.title;
+    }
+    if (!opts.title_given && opts.title_file.empty() && !front_matter_title) {
+      std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file "
+                   "FILE"
+                << (markdown ? ", or as title: in the front matter" : "") << "\n";
+      return status_usage_error;
+    }
+    if (opts.title_given)
+      title_source.assign(opts.title.begin(), opts.title.end());
+    else if (!opts.title_file.empty())
+      title_source = without_final_line_end(
+          document::read_whole_file(opts.title_file, document::title_file_input));
+    else
+      title_source.assign(front_matter_title->begin(), front_matter_title->end());
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
@@ -92,19 +131,24 @@ int run_build(const build_options& opts) {
   auto result = document::build_program(title_source, document_source, encoding, opts.tab_stop);
   std::map<document::build_input, std::vector<document::diagnostic>> by_input;
   for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
-  report(opts.title_given ? "--title" : opts.title_file, by_input[document::build_input::title]);
-  report(opts.document == document::standard_stream ? standard_input_label : opts.document,
-         by_input[document::build_input::document]);
+  std::string document_label =
+      opts.document == document::standard_stream ? standard_input_label : opts.document;
+  report(opts.title_given           ? "--title"
+         : !opts.title_file.empty() ? opts.title_file
+                                    : document_label + " (title)",
+         by_input[document::build_input::title]);
+  report(document_label, by_input[document::build_input::document]);
   report(opts.output, by_input[document::build_input::program_file]);
   if (!result.built()) return status_document_error;
   try {
     std::vector<std::filesystem::path> inputs{opts.document};
-    if (!opts.title_given) inputs.push_back(opts.title_file);
+    if (!opts.title_file.empty()) inputs.push_back(opts.title_file);
     document::write_output({opts.output, result.file}, inputs);
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
+  if (opts.map) print_page_map(document_source, encoding);
   return status_success;
 }
 
@@ -133,7 +177,18 @@ void add_build_command(CLI::App& app, int& status) {
                       std::to_string(largest_tab_stop) + "); 0 keeps TABs, which show as a glyph")
       ->type_name("N")
       ->check(CLI::Range(0, largest_tab_stop).description(""));
-  cmd->add_option("DOCUMENT", opts->document, "The document text; - reads it from standard input")
+  cmd->add_option("--from", opts->from,
+                  "How the document is written: text (the document as it is) or markdown "
+                  "(CommonMark with tables, laid out in pages); by default a name ending in .md "
+                  "is Markdown")
+      ->check(CLI::IsMember({"text", "markdown"}));
+  cmd->add_flag("--transliterate", opts->transliterate,
+                "Markdown: write characters that code page 437 lacks (such as \u2014 \u201c "
+                "\u2026) as the usual look-alikes, and count each kind");
+  cmd->add_flag("--map", opts->map,
+                "Print the page map once built: each page's Row, its key and its heading");
+  cmd->add_option("DOCUMENT", opts->document,
+                  "The document text or a Markdown source; - reads it from standard input")
       ->required();
   cmd->add_option("-o,--output", opts->output,
                   "The program file to write, e.g. GUIDE.EXE; - writes it to standard output")

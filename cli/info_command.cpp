@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "authoring/page_map.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
@@ -249,14 +250,20 @@ int run_info(const info_options& opts) {
       return status_document_error;
     }
     auto stats = document::compute_statistics(fields.text);
+    auto pages = authoring::page_map_of(fields.text);
     if (opts.as_json) {
       json report = to_json(fields, stats);
       report["file"] = opts.file;
+      report["pages"] = json::array();
+      for (const auto& page : pages)
+        report["pages"].push_back({{"row", page.row},
+                                   {"key", authoring::key_of_label(page.label)},
+                                   {"heading", page.heading}});
       // A file name need not be UTF-8; its other bytes show as U+FFFD.
       std::cout << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
       print_text(opts.file, fields, stats);
-      // Further sections of the report (such as a page map) follow the document's figures here.
+      if (!pages.empty()) std::cout << "pages\n" << authoring::format_page_map(pages);
     }
   } catch (const document::file_error& error) {
     std::cerr << error.what() << '\n';

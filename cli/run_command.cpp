@@ -2,6 +2,7 @@
 // screen dump.
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,7 @@ constexpr std::uint64_t largest_budget = 1'000'000'000'000;
 
 constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
 constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
+constexpr double default_time_limit_seconds = 10;
 
 struct run_options {
   std::string file;
@@ -37,7 +39,10 @@ struct run_options {
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
+  std::string cpu = "386";
   bool kind_services = false;
+  bool long_names = false;
+  double time_limit = -1;  // seconds; below zero: the default of the mode
   std::uint64_t scramble_seed = pc::options{}.scramble_seed;
 };
 
@@ -97,7 +102,13 @@ int run(const run_options& o) {
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
+  opts.cpu = *pc::cpu_model_named(o.cpu);  // the option's check admits only the known names
   opts.strict_services = !o.kind_services;
+  opts.long_names = o.long_names;
+  // Headless, nobody is there to stop a slow program; in the terminal the user is.
+  bool headless = o.has_keys || !o.dump.empty();
+  double seconds = o.time_limit >= 0 ? o.time_limit : headless ? default_time_limit_seconds : 0;
+  opts.time_limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
     if (!set_printer(p, opts)) {
@@ -213,10 +224,24 @@ void add_run_command(CLI::App& app, int& status) {
       ->type_name("LPTn=TARGET")
       ->default_str("");
   cmd->add_option("--budget", o->budget,
-                  "Instructions one run may take before it counts as a hang, 1 to " +
+                  "Instructions the program may run between two key reads before the run stops "
+                  "as a hang, 1 to " +
                       std::to_string(largest_budget))
       ->type_name("N")
       ->check(CLI::Range(std::uint64_t{1}, largest_budget).description(""));
+  cmd->add_option("--time-limit", o->time_limit,
+                  "Seconds the program may take between two key reads before the run stops as a "
+                  "hang; 0 for none (default: 10 headless, none in the terminal)")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+  cmd->add_flag("--long-names", o->long_names,
+                "DOS file names keep their length, case and dots as typed, where DOS makes "
+                "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
+  cmd->add_option("--cpu", o->cpu,
+                  "The processor the program finds: 8086, 286 or 386, as the FLAGS bits 12 to 15 "
+                  "show it")
+      ->type_name("8086|286|386")
+      ->check(CLI::IsMember({"8086", "286", "386"}));
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");

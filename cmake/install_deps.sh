@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -e
 packages="clang lld llvm cmake ninja-build g++ make pkg-config libunicorn-dev libncurses-dev \
-nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev libclang-rt-14-dev tmux clang-format \
-dpkg-dev man-db zsh"
+nlohmann-json3-dev libcli11-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libgtest-dev libgmock-dev \
+libclang-rt-14-dev tmux clang-format dpkg-dev man-db zsh"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

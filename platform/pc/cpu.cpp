@@ -8,6 +8,8 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/pc/memory_map.h"
@@ -168,13 +170,38 @@ void cpu::stop() {
   uc_emu_stop(uc_);
 }
 
-cpu_result cpu::run(std::uint64_t budget) {
+namespace {
+
+std::uint64_t saturated_sum(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
+}
+
+}  // namespace
+
+void cpu::set_limits(std::uint64_t budget, std::chrono::nanoseconds time_limit) {
+  budget_ = budget;
+  time_limit_ = time_limit;
+  restart_limits();
+}
+
+void cpu::restart_limits() {
+  stretch_end_ = saturated_sum(instructions_, budget_);
+  limit_ = std::min(slice_end_, stretch_end_);
+  if (time_limit_.count() > 0) deadline_ = std::chrono::steady_clock::now() + time_limit_;
+}
+
+cpu_result cpu::run(std::uint64_t slice) {
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   stop_requested_ = false;
   hook_stopped_ = false;
   fault_in_block_ = false;
   fault_detail_.clear();
-  limit_ = instructions_ + budget;
+  slice_start_ = instructions_;
+  slice_end_ = saturated_sum(instructions_, slice);
+  limit_ = std::min(slice_end_, stretch_end_);
+  blocks_to_clock_ = 0;
   registers start = read();
   std::uint64_t begin = linear_address(start.cs, start.ip());
   // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
@@ -233,17 +260,24 @@ void cpu::exception_at(std::uint32_t linear) {
 }
 
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
-// are kept here, checked against the block's bytes in case the program rewrote its code.
+// are kept here, in a direct-mapped table, each checked against a sum of the block's bytes in
+// case the program rewrote its code.
 std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
-  std::uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a over the block's bytes
-  for (std::uint32_t i = 0; i < size && address + i < memory_.size(); ++i)
-    hash = (hash ^ memory_[address + i]) * 0x100000001B3ull;
-  block_count& known = block_counts_[address];
-  if (known.size == size && known.hash == hash && known.count) return known.count;
+  std::uint64_t sum = size;
+  if (address + size + 8 <= memory_.size()) {
+    for (std::uint32_t i = 0; i < size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, memory_.data() + address + i, 8);
+      if (size - i < 8) word &= ~std::uint64_t{0} >> (8 * (8 - (size - i)));
+      sum = (sum ^ word) * 0x100000001B3ull;
+    }
+  }
+  block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
+  if (known.address == address && known.sum == sum && known.count) return known.count;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
-  known = {size, hash, count};
+  known = {address, sum, count};
   return count;
 }
 
@@ -295,12 +329,23 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
   c->last_size_ = size;
   c->last_count_ = count;
   bool outside = address + size > memory_top;
-  if (!outside && c->instructions_ + count <= c->limit_) {
+  bool late = false;
+  if (c->time_limit_.count() > 0 && c->blocks_to_clock_-- == 0) {
+    c->blocks_to_clock_ = 256;
+    late = std::chrono::steady_clock::now() >= c->deadline_;
+  }
+  // A slice shorter than the block it starts with still runs that block, or it would never get on.
+  bool fits = c->instructions_ + count <= c->limit_ ||
+              (c->instructions_ == c->slice_start_ && c->instructions_ + count <= c->stretch_end_);
+  if (!outside && !late && fits) {
     c->instructions_ += count;
     return;
   }
   c->hook_stopped_ = true;
-  c->hook_exit_ = outside ? cpu_exit::outside_memory : cpu_exit::budget_spent;
+  c->hook_exit_ = outside                                      ? cpu_exit::outside_memory
+                  : late                                       ? cpu_exit::time_spent
+                  : c->instructions_ + count > c->stretch_end_ ? cpu_exit::budget_spent
+                                                               : cpu_exit::slice_spent;
   c->hook_address_ = address;
   c->fault_detail_ =
       "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";

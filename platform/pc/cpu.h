@@ -3,12 +3,14 @@
 // kinds.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
+#include "platform/pc/cpu_model.h"
 #include "platform/pc/registers.h"
 
 struct uc_struct;
@@ -17,7 +19,9 @@ namespace pc {
 
 enum class cpu_exit {
   stopped,         // an interrupt handler asked to stop
-  budget_spent,    // the instruction budget of this slice ran out
+  budget_spent,    // the instruction budget of this stretch ran out
+  time_spent,      // the wall-clock limit of this stretch ran out
+  slice_spent,     // the instructions this run was asked for ran, and the program goes on
   outside_memory,  // execution reached an address with no RAM behind it (640 KiB and up)
   invalid_opcode,
   memory_fault,  // read or write of an address outside the 1 MiB
@@ -53,8 +57,14 @@ class cpu {
 
   // Called at every `int n` (and CPU exception) with the number. It may call stop().
   void on_interrupt(std::function<void(std::uint8_t)> handler);
-  // Runs from CS:IP for at most budget instructions.
-  cpu_result run(std::uint64_t budget);
+  // A stretch, from here to the next restart_limits(), may run budget instructions and, when
+  // time_limit is above zero, about that long on the host clock (looked at every few hundred
+  // blocks). Starts the first stretch.
+  void set_limits(std::uint64_t budget, std::chrono::nanoseconds time_limit);
+  // Starts a new stretch, as the program takes a key.
+  void restart_limits();
+  // Runs from CS:IP for at most slice instructions, or until the stretch's limits.
+  cpu_result run(std::uint64_t slice);
   void stop();
 
   // Instructions run since the cpu was made, counted a translated block at a time and exact at
@@ -69,6 +79,9 @@ class cpu {
   // Installs a write hook while a watcher is set; none costs nothing.
   void watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher);
 
+  // Shows the program the FLAGS of an older processor (older_flags.cpp); a 386 costs nothing.
+  void answer_flags_as(cpu_model model);
+
  private:
   std::string aborted_detail() const;
   void count_to_fault();
@@ -78,6 +91,7 @@ class cpu {
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
+  static void flags_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void past_memory_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                                std::int64_t value, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
@@ -85,17 +99,24 @@ class cpu {
 
   std::span<const std::uint8_t> memory_;
   struct block_count {
-    std::uint32_t size = 0;
-    std::uint64_t hash = 0;
+    std::uint64_t address = 0;
+    std::uint64_t sum = 0;  // of the block's size and bytes
     std::uint64_t count = 0;
   };
-  std::unordered_map<std::uint64_t, block_count> block_counts_;
+  std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher_;
   std::size_t write_hook_ = 0;
   std::uint64_t instructions_ = 0;
-  std::uint64_t limit_ = 0;
+  std::uint64_t limit_ = 0;  // the lower of the two ends below
+  std::uint64_t slice_start_ = 0;
+  std::uint64_t slice_end_ = 0;
+  std::uint64_t stretch_end_ = 0;
+  std::uint64_t budget_ = 0;
+  std::chrono::nanoseconds time_limit_{};
+  std::chrono::steady_clock::time_point deadline_;
+  std::uint32_t blocks_to_clock_ = 0;  // blocks left before the clock is read again
   bool stop_requested_ = false;
   // Set by the block hook when it stopped the slice itself: the block at this linear address has
   // not run.
@@ -110,7 +131,11 @@ class cpu {
   bool fault_in_block_ = false;
   std::uint64_t fault_address_ = 0;
   std::string fault_detail_;
-  bool aborted_ = false;  // the emulator aborted inside a run; it is never entered again
+  bool aborted_ = false;
+  cpu_model flags_model_ = cpu_model::i386;
+  std::size_t flags_hook_ = 0;
+  std::uint8_t flags_pending_ = 0;  // the PUSHF or POPF opcode the last instruction was, or 0  //
+                                    // the emulator aborted inside a run; it is never entered again
 };
 
 }  // namespace pc

@@ -104,8 +104,10 @@ struct dos_files::impl {
   std::array<std::unique_ptr<handle_entry>, max_handles> handles;
 
   impl(const std::filesystem::path& folder, std::array<std::string, 3> printer_targets,
-       std::function<void(std::uint8_t)> out)
-      : drive(folder), printers(std::move(printer_targets)), console_out(std::move(out)) {
+       std::function<void(std::uint8_t)> out, bool long_names)
+      : drive(folder, long_names),
+        printers(std::move(printer_targets)),
+        console_out(std::move(out)) {
     if (!drive.root().empty()) {
       drive_fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
@@ -168,8 +170,9 @@ struct dos_files::impl {
 };
 
 dos_files::dos_files(std::filesystem::path drive, std::array<std::string, 3> printers,
-                     std::function<void(std::uint8_t)> console_out)
-    : impl_(std::make_unique<impl>(drive, std::move(printers), std::move(console_out))) {}
+                     std::function<void(std::uint8_t)> console_out, bool long_names)
+    : impl_(
+          std::make_unique<impl>(drive, std::move(printers), std::move(console_out), long_names)) {}
 
 dos_files::~dos_files() = default;
 

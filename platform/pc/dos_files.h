@@ -2,8 +2,9 @@
 // to LPT3, AUX, COM1 to COM4). No DOS name reaches outside the drive folder.
 //
 // Names (see dos_names.h): drive C: or none, '\' or '/', matched against host entries without
-// regard to case; a new file keeps the case it was typed in, and names are not cut to 8.3. A device
-// name wins over a file of the same name, with any extension and after any folder that exists.
+// regard to case; a new file gets the upper-case 8.3 name DOS makes of it, or with long_names the
+// name as typed. A device name wins over a file of the same name, with any extension and after any
+// folder that exists.
 //
 // Handles: 20 per program. 0, 1 and 2 are CON, 3 is AUX, 4 is PRN, open from the start; a new one
 // takes the lowest free number.
@@ -57,7 +58,7 @@ class dos_files {
   // console_out receives every byte written to CON or to handles 1 and 2 (the machine's teletype).
   // printers: the host targets of LPT1 to LPT3, as printer_port takes them.
   dos_files(std::filesystem::path drive, std::array<std::string, 3> printers,
-            std::function<void(std::uint8_t)> console_out);
+            std::function<void(std::uint8_t)> console_out, bool long_names = false);
   ~dos_files();
   dos_files(const dos_files&) = delete;
   dos_files& operator=(const dos_files&) = delete;

@@ -19,6 +19,7 @@ constexpr std::uint8_t scan_del = 0x53;
 constexpr std::uint8_t ctrl_c = 0x03;
 constexpr std::uint8_t bel = 0x07;
 constexpr std::uint8_t bs = 0x08;
+constexpr std::uint8_t tab = 0x09;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t esc = 0x1B;
@@ -38,12 +39,13 @@ void dos_line_input::begin(std::span<const std::uint8_t> memory, far_pointer rec
   }
   template_position_ = 0;
   typed_.clear();
+  widths_.clear();
   insert_ = false;
   pending_ = pending::none;
 }
 
 dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_keyboard& keys,
-                                         bios_video& video) {
+                                         dos_console& console) {
   if (capacity_ == 0) {  // nothing fits, not even the CR: DOS returns at once
     active_ = false;
     return step::done;
@@ -55,9 +57,9 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
     std::uint8_t scan = std::uint8_t(*key >> 8);
 
     if (*key == 0x0000 || character == ctrl_c) {  // Ctrl-Break leaves 0000h in the buffer
-      echo(ctrl_c, video);
-      console_output(video, cr);
-      console_output(video, lf);
+      echo(ctrl_c, console);
+      console.output(cr);
+      console.output(lf);
       keys.flush();
       active_ = false;
       return step::break_pressed;
@@ -73,7 +75,7 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
       if (what == pending::skip_up_to) {
         template_position_ = found;
       } else {
-        while (template_position_ < found && store(template_[template_position_], video))
+        while (template_position_ < found && store(template_[template_position_], console))
           ++template_position_;
       }
       continue;
@@ -83,7 +85,8 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
       switch (scan) {
         case scan_f1:
         case scan_right:
-          if (template_position_ < template_.size() && store(template_[template_position_], video))
+          if (template_position_ < template_.size() &&
+              store(template_[template_position_], console))
             ++template_position_;
           break;
         case scan_f2:
@@ -91,7 +94,7 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
           break;
         case scan_f3:
           while (template_position_ < template_.size() &&
-                 store(template_[template_position_], video))
+                 store(template_[template_position_], console))
             ++template_position_;
           break;
         case scan_f4:
@@ -99,7 +102,7 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
           break;
         case scan_f5:
           template_ = typed_;
-          start_over('@', video);
+          start_over('@', console);
           break;
         case scan_del:
           if (template_position_ < template_.size()) ++template_position_;
@@ -108,7 +111,7 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
           insert_ = !insert_;
           break;
         case scan_left:
-          erase_one(video);
+          erase_one(console);
           break;
         default:  // the other extended keys mean nothing to the line editor
           break;
@@ -118,73 +121,78 @@ dos_line_input::step dos_line_input::run(std::span<std::uint8_t> memory, bios_ke
 
     switch (character) {
       case cr:
-        finish(memory, video);
+        finish(memory, console);
         return step::done;
       case lf:
         // A line feed ends no entry: it moves the echo to a new line, once something is typed.
         if (!typed_.empty()) {
-          console_output(video, cr);
-          console_output(video, lf);
+          console.output(cr);
+          console.output(lf);
         }
         break;
       case bs:
-        erase_one(video);
+        erase_one(console);
         break;
       case esc:
-        start_over('\\', video);
+        start_over('\\', console);
         break;
       default:
-        if (store(character, video) && !insert_) ++template_position_;
+        if (store(character, console) && !insert_) ++template_position_;
         break;
     }
   }
 }
 
-bool dos_line_input::store(std::uint8_t character, bios_video& video) {
+bool dos_line_input::store(std::uint8_t character, dos_console& console) {
   if (typed_.size() + 1 >= capacity_) {  // the last place is the CR's
-    console_output(video, bel);
+    console.output(bel);
     return false;
   }
   typed_.push_back(character);
-  echo(character, video);
+  std::uint8_t before = console.column();
+  echo(character, console);
+  widths_.push_back(std::uint8_t(console.column() - before));
   return true;
 }
 
-void dos_line_input::echo(std::uint8_t character, bios_video& video) {
-  if (character < 0x20) {
-    console_output(video, '^');
-    console_output(video, std::uint8_t(character + 0x40));
+// A control character shows as ^X, but for TAB, which the console turns into blanks.
+void dos_line_input::echo(std::uint8_t character, dos_console& console) {
+  if (character < 0x20 && character != tab) {
+    console.output('^');
+    console.output(std::uint8_t(character + 0x40));
   } else {
-    console_output(video, character);
+    console.output(character);
   }
 }
 
-void dos_line_input::erase_one(bios_video& video) {
+void dos_line_input::erase_one(dos_console& console) {
   if (typed_.empty()) return;
-  int width = typed_.back() < 0x20 ? 2 : 1;  // a control character shows as ^X
+  int width = widths_.back();  // 2 for ^X, up to 8 for a TAB
   typed_.pop_back();
+  widths_.pop_back();
   for (int i = 0; i < width; ++i) {
-    console_output(video, bs);
-    console_output(video, ' ');
-    console_output(video, bs);
+    console.output(bs);
+    console.output(' ');
+    console.output(bs);
   }
   if (template_position_ > 0) --template_position_;
 }
 
-void dos_line_input::start_over(std::uint8_t mark, bios_video& video) {
-  console_output(video, mark);
-  console_output(video, cr);
-  console_output(video, lf);
-  for (int i = 0; i < start_column_; ++i) console_output(video, ' ');
+void dos_line_input::start_over(std::uint8_t mark, dos_console& console) {
+  console.output(mark);
+  console.output(cr);
+  console.output(lf);
+  for (int i = 0; i < start_column_; ++i) console.output(' ');
   typed_.clear();
+  widths_.clear();
   template_position_ = 0;
 }
 
-void dos_line_input::finish(std::span<std::uint8_t> memory, bios_video& video) {
+void dos_line_input::finish(std::span<std::uint8_t> memory, dos_console& console) {
   memory[record_.at(1)] = std::uint8_t(typed_.size());
   for (std::size_t i = 0; i < typed_.size(); ++i) memory[record_.at(2 + i)] = typed_[i];
   memory[record_.at(2 + typed_.size())] = cr;
-  console_output(video, cr);  // only the CR: the cursor stays on the entry's row
+  console.output(cr);  // only the CR: the cursor stays on the entry's row
   active_ = false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/pc/bios_keyboard.h"
 #include "platform/pc/bios_video.h"
+#include "platform/pc/dos_console.h"
 #include "platform/pc/memory_access.h"
 
 namespace pc {
@@ -26,16 +27,16 @@ class dos_line_input {
   // text a template when they end in CR and fit. The cursor column is where Esc lines up the new
   // line.
   void begin(std::span<const std::uint8_t> memory, far_pointer record, int start_column);
-  step run(std::span<std::uint8_t> memory, bios_keyboard& keys, bios_video& video);
+  step run(std::span<std::uint8_t> memory, bios_keyboard& keys, dos_console& console);
 
  private:
   enum class pending { none, copy_up_to, skip_up_to };
 
-  bool store(std::uint8_t character, bios_video& video);
-  void echo(std::uint8_t character, bios_video& video);
-  void erase_one(bios_video& video);
-  void start_over(std::uint8_t mark, bios_video& video);
-  void finish(std::span<std::uint8_t> memory, bios_video& video);
+  bool store(std::uint8_t character, dos_console& console);
+  void echo(std::uint8_t character, dos_console& console);
+  void erase_one(dos_console& console);
+  void start_over(std::uint8_t mark, dos_console& console);
+  void finish(std::span<std::uint8_t> memory, dos_console& console);
   std::size_t find_in_template(std::uint8_t character) const;
 
   bool active_ = false;
@@ -45,6 +46,7 @@ class dos_line_input {
   std::vector<std::uint8_t> template_;
   std::size_t template_position_ = 0;
   std::vector<std::uint8_t> typed_;
+  std::vector<std::uint8_t> widths_;  // the columns each typed character's echo took
   bool insert_ = false;
   pending pending_ = pending::none;
 };

@@ -65,9 +65,27 @@ std::string padding_dropped(std::string_view piece) {
   return kept;
 }
 
+std::string_view without_trailing_spaces(std::string_view piece) {
+  while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+  return piece;
+}
+
 }  // namespace
 
-dos_path parse_dos_path(std::string_view name) {
+std::string short_name(std::string_view component) {
+  std::size_t dot = component.find('.');
+  std::string_view base = without_trailing_spaces(component.substr(0, dot).substr(0, 8));
+  std::string shortened(base);
+  if (dot != std::string_view::npos) {
+    std::string_view extension = component.substr(dot + 1);
+    extension = without_trailing_spaces(extension.substr(0, extension.find('.')).substr(0, 3));
+    if (!extension.empty()) shortened += "." + std::string(extension);
+  }
+  for (char& c : shortened) c = upper(c);
+  return shortened;
+}
+
+dos_path parse_dos_path(std::string_view name, bool long_names) {
   name = name.substr(0, name.find('\0'));
   if (name.size() > max_dos_name_length) return {path_not_found, {}};
   if (name.size() >= 2 && name[1] == ':') {
@@ -99,6 +117,7 @@ dos_path parse_dos_path(std::string_view name) {
       for (char c : piece)
         if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
       std::string component = padding_dropped(piece);
+      if (!long_names) component = short_name(component);
       if (component.empty()) return {path_not_found, {}};
       path.components.push_back(std::move(component));
     }
@@ -134,7 +153,7 @@ std::optional<dos_device> device_of(std::string_view component) {
   return std::nullopt;
 }
 
-dos_drive::dos_drive(const fs::path& folder) {
+dos_drive::dos_drive(const fs::path& folder, bool long_names) : long_names_(long_names) {
   std::error_code ec;
   fs::path root = fs::canonical(folder, ec);
   if (!ec && fs::is_directory(root, ec)) root_ = root;
@@ -147,7 +166,7 @@ bool dos_drive::inside(const fs::path& host_path) const {
 
 dos_lookup dos_drive::look_up(std::string_view dos_name) const {
   if (root_.empty()) return refused(path_not_found);
-  dos_path path = parse_dos_path(dos_name);
+  dos_path path = parse_dos_path(dos_name, long_names_);
   if (path.error) return refused(path.error);
 
   // Follows a link found on the way to the place it finally leads; nullopt when that is outside

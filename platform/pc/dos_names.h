@@ -39,8 +39,16 @@ struct dos_path {
 // characters DOS refuses in names (control bytes, wildcards, " + , : ; < = > [ ] |), except one
 // colon after a device name at the end ("LPT1:"). As DOS pads a name and its extension with
 // spaces, spaces before the last dot and at the end are dropped, and so is a dot that ends a
-// component ("NEW ." is NEW). Names are not cut to 8.3 and may hold several dots.
-dos_path parse_dos_path(std::string_view name);
+// component ("NEW ." is NEW).
+//
+// Each component then takes the form DOS gives it: a to z upper-case, the name (up to the first
+// dot) cut to 8 characters and the extension (from there to the next dot) to 3, anything after
+// dropped: "LongFileName.Text" is LONGFILE.TEX and "archive.tar.gz" ARCHIVE.TAR. With long_names
+// the components stay as typed, of any length and with several dots.
+dos_path parse_dos_path(std::string_view name, bool long_names = false);
+
+// A component in the form DOS gives it, as above.
+std::string short_name(std::string_view component);
 
 // The device a last component names: its part before the first dot, in any case, is CON, NUL, PRN
 // (LPT1), LPT1 to LPT3, AUX (COM1) or COM1 to COM4.
@@ -54,13 +62,14 @@ struct dos_lookup {
 };
 
 // The drive folder. Components are matched against host entries without regard to ASCII case
-// (an exact match wins, then the first in byte order); a name that matches nothing keeps the case
-// it was typed in. A link on the way is followed only when the place it leads to is inside the
-// folder; one that leads out (or goes round in a loop) is access denied.
+// (an exact match wins, then the first in byte order); a name that matches nothing lands as
+// parse_dos_path gives it: upper-case 8.3, or as typed with long_names. A link on the way is
+// followed only when the place it leads to is inside the folder; one that leads out (or goes round
+// in a loop) is access denied.
 class dos_drive {
  public:
   // A folder that does not exist answers path not found to every name.
-  explicit dos_drive(const std::filesystem::path& folder);
+  explicit dos_drive(const std::filesystem::path& folder, bool long_names = false);
 
   dos_lookup look_up(std::string_view dos_name) const;
   const std::filesystem::path& root() const { return root_; }
@@ -68,6 +77,7 @@ class dos_drive {
  private:
   bool inside(const std::filesystem::path& host_path) const;
   std::filesystem::path root_;  // canonical
+  bool long_names_ = false;
 };
 
 }  // namespace pc

@@ -97,6 +97,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x00: {
           auto key = keys.take();
           if (!key) return {service_outcome::wait_for_key, 0, {}};
+          processor->restart_limits();
           r.set_ax(*key);
           return go_on();
         }
@@ -115,11 +116,11 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
     case 0x21:
       switch (in.ah()) {
         case 0x02:
-          console_output(video, in.dl());
+          console.output(in.dl());
           r.set_al(in.dl());
           return go_on();
         case 0x09:
-          if (!print_string(memory, {in.ds, in.dx()}, video))
+          if (!print_string(memory, {in.ds, in.dx()}, console))
             return {service_outcome::fault, 0,
                     "print string (int 21h AH=09h): no \"$\" ends the text at DS:DX"};
           r.set_al('$');
@@ -127,8 +128,9 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x0A:
           if (!repeated || !line_input.active())
             line_input.begin(memory, {in.ds, in.dx()}, video.cursor_column(0));
-          switch (line_input.run(memory, keys, video)) {
+          switch (line_input.run(memory, keys, console)) {
             case dos_line_input::step::done:
+              processor->restart_limits();
               return go_on();
             case dos_line_input::step::needs_key:
               return {service_outcome::wait_for_key, 0, {}};

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/pc/dos_console.h"
@@ -34,7 +35,9 @@ machine::impl::impl(options o)
       memory_buffer(allocate_memory()),
       memory(memory_buffer.get(), memory_size),
       video(memory),
-      files(opts.drive, opts.printers, [this](std::uint8_t c) { console_output(video, c); }) {
+      files(
+          opts.drive, opts.printers, [this](std::uint8_t c) { console.output(c); },
+          opts.long_names) {
   video.reset();
 }
 
@@ -69,21 +72,23 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor = std::make_unique<cpu>(m.memory);
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
+  m.processor->set_limits(m.opts.instruction_budget, m.opts.time_limit);
+  m.processor->answer_flags_as(m.opts.cpu);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
   m.call_counts.clear();
   m.line_input = dos_line_input{};
+  m.console.reset();
   m.scrambler = register_scrambler(m.opts.scramble_seed);
   m.stop.reset();
   m.final_result.reset();
   m.waiting_at.reset();
-  m.spent_in_slices = 0;
 }
 
 void machine::push_key(std::uint16_t key) { impl_->keys.push(key); }
 
 std::size_t machine::keys_waiting() const { return impl_->keys.waiting(); }
 
-run_result machine::run() { return *run_slice(impl_->opts.instruction_budget); }
+run_result machine::run() { return *run_slice(std::numeric_limits<std::uint64_t>::max()); }
 
 std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   impl& m = *impl_;
@@ -91,24 +96,10 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   if (!m.processor) return run_result{stop_reason::fault, 0, "no program loaded"};
 
   m.stop.reset();
-  std::uint64_t budget_left = m.opts.instruction_budget - m.spent_in_slices;
-  bool whole_budget = slice_length >= budget_left;
-  std::uint64_t started_at = m.processor->instructions();
-  std::uint64_t length = whole_budget ? budget_left : slice_length;
-  cpu_result slice = m.processor->run(length);
-  // The CPU counts whole translated blocks and does not start one that would pass its limit, so a
-  // block longer than the slice would never start: give the slice room until something runs.
-  while (slice.exit == cpu_exit::budget_spent && !whole_budget &&
-         m.processor->instructions() == started_at) {
-    length = std::min(length * 2, budget_left);
-    whole_budget = length >= budget_left;
-    slice = m.processor->run(length);
-  }
-  if (slice.exit == cpu_exit::budget_spent && !whole_budget) {
-    m.spent_in_slices += m.processor->instructions() - started_at;
-    return std::nullopt;
-  }
-  m.spent_in_slices = 0;
+  // A run that goes on from a key wait starts a new stretch, whatever the key did.
+  if (m.waiting_at) m.processor->restart_limits();
+  cpu_result slice = m.processor->run(slice_length);
+  if (slice.exit == cpu_exit::slice_spent) return std::nullopt;
   if (slice.exit == cpu_exit::stopped && m.stop) {
     if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
     return *m.stop;
@@ -121,6 +112,10 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
     case cpu_exit::budget_spent:
       what = "instruction budget of " + std::to_string(m.opts.instruction_budget) +
              " spent, the program does not stop or wait for a key";
+      break;
+    case cpu_exit::time_spent:
+      what = "time limit of " + std::to_string(m.opts.time_limit.count()) +
+             " ms spent since the last key, the program does not stop or wait for a key in time";
       break;
     case cpu_exit::outside_memory:
       what = "execution left conventional memory (" + slice.detail + ")";
@@ -140,6 +135,7 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
       what = "the processor halted (hlt) with nothing to wake it";
       break;
     case cpu_exit::stopped:
+    case cpu_exit::slice_spent:
     case cpu_exit::other_error:
       what = "CPU error: " + slice.detail;
       break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "platform/pc/cpu_model.h"
 #include "platform/pc/load_error.h"
 #include "platform/pc/memory_map.h"
 
@@ -40,16 +42,24 @@ struct statistics {
 
 struct options {
   std::filesystem::path drive = ".";  // DOS files live here; no DOS name reaches outside it
+  // DOS names keep their length, case and dots as typed, where DOS cuts them to upper-case 8.3.
+  bool long_names = false;
   // Where the printer ports LPT1 to LPT3 deliver their bytes: "" for the port's own file in the
   // drive folder (LPT1.OUT to LPT3.OUT), a host file path (appended to), or "|command" to pipe into
   // a shell command. PRN is LPT1. See printer_port.h.
   std::array<std::string, 3> printers = {"", "", ""};
-  std::uint64_t instruction_budget = 500'000'000;  // per run() call; spent means a hang
+  // Instructions the program may run between two key reads (and from the start to the first);
+  // spent means a hang.
+  std::uint64_t instruction_budget = 500'000'000;
+  // Host time the program may take between two key reads; zero for no limit. Stops a program that
+  // is slow rather than long, such as one looping on a slow service.
+  std::chrono::milliseconds time_limit{0};
   // Strict services change what their contracts do not promise to keep (register_contracts.h): the
   // registers to scrambled values from this seed, and the status flags they do not answer in. A
   // program that runs here relies on nothing a real PC does not promise.
   bool strict_services = true;
   std::uint64_t scramble_seed = 1;
+  cpu_model cpu = cpu_model::i386;  // the processor a program finds when it tests FLAGS
 };
 
 class machine {

@@ -11,6 +11,7 @@
 #include "platform/pc/bios_keyboard.h"
 #include "platform/pc/bios_video.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/dos_console.h"
 #include "platform/pc/dos_files.h"
 #include "platform/pc/dos_line_input.h"
 #include "platform/pc/machine.h"
@@ -37,6 +38,7 @@ struct machine::impl {
   std::unique_ptr<std::uint8_t[], memory_deleter> memory_buffer;
   std::span<std::uint8_t> memory;
   bios_video video;
+  dos_console console{video};
   bios_keyboard keys;
   dos_line_input line_input;
   dos_files files;
@@ -53,9 +55,6 @@ struct machine::impl {
   std::optional<run_result> final_result;
   // The linear address of the int that waits for a key: when it runs again it is the same call.
   std::optional<std::uint32_t> waiting_at;
-  // Instructions run since the last stop by slices that returned early; they count against the
-  // budget of the run they belong to.
-  std::uint64_t spent_in_slices = 0;
 
   void handle_interrupt(std::uint8_t number);
   // Reads the call from in and answers in out: out starts as in, or scrambled where the service's

@@ -42,7 +42,9 @@ char32_t next_character(const std::string& s, std::size_t& i) {
 }  // namespace
 
 document_source read_source(const std::string& name) {
-  std::filesystem::path folder = std::filesystem::path(DELIVERABLES_SOURCE_DIR) / name;
+  // The document as the program file holds it, extracted beside it by the build: the guides'
+  // Markdown sources are laid out by foliant build.
+  std::filesystem::path folder = std::filesystem::path(DELIVERABLES_BINARY_DIR) / name;
   document_source source;
   source.title = file_bytes(folder / "title.txt");
   if (!source.title.empty() && source.title.back() == '\n') source.title.pop_back();

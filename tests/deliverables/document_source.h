@@ -1,5 +1,6 @@
-// A deliverable's sources as committed (UTF-8, LF line ends) and what the markup rules make of
-// them: the label markers, the colour codes and the text a line shows.
+// A deliverable's title and document as its program file holds them, extracted by the build
+// (UTF-8, LF line ends), and what the markup rules make of them: the label markers, the colour
+// codes and the text a line shows.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ struct label_marker {
 struct document_source {
   std::string title;               // without its line end
   std::vector<std::string> lines;  // without their line ends
-  std::string raw;                 // the document file's bytes
+  std::string raw;                 // the extracted document file's bytes
 };
 
 // name: "guide", "companion" or "agreement".

@@ -55,7 +55,7 @@ const std::vector<name_case> name_cases = {
     {"plain new name", "NEW.TXT", ok, file_not_found, "NEW.TXT"},
     {"drive and root", "C:\\SUB\\NEW.TXT", ok, file_not_found, "SUB/NEW.TXT"},
     {"lower-case drive, forward slash, no root", "c:sub/new.txt", ok, file_not_found,
-     "SUB/new.txt"},
+     "SUB/NEW.TXT"},
     {"existing file in another case", "old.txt", ok, ok, "", true},
     {"dot folder", ".\\NEW.TXT", ok, file_not_found, "NEW.TXT"},
     {"dot-dot back into the drive", "SUB\\DEEP\\..\\..\\NEW.TXT", ok, file_not_found, "NEW.TXT"},
@@ -67,9 +67,9 @@ const std::vector<name_case> name_cases = {
     {"space inside a name", "MY FILE.TXT", ok, file_not_found, "MY FILE.TXT"},
     {"cp437 letter", "CAF\x82.TXT", ok, file_not_found, "CAF\x82.TXT"},
     {"bytes after the NUL", std::string("NEW.TXT\0..\\..\\x", 15), ok, file_not_found, "NEW.TXT"},
-    {"63 characters", repeated('N', 59) + ".TXT", ok, file_not_found, repeated('N', 59) + ".TXT"},
+    {"63 characters", repeated('N', 59) + ".TXT", ok, file_not_found, "NNNNNNNN.TXT"},
     {"63 characters in a folder", "SUB\\" + repeated('N', 55) + ".TXT", ok, file_not_found,
-     "SUB/" + repeated('N', 55) + ".TXT"},
+     "SUB/NNNNNNNN.TXT"},
     {"longer than DOS takes", repeated('N', 200), path_not_found, path_not_found},
 
     {"missing folder", "NOPE\\NEW.TXT", path_not_found, path_not_found},
@@ -198,8 +198,68 @@ TEST_F(dos_names_test, names_land_inside_the_drive_or_get_the_dos_error) {
   }
 }
 
-TEST_F(dos_names_test, long_names_are_kept_whole) {
+TEST_F(dos_names_test, new_files_get_the_upper_case_8_3_name_dos_makes) {
+  struct short_case {
+    const char* name;       // as the program hands it to create
+    const char* host;       // the file DOS makes; empty when the name is refused
+    const char* long_host;  // the file with long names kept
+  } cases[] = {
+      {"LONGFILENAME.TEXT", "LONGFILE.TEX", "LONGFILENAME.TEXT"},
+      {"longfilename.text", "LONGFILE.TEX", "longfilename.text"},
+      {"MixedCase.Txt", "MIXEDCAS.TXT", "MixedCase.Txt"},
+      {"readme", "README", "readme"},
+      {"EIGHTCHR.EXT", "EIGHTCHR.EXT", "EIGHTCHR.EXT"},
+      {"archive.tar.gz", "ARCHIVE.TAR", "archive.tar.gz"},
+      {"a.b.c", "A.B", "a.b.c"},
+      {"NAME.LONGEXT.MORE", "NAME.LON", "NAME.LONGEXT.MORE"},
+      {"sub\\deep\\verylongname.txt", "SUB/DEEP/VERYLONG.TXT", "SUB/DEEP/verylongname.txt"},
+      {"TWELVE CHARS.TXT", "TWELVE C.TXT", "TWELVE CHARS.TXT"},
+      {"caf\x82.txt", "CAF\x82.TXT", "caf\x82.txt"},  // only a to z change case
+      {"bad*name.txt", "", ""},
+      {"semi;colon.txt", "", ""},
+      {"long[1].txt", "", ""},
+  };
+  for (bool long_names : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (long_names ? ", long names" : ""));
+      fs::remove_all(drive);
+      fs::create_directories(drive / "SUB" / "DEEP");
+      dos_files files(drive, {"", "", ""}, {}, long_names);
+      pc::dos_result made = files.create(c.name, 0);
+      std::string expected = long_names ? c.long_host : c.host;
+      if (expected.empty()) {
+        EXPECT_FALSE(made.ok);
+        EXPECT_EQ(made.value, path_not_found);
+        continue;
+      }
+      ASSERT_TRUE(made.ok) << "error " << made.value;
+      files.close(made.value);
+      std::vector<std::string> found;
+      for (auto& entry : fs::recursive_directory_iterator(drive))
+        if (entry.is_regular_file()) found.push_back(entry.path().lexically_relative(drive));
+      EXPECT_EQ(found, std::vector<std::string>{expected});
+      // Opened again by the name as typed, it is the same file.
+      EXPECT_TRUE(files.open(c.name, 0).ok);
+    }
+  }
+}
+
+TEST_F(dos_names_test, an_existing_host_file_is_found_by_its_dos_name_in_any_case) {
+  write_host(drive / "longfile.tex", "found");
   dos_files files(drive, {"", "", ""}, {});
+  std::uint8_t buffer[8];
+  for (const char* name : {"LongFileName.Text", "LONGFILE.TEX", "longfile.tex"}) {
+    SCOPED_TRACE(name);
+    pc::dos_result handle = files.open(name, 0);
+    ASSERT_TRUE(handle.ok);
+    pc::dos_result got = files.read(handle.value, buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got.value), "found");
+    files.close(handle.value);
+  }
+}
+
+TEST_F(dos_names_test, long_names_are_kept_whole_when_asked) {
+  dos_files files(drive, {"", "", ""}, {}, true);
   const std::string name = repeated('N', 59) + ".TXT";
   ASSERT_TRUE(files.create(name, 0).ok);
   EXPECT_TRUE(fs::exists(drive / name));
@@ -211,7 +271,21 @@ TEST_F(dos_names_test, an_exact_match_wins_over_one_in_another_case) {
   write_host(drive / "ABC.TXT", "upper");
   write_host(drive / "abc.txt", "lower");
   write_host(drive / "Abc.txt", "mixed");
-  dos_files files(drive, {"", "", ""}, {});
+  {
+    // DOS names are upper-case, so the upper-case file is the exact match of every spelling.
+    dos_files files(drive, {"", "", ""}, {});
+    std::uint8_t buffer[16];
+    for (const char* name : {"abc.txt", "Abc.txt", "ABC.TXT"}) {
+      SCOPED_TRACE(name);
+      pc::dos_result handle = files.open(name, 0);
+      ASSERT_TRUE(handle.ok);
+      pc::dos_result got = files.read(handle.value, buffer);
+      ASSERT_TRUE(got.ok);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got.value), "upper");
+      files.close(handle.value);
+    }
+  }
+  dos_files files(drive, {"", "", ""}, {}, true);
   std::uint8_t buffer[16];
   for (auto [name, expected] : {std::pair{"abc.txt", "lower"},
                                 {"ABC.TXT", "upper"},

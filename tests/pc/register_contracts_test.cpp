@@ -113,8 +113,12 @@ TEST(register_contracts, each_service_keeps_what_it_promises_and_no_more) {
       pc_test::call back = p.result(m, i);
       for (reg k : r.keeps) EXPECT_EQ(value_of(back, k), value_of(r.call, k)) << reg_names[k];
       for (reg d : r.destroyed) seen[{i, d}].push_back(value_of(back, d));
-      if (r.flags_defined & carry_flag) EXPECT_FALSE(back.flags & carry_flag) << "succeeded";
-      if (r.flags_defined & zero_flag) EXPECT_TRUE(back.flags & zero_flag) << "no key waits";
+      if (r.flags_defined & carry_flag) {
+        EXPECT_FALSE(back.flags & carry_flag) << "succeeded";
+      }
+      if (r.flags_defined & zero_flag) {
+        EXPECT_TRUE(back.flags & zero_flag) << "no key waits";
+      }
       undefined_flags[i].push_back(back.flags & status_flags & ~r.flags_defined);
     }
   }

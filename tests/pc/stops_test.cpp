@@ -1,7 +1,9 @@
 // The ways a run stops besides ending and waiting: bad code, memory that is not there, a hang.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "tests/pc/test_program.h"
@@ -20,12 +22,15 @@ TEST(run_stops, faults_name_what_and_where) {
     const char* what;
     std::uint16_t ip;  // 0 when the place is not in the program's segment
     const char* where;
+    // Counted from the program's source: the instructions up to the faulting one, which counts as
+    // begun, and none after it in the same straight run of code.
+    std::uint64_t instructions;
   } rows[] = {
-      {"bad_opcode", "bad opcode", 0x0101, nullptr},
-      {"far_jump_to_rom", "left conventional memory", 0, "at F000:FFF0"},
-      {"far_jump_to_video", "left conventional memory", 0, "at A000:0000"},
-      {"read_past_memory", "outside", 0x0106, nullptr},
-      {"divide_by_zero", "divide error", 0x0104, nullptr},
+      {"bad_opcode", "bad opcode", 0x0101, nullptr, 2},
+      {"far_jump_to_rom", "left conventional memory", 0, "at F000:FFF0", 1},
+      {"far_jump_to_video", "left conventional memory", 0, "at A000:0000", 1},
+      {"read_past_memory", "outside", 0x0106, nullptr, 2},
+      {"divide_by_zero", "divide error", 0x0104, nullptr, 3},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.program);
@@ -38,6 +43,7 @@ TEST(run_stops, faults_name_what_and_where) {
     EXPECT_NE(result.message.find(where), std::string::npos)
         << result.message << "\nwanted " << where;
     EXPECT_NE(result.message.find("SP="), std::string::npos) << "the registers: " << result.message;
+    EXPECT_EQ(m.stats().instructions, r.instructions);
     EXPECT_EQ(m.run().message, result.message) << "a faulted machine answers the same";
   }
 }
@@ -52,6 +58,56 @@ TEST(run_stops, an_endless_loop_ends_at_the_budget) {
   EXPECT_NE(result.message.find("budget of 100000"), std::string::npos) << result.message;
   EXPECT_NE(result.message.find(at_psp(m, 0x0100)), std::string::npos) << result.message;
   EXPECT_EQ(m.stats().instructions, 100'000u);
+}
+
+TEST(run_stops, the_budget_is_for_each_stretch_between_key_reads) {
+  // Each row of the service program costs a few dozen instructions: 500 key reads take far more
+  // than one stretch's budget, but no stretch between two reads comes near it.
+  pc_test::service_program p;
+  for (int i = 0; i < 500; ++i) p.add(pc_test::int16(0x00));
+  pc::options opts;
+  opts.instruction_budget = 400;
+  pc::machine m(opts);
+  m.load(p.file());
+  for (int i = 0; i < 500; ++i) m.push_key(0x3B00);  // F1
+  auto result = m.run();
+  ASSERT_EQ(result.reason, pc::stop_reason::ended) << result.message;
+  EXPECT_GT(m.stats().instructions, 500u * 10) << "the whole run passed one budget";
+
+  // Without keys the same budget still stops a stretch that runs on.
+  pc::machine hang(opts);
+  hang.load(pc_test::wrap_in_mz(pc_test::program_image("endless_loop")));
+  EXPECT_EQ(hang.run().reason, pc::stop_reason::fault);
+  EXPECT_EQ(hang.stats().instructions, 400u);
+}
+
+TEST(run_stops, ten_thousand_keys_are_no_hang) {
+  pc::options opts;
+  opts.instruction_budget = 20;  // a few stretches' worth, far less than the whole script
+  pc::machine m(opts);
+  m.load(pc_test::wrap_in_mz(pc_test::program_image("keys_until_esc")));
+  for (int i = 0; i < 10'000; ++i) m.push_key(0x3B00);  // F1
+  m.push_key(0x011B);                                   // Esc
+  auto result = m.run();
+  ASSERT_EQ(result.reason, pc::stop_reason::ended) << result.message;
+  EXPECT_EQ(m.stats().calls.at("int16.00"), 10'001u);
+}
+
+TEST(run_stops, a_program_slow_on_a_service_ends_at_the_time_limit) {
+  std::filesystem::path drive =
+      std::filesystem::temp_directory_path() / ("pc_slow_loop_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(drive);
+  pc::options opts;
+  opts.drive = drive;
+  opts.time_limit = std::chrono::milliseconds(200);
+  pc::machine m(opts);
+  m.load(pc_test::wrap_in_mz(pc_test::program_image("slow_loop")));
+  auto result = m.run();
+  std::filesystem::remove_all(drive);
+  ASSERT_EQ(result.reason, pc::stop_reason::fault) << result.message;
+  EXPECT_NE(result.message.find("time limit of 200 ms"), std::string::npos) << result.message;
+  EXPECT_LT(m.stats().instructions, opts.instruction_budget) << "stopped by time, not by count";
+  EXPECT_GT(m.stats().calls.at("int21.3c"), 0u);
 }
 
 // A front end that runs in slices sees the same budget as one run: the slices that return early add

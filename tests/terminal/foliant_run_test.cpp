@@ -212,7 +212,8 @@ TEST_F(foliant_run, reads_pages_jumps_searches_writes_and_quits) {
   tmux.keys("Enter");
   ASSERT_TRUE(tmux.wait_for_row(1, "the needle is here"));
   EXPECT_EQ(tmux.screen()[24], status_row(46, 1));
-  EXPECT_EQ(read_file(dir_ / "out.txt"), text) << "the file holds the document text byte for byte";
+  EXPECT_EQ(read_file(dir_ / "OUT.TXT"), text)
+      << "the file, named as DOS names it, holds the document text byte for byte";
 
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("exit=0"));

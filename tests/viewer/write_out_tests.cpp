@@ -146,8 +146,9 @@ TEST_F(write_out, a_name_holds_at_most_63_characters) {
   ASSERT_EQ(name.size(), 63u);
   write_to(s, name + "Z");  // the 64th character is refused
   EXPECT_EQ(s.byte_at(viewer_layout::file_name_record + 1), 63);
-  EXPECT_EQ(files_below(s.drive()), std::vector<std::string>{name});
-  EXPECT_EQ(test_support::file_contents(s.drive() / name), s.text());
+  // DOS makes the 8.3 file of the name.
+  EXPECT_EQ(files_below(s.drive()), std::vector<std::string>{"NNNNNNNN.TXT"});
+  EXPECT_EQ(test_support::file_contents(s.drive() / "NNNNNNNN.TXT"), s.text());
 }
 
 TEST_F(write_out, the_record_keeps_the_entry_for_the_next_t) {

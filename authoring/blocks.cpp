@@ -1,0 +1,317 @@
+#include "authoring/blocks.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "authoring/inline_text.h"
+#include "authoring/tables.h"
+#include "authoring/utf8.h"
+#include "authoring/wrapping.h"
+
+namespace authoring {
+namespace {
+
+constexpr int screen_columns = 80;
+constexpr int tab_stop = 8;
+
+struct context {
+  int indent;  // columns before the text
+  int width;   // columns of text
+  std::uint8_t base;
+};
+
+struct renderer {
+  const settings& s;
+  std::vector<document::diagnostic>& problems;
+
+  void warn(int line, int column, std::string message) {
+    problems.push_back({document::severity::warning, line, column, std::move(message)});
+  }
+  void error(int line, int column, std::string message) {
+    problems.push_back({document::severity::error, line, column, std::move(message)});
+  }
+
+  std::vector<styled_line> paragraph(cmark_node* node, const context& c) {
+    std::vector<styled_line> lines;
+    for (auto& cells : wrap(inline_cells(node, c.base, s.colours), c.width, s.justify))
+      lines.push_back(text_line(c.indent, std::move(cells), lines.empty()));
+    return lines;
+  }
+
+  std::vector<styled_line> code(cmark_node* node, const context& c) {
+    const char* literal = cmark_node_get_literal(node);
+    std::string text = literal ? literal : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::vector<styled_line> lines;
+    const char* info = cmark_node_get_fence_info(node);
+    bool raw = info && std::string_view(info).substr(0, 7) == "foliant" &&
+               (info[7] == 0 || info[7] == ' ');
+    int length = 0, offset = 0;
+    char fence = 0;
+    int first_line = cmark_node_get_start_line(node) +
+                     (cmark_node_get_fenced(node, &length, &offset, &fence) ? 1 : 0);
+    std::istringstream in(text);
+    std::string source_line;
+    for (int n = 0; std::getline(in, source_line); ++n) {
+      if (raw) {
+        styled_line line;
+        line.kind = line_kind::raw;
+        line.raw = source_line;
+        lines.push_back(std::move(line));
+        continue;
+      }
+      std::vector<char32_t> chars;
+      decode_utf8(source_line, chars);
+      std::vector<cell> cells;
+      for (char32_t ch : chars) {
+        if (ch == U'\t') {
+          do cells.push_back({U' ', s.colours.code_block});
+          while (cells.size() % tab_stop);
+        } else {
+          cells.push_back({ch, s.colours.code_block});
+        }
+      }
+      styled_line line = text_line(c.indent + 2, std::move(cells), n == 0);
+      if (shown_width(line) > screen_columns)
+        warn(first_line + n, 1,
+             "this line of code reaches column " + std::to_string(shown_width(line)) +
+                 "; only Right shows what lies past column 80");
+      lines.push_back(std::move(line));
+    }
+    return lines;
+  }
+
+  std::vector<styled_line> rule(const context& c) {
+    return {text_line(c.indent, std::vector<cell>(c.width, cell{U'─', s.colours.rule}), true)};
+  }
+
+  std::vector<styled_line> html(cmark_node* node, const context& c) {
+    std::string text = cmark_node_get_literal(node) ? cmark_node_get_literal(node) : "";
+    if (text.rfind("<!--", 0) == 0) return {};  // a comment is for the author
+    std::vector<styled_line> lines;
+    std::istringstream in(text);
+    std::string source_line;
+    while (std::getline(in, source_line)) {
+      std::vector<char32_t> chars;
+      decode_utf8(source_line, chars);
+      std::vector<cell> cells;
+      for (char32_t ch : chars) cells.push_back({ch == U'\t' ? U' ' : ch, c.base});
+      lines.push_back(text_line(c.indent, std::move(cells), lines.empty()));
+    }
+    return lines;
+  }
+
+  std::vector<styled_line> list(cmark_node* node, const context& c) {
+    bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+    bool tight = cmark_node_get_list_tight(node);
+    int number = cmark_node_get_list_start(node);
+    int items = 0;
+    for (cmark_node* i = cmark_node_first_child(node); i; i = cmark_node_next(i)) ++items;
+    int marker_width = ordered ? int(std::to_string(number + items - 1).size()) + 2 : 2;
+    std::vector<styled_line> lines;
+    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
+      std::u32string marker;
+      if (ordered) {
+        for (char d : std::to_string(number++) + ".") marker += char32_t(d);
+      } else {
+        marker = s.bullet;
+      }
+      context inner{c.indent + marker_width, c.width - marker_width, c.base};
+      std::vector<styled_line> body = children(item, inner, tight);
+      if (body.empty() || body.front().kind != line_kind::text) body.insert(body.begin(), {});
+      styled_line& first = body.front();
+      std::vector<cell> cells;
+      for (char32_t ch : marker) cells.push_back({ch, c.base});
+      int gap = std::max(
+          1, (first.cells.empty() ? inner.indent : first.indent) - c.indent - int(marker.size()));
+      cells.insert(cells.end(), gap, cell{U' ', c.base});
+      cells.insert(cells.end(), first.cells.begin(), first.cells.end());
+      first = text_line(c.indent, std::move(cells), true);
+      if (!tight && !lines.empty()) lines.push_back(styled_line::blank());
+      lines.insert(lines.end(), body.begin(), body.end());
+    }
+    return lines;
+  }
+
+  // The blocks inside a list item or a block quote, a blank line between them unless tight.
+  std::vector<styled_line> children(cmark_node* node, const context& c, bool tight) {
+    std::vector<styled_line> lines;
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+      std::vector<styled_line> part = block(child, c);
+      if (part.empty()) continue;
+      if (!lines.empty() && !tight) lines.push_back(styled_line::blank());
+      lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
+  }
+
+  std::vector<styled_line> heading_lines(const std::vector<cell>& cells, const context& c) {
+    std::vector<styled_line> lines;
+    for (auto& wrapped : wrap(cells, c.width, false))
+      lines.push_back(text_line(c.indent, std::move(wrapped), lines.empty()));
+    return lines;
+  }
+
+  std::vector<styled_line> block(cmark_node* node, const context& c) {
+    std::string_view type = cmark_node_get_type_string(node);
+    switch (cmark_node_get_type(node)) {
+      case CMARK_NODE_PARAGRAPH:
+        return paragraph(node, c);
+      case CMARK_NODE_CODE_BLOCK:
+        return code(node, c);
+      case CMARK_NODE_THEMATIC_BREAK:
+        return rule(c);
+      case CMARK_NODE_HTML_BLOCK:
+        return html(node, c);
+      case CMARK_NODE_LIST:
+        return list(node, c);
+      case CMARK_NODE_BLOCK_QUOTE:
+        return children(node, {c.indent + 2, c.width - 2, s.colours.quote}, false);
+      case CMARK_NODE_HEADING: {
+        std::vector<cell> cells = inline_cells(node, s.colours.subheading, s.colours);
+        heading_attributes(cells, node);
+        return heading_lines(cells, c);
+      }
+      default:
+        if (type == "table") return draw_table(node, c.indent, c.width, s.colours);
+        return children(node, c, false);
+    }
+  }
+
+  struct attributes {
+    std::optional<char> label;
+    bool given = false;
+    bool compact = false;
+    bool marker_above = false;
+  };
+
+  // Takes a closing "{...}" off the heading's cells and reads it.
+  attributes heading_attributes(std::vector<cell>& cells, cmark_node* node) {
+    attributes found;
+    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
+    if (cells.empty() || cells.back().ch != U'}') return found;
+    std::size_t open = cells.size();
+    while (open > 0 && cells[open - 1].ch != U'{') --open;
+    if (open == 0) return found;
+    std::string inside;
+    for (std::size_t i = open; i + 1 < cells.size(); ++i) append_utf8(inside, cells[i].ch);
+    cells.resize(open - 1);
+    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
+    std::istringstream words(inside);
+    std::string word;
+    while (words >> word) {
+      std::string upper = word;
+      for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      if (upper == "-") {
+        found.given = true;
+        found.label.reset();
+      } else if (upper.size() >= 2 && upper[0] == 'F' &&
+                 (upper == "F10" || (upper.size() == 2 && upper[1] >= '1' && upper[1] <= '9'))) {
+        found.given = true;
+        found.label = upper == "F10" ? '0' : upper[1];
+      } else if (word == "compact") {
+        found.compact = true;
+      } else if (word == "marker-above") {
+        found.marker_above = true;
+      } else {
+        error(cmark_node_get_start_line(node), cmark_node_get_start_column(node),
+              "unknown heading attribute \"" + word +
+                  "\"; write {F1} to {F10} for its key, {-} for none, compact or marker-above");
+      }
+    }
+    return found;
+  }
+
+  static std::string plain(const std::vector<cell>& cells) {
+    std::string out;
+    for (const cell& c : cells) append_utf8(out, c.ch == wide_blank ? U' ' : c.ch);
+    return out;
+  }
+
+  layout_item heading_item(cmark_node* node, const context& c) {
+    int level = cmark_node_get_heading_level(node);
+    std::uint8_t style = level == 1   ? s.colours.part
+                         : level == 2 ? s.colours.heading
+                                      : s.colours.subheading;
+    std::vector<cell> cells = inline_cells(node, style, s.colours);
+    attributes given = heading_attributes(cells, node);
+    layout_item item;
+    item.level = level;
+    item.label = given.label;
+    item.labelled_by_author = given.given;
+    item.compact = given.compact;
+    item.marker_above = given.marker_above;
+    item.title = plain(cells);
+    item.line = cmark_node_get_start_line(node);
+    item.column = cmark_node_get_start_column(node);
+    std::vector<styled_line> lines = heading_lines(cells, c);
+    if (level <= 2) {
+      item.kind = item_kind::page;
+      std::uint8_t underline = s.colours.underline.value_or(style);
+      int longest = 0;
+      for (const styled_line& l : lines) longest = std::max(longest, int(l.cells.size()));
+      if (!item.compact)
+        lines.push_back(text_line(
+            c.indent,
+            std::vector<cell>(longest, cell{level == 1 ? s.part_rule : s.heading_rule, underline}),
+            false));
+    } else {
+      // A heading in the flow keeps its first line of text with it; with a key, a marker line
+      // stands above it.
+      if (given.given && given.label) {
+        styled_line marker;
+        marker.kind = line_kind::marker;
+        marker.label = given.label;
+        lines.insert(lines.begin(), marker);
+      }
+      item.keep = int(lines.size());
+      if (!given.label) item.level = 0;  // not a place a key reaches
+    }
+    item.lines = std::move(lines);
+    return item;
+  }
+};
+
+}  // namespace
+
+std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
+                                      std::vector<document::diagnostic>& problems) {
+  renderer r{s, problems};
+  context top{s.margin, s.width, s.colours.text};
+  std::vector<layout_item> items;
+  bool part_open = false;  // a part whose menu place is still to come
+  bool next_separated = true;
+  auto close_part = [&] {
+    if (!part_open) return;
+    layout_item menu;
+    menu.kind = item_kind::menu;
+    items.push_back(menu);
+    part_open = false;
+  };
+  for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
+    if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
+      layout_item item = r.heading_item(node, top);
+      if (item.kind == item_kind::page) {
+        close_part();
+        part_open = item.level == 1;
+        next_separated = !item.compact;
+        items.push_back(std::move(item));
+        continue;
+      }
+      item.separated = next_separated;
+      next_separated = false;
+      items.push_back(std::move(item));
+      continue;
+    }
+    layout_item item;
+    item.lines = r.block(node, top);
+    if (item.lines.empty()) continue;
+    item.separated = next_separated;
+    next_separated = true;
+    items.push_back(std::move(item));
+  }
+  close_part();
+  return items;
+}
+
+}  // namespace authoring

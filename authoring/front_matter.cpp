@@ -1,0 +1,184 @@
+// Reading the front matter's lines into settings.
+#include "authoring/front_matter.h"
+
+#include <charconv>
+
+#include "authoring/utf8.h"
+
+namespace authoring {
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool is_fence(std::string_view line) { return trimmed(line) == "---"; }
+
+struct reader {
+  settings& values;
+  std::vector<document::diagnostic>& problems;
+  int line = 0;
+
+  void error(int column, std::string message) {
+    problems.push_back({document::severity::error, line, column, std::move(message)});
+  }
+
+  // A quoted value loses its quotes; \" and \\ inside stand for " and \.
+  std::string unquoted(std::string_view value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
+    std::string out;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+      if (value[i] == '\\' && i + 2 < value.size()) ++i;
+      out += value[i];
+    }
+    return out;
+  }
+
+  bool number(std::string_view value, int low, int high, int& out, int column,
+              std::string_view key) {
+    int n = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (ec != std::errc() || end != value.data() + value.size() || n < low || n > high) {
+      error(column, std::string(key) + " must be a number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not \"" + std::string(value) + "\"");
+      return false;
+    }
+    out = n;
+    return true;
+  }
+
+  bool flag(std::string_view value, bool& out, int column, std::string_view key) {
+    if (value == "true" || value == "yes") return out = true, true;
+    if (value == "false" || value == "no") return out = false, true;
+    error(column, std::string(key) + " must be true or false, not \"" + std::string(value) + "\"");
+    return false;
+  }
+
+  bool attribute(std::string_view value, std::uint8_t& out, int column, std::string_view key) {
+    auto hex = [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    if (value.size() != 2 || !hex(value[0]) || !hex(value[1])) {
+      error(column, std::string(key) +
+                        " must be a PC attribute as two hex digits, such as 0E, "
+                        "not \"" +
+                        std::string(value) + "\"");
+      return false;
+    }
+    out = std::uint8_t(std::stoi(std::string(value), nullptr, 16));
+    return true;
+  }
+
+  bool character(std::string_view value, char32_t& out, int column, std::string_view key) {
+    std::vector<char32_t> chars;
+    if (!decode_utf8(value, chars) || chars.size() != 1) {
+      error(column,
+            std::string(key) + " must be one character, not \"" + std::string(value) + "\"");
+      return false;
+    }
+    out = chars[0];
+    return true;
+  }
+
+  void entry(std::string_view key, std::string_view raw_value, int column) {
+    std::string value = unquoted(raw_value);
+    if (key == "title") {
+      values.title = value;
+    } else if (key == "width") {
+      number(value, 20, 78, values.width, column, key);
+    } else if (key == "margin") {
+      number(value, 0, 40, values.margin, column, key);
+    } else if (key == "justify") {
+      flag(value, values.justify, column, key);
+    } else if (key == "transliterate") {
+      flag(value, values.transliterate, column, key);
+    } else if (key == "footer") {
+      values.footer = value;
+    } else if (key == "leading") {
+      std::uint8_t a = 0;
+      if (attribute(value, a, column, key)) values.leading = a;
+    } else if (key == "part_rule") {
+      character(value, values.part_rule, column, key);
+    } else if (key == "heading_rule") {
+      character(value, values.heading_rule, column, key);
+    } else if (key == "bullet") {
+      character(value, values.bullet, column, key);
+    } else if (key == "last_page") {
+      if (value == "top" || value == "bottom")
+        values.last_page_at_bottom = value == "bottom";
+      else
+        error(column, "last_page must be top or bottom, not \"" + value + "\"");
+    } else {
+      error(1, "unknown front matter key \"" + std::string(key) +
+                   "\"; the keys are title, width, margin, justify, footer, leading, "
+                   "transliterate, part_rule, heading_rule, bullet, last_page and styles");
+    }
+  }
+
+  void style(std::string_view name, std::string_view value, int column) {
+    std::uint8_t* field = style_named(values.colours, name);
+    if (!field) {
+      error(1, "unknown style \"" + std::string(name) + "\"; the styles are " + style_names());
+      return;
+    }
+    attribute(unquoted(value), *field, column, name);
+  }
+};
+
+}  // namespace
+
+front_matter read_front_matter(std::string_view source) {
+  front_matter result;
+  result.body = std::string(source);
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0; from <= source.size();) {
+    std::size_t end = source.find('\n', from);
+    if (end == std::string_view::npos) end = source.size();
+    lines.push_back(source.substr(from, end - from));
+    from = end + 1;
+  }
+  if (lines.empty() || !is_fence(lines[0])) return result;
+  std::size_t close = 1;
+  while (close < lines.size() && !is_fence(lines[close])) ++close;
+  if (close == lines.size()) {
+    result.problems.push_back({document::severity::error, 1, 1,
+                               "the front matter opened here has no closing \"---\" line"});
+    return result;
+  }
+  reader read{result.values, result.problems};
+  bool in_styles = false;
+  for (std::size_t n = 1; n < close; ++n) {
+    read.line = int(n) + 1;
+    std::string_view line = lines[n];
+    std::string_view content = trimmed(line);
+    if (content.empty() || content.front() == '#') continue;
+    bool indented = line.front() == ' ' || line.front() == '\t';
+    std::size_t colon = content.find(':');
+    if (colon == std::string_view::npos) {
+      read.error(1, "a front matter line reads \"key: value\"");
+      continue;
+    }
+    std::string_view key = trimmed(content.substr(0, colon));
+    std::string_view value = trimmed(content.substr(colon + 1));
+    std::size_t value_at = value.empty() ? line.size() : std::size_t(value.data() - line.data());
+    int column = int(value_at) + 1;
+    if (indented && in_styles) {
+      read.style(key, value, column);
+      continue;
+    }
+    in_styles = key == "styles" && value.empty();
+    if (!in_styles) read.entry(key, value, column);
+  }
+  // Blank out the front matter, keeping its line ends.
+  std::size_t end_of_front = 0;
+  for (std::size_t n = 0; n <= close; ++n) end_of_front += lines[n].size() + 1;
+  end_of_front = std::min(end_of_front, result.body.size());
+  for (std::size_t i = 0; i < end_of_front; ++i)
+    if (result.body[i] != '\n') result.body[i] = ' ';
+  return result;
+}
+
+}  // namespace authoring

@@ -1,0 +1,266 @@
+#include "authoring/pages.h"
+
+#include <algorithm>
+
+#include "authoring/utf8.h"
+
+namespace authoring {
+namespace {
+
+std::string key_text(char label) { return label == '0' ? "F10" : std::string("F") + label; }
+
+// The place a key reaches from item `from`: the next place with that label after it, wrapping
+// round; -1 when there is none.
+int reached(const std::vector<layout_item>& items, int from, char label) {
+  int n = int(items.size());
+  for (int step = 1; step <= n; ++step) {
+    int i = (from + step) % n;
+    if (items[i].is_place() && items[i].label == label) return i;
+  }
+  return -1;
+}
+
+std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
+  std::vector<char32_t> chars;
+  decode_utf8(text, chars);
+  std::vector<cell> out;
+  for (char32_t c : chars) out.push_back({c, attribute});
+  return out;
+}
+
+}  // namespace
+
+void assign_labels(std::vector<layout_item>& items, std::vector<document::diagnostic>& problems) {
+  layout_item* part = nullptr;
+  int count = 0;
+  for (layout_item& item : items) {
+    if (item.kind != item_kind::page) continue;
+    if (item.level == 1) {
+      part = &item;
+      count = 0;
+      if (!item.labelled_by_author) item.label = '0';
+      continue;
+    }
+    if (item.labelled_by_author || !part) continue;
+    if (++count > 9) {
+      problems.push_back(
+          {document::severity::error, item.line, item.column,
+           "\"" + item.title + "\" would be page " + std::to_string(count) + " of part \"" +
+               part->title +
+               "\", but only F1 to F9 reach pages; start a new part, or give the page a key "
+               "with {F1} to {F9} or none with {-}"});
+      continue;
+    }
+    item.label = char('0' + count);
+  }
+}
+
+void fill_menus(std::vector<layout_item>& items, const settings& s) {
+  int part = -1;
+  for (int i = 0; i < int(items.size()); ++i) {
+    if (items[i].kind == item_kind::page && items[i].level == 1) part = i;
+    if (items[i].kind != item_kind::menu || part < 0) continue;
+    struct entry {
+      char label;
+      std::string title;
+    };
+    std::vector<entry> entries;
+    int end = part + 1;
+    while (end < int(items.size()) &&
+           !(items[end].kind == item_kind::page && items[end].level == 1))
+      ++end;
+    for (int j = part + 1; j < end; ++j)
+      if (items[j].is_place() && items[j].label && reached(items, part, *items[j].label) == j)
+        entries.push_back({*items[j].label, items[j].title});
+    for (int step = 1; step < int(items.size()); ++step) {
+      int j = (part + step) % int(items.size());
+      const layout_item& next = items[j];
+      if (next.kind != item_kind::page || next.level != 1 || j == part) continue;
+      if (!next.label) continue;
+      if (reached(items, part, *next.label) == j) entries.push_back({*next.label, next.title});
+      break;
+    }
+    items[i].lines.clear();
+    for (const entry& e : entries) {
+      std::string key = key_text(e.label);
+      key.resize(3, ' ');
+      std::vector<cell> cells = cells_of(key, s.colours.menu_key);
+      cells.push_back({U' ', s.colours.menu_key});
+      cells.push_back({U' ', s.colours.menu_key});
+      auto title = cells_of(e.title, s.colours.menu_entry);
+      cells.insert(cells.end(), title.begin(), title.end());
+      items[i].lines.push_back(text_line(s.margin + 2, std::move(cells), true));
+    }
+  }
+}
+
+namespace {
+
+struct paginator {
+  const std::vector<layout_item>& items;
+  const settings& s;
+  std::vector<styled_line> out;
+  int page_top = 0;
+  bool last_page = false;
+  bool page_has_text = false;  // anything under the page's opening lines
+
+  int room_end() const { return page_top + (last_page ? window_lines : page_lines - 1); }
+  int here() const { return int(out.size()); }
+
+  void pad_to(int line) {
+    while (here() < line) out.push_back(styled_line::blank());
+  }
+
+  // The lines still to come from item i on (line `from` of it), with their separators.
+  int lines_to_come(std::size_t i, std::size_t from) const {
+    int n = int(items[i].lines.size() - from);
+    for (std::size_t j = i + 1; j < items.size(); ++j)
+      n += int(items[j].lines.size()) + (items[j].separated && !items[j].lines.empty() ? 1 : 0);
+    return n;
+  }
+
+  bool heading_follows(std::size_t i) const {
+    for (std::size_t j = i + 1; j < items.size(); ++j)
+      if (items[j].kind == item_kind::page) return true;
+    return false;
+  }
+
+  // Closes the page at its foot; `foot` is the footer or, for a page whose successor wants it,
+  // that page's marker line.
+  void close_page(const styled_line* foot) {
+    pad_to(page_top + page_lines - 1);
+    if (foot) {
+      out.push_back(*foot);
+    } else if (s.footer) {
+      styled_line footer;
+      footer.kind = line_kind::footer;
+      out.push_back(footer);
+    } else {
+      out.push_back(styled_line::blank());
+    }
+    page_top += page_lines;
+  }
+
+  void decide_last_page(std::size_t i, std::size_t from) {
+    last_page = !heading_follows(i) && here() - page_top + lines_to_come(i, from) <= window_lines;
+  }
+
+  void flow_on(std::size_t i, std::size_t from) {
+    close_page(nullptr);
+    out.push_back(styled_line::blank());  // the opening row, blank as a marker line shows
+    page_has_text = false;
+    decide_last_page(i, from);
+  }
+
+  void open_page(std::size_t i) {
+    const layout_item& page = items[i];
+    styled_line marker;
+    marker.kind = line_kind::marker;
+    marker.label = page.label;
+    if (!out.empty()) {
+      if (page.marker_above)
+        close_page(&marker);
+      else
+        close_page(nullptr);
+    }
+    if (out.empty() || !page.marker_above) out.push_back(marker);
+    for (const styled_line& line : page.lines) out.push_back(line);
+    page_has_text = false;
+    decide_last_page(i, page.lines.size());
+  }
+
+  void place(std::size_t i) {
+    const layout_item& item = items[i];
+    if (item.lines.empty()) return;
+    if (item.separated && page_has_text) {
+      if (here() + 1 >= room_end())
+        flow_on(i, 0);
+      else
+        out.push_back(styled_line::blank());
+    }
+    if (item.keep > 0 && here() + item.keep + 1 > room_end() && page_has_text) flow_on(i, 0);
+    for (std::size_t n = 0; n < item.lines.size(); ++n) {
+      if (here() >= room_end()) flow_on(i, n);
+      out.push_back(item.lines[n]);
+    }
+    page_has_text = true;
+  }
+
+  std::vector<styled_line> run() {
+    bool paged = std::any_of(items.begin(), items.end(),
+                             [](const layout_item& i) { return i.kind == item_kind::page; });
+    if (!paged) {
+      for (const layout_item& item : items) {
+        if (item.lines.empty()) continue;
+        if (item.separated && !out.empty()) out.push_back(styled_line::blank());
+        out.insert(out.end(), item.lines.begin(), item.lines.end());
+      }
+      return std::move(out);
+    }
+    page_has_text = false;
+    decide_last_page(0, 0);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].kind == item_kind::page) {
+        open_page(i);
+        page_has_text = !items[i].compact;
+      } else {
+        place(i);
+      }
+    }
+    int short_by = page_top + window_lines - here();
+    if (short_by > 0) {
+      if (s.last_page_at_bottom)
+        out.insert(out.begin() + page_top, short_by, styled_line::blank());
+      else
+        pad_to(page_top + window_lines);
+    }
+    return std::move(out);
+  }
+};
+
+// The title of the place a key reaches from line `top`, as far as its first colon.
+std::string short_name_reached(const std::vector<styled_line>& lines,
+                               const std::vector<std::string>& titles, int top, char label) {
+  int n = int(lines.size());
+  for (int step = 1; step <= n; ++step) {
+    int i = (top + step) % n;
+    if (lines[i].kind == line_kind::marker && lines[i].label == label) {
+      std::string title = titles[i];
+      std::size_t colon = title.find(':');
+      return colon == std::string::npos ? title : title.substr(0, colon);
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<styled_line> paginate(const std::vector<layout_item>& items, const settings& s) {
+  paginator p{items, s, {}};
+  std::vector<styled_line> lines = p.run();
+  if (!s.footer) return lines;
+  // Each marker line's title is the text of the line below it.
+  std::vector<std::string> titles(lines.size());
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].kind != line_kind::marker) continue;
+    for (const cell& c : lines[i + 1].cells) append_utf8(titles[i], c.ch);
+  }
+  for (int i = 0; i < int(lines.size()); ++i) {
+    if (lines[i].kind != line_kind::footer) continue;
+    int top = i - (page_lines - 1);
+    std::string text = *s.footer;
+    for (int key = 10; key >= 1; --key) {
+      std::string placeholder = "{F" + std::to_string(key) + "}";
+      char label = key == 10 ? '0' : char('0' + key);
+      for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+        text.replace(at, placeholder.size(), short_name_reached(lines, titles, top, label));
+    }
+    lines[i].indent = s.margin;
+    lines[i].cells = cells_of(text, s.colours.footer);
+    lines[i] = text_line(s.margin, lines[i].cells, true);
+    lines[i].kind = line_kind::footer;
+  }
+  return lines;
+}
+
+}  // namespace authoring

@@ -1,0 +1,68 @@
+#include "authoring/styled_line.h"
+
+#include <cstdio>
+
+#include "authoring/utf8.h"
+
+namespace authoring {
+namespace {
+
+std::string colour_code(std::uint8_t attribute) {
+  char buffer[4];
+  std::snprintf(buffer, sizeof buffer, "~%02X", attribute);
+  return buffer;
+}
+
+}  // namespace
+
+styled_line text_line(int indent, std::vector<cell> cells, bool block_start) {
+  styled_line line;
+  line.indent = indent;
+  line.cells = std::move(cells);
+  line.block_start = block_start;
+  while (!line.cells.empty() && is_blank(line.cells.back().ch)) line.cells.pop_back();
+  return line;
+}
+
+int shown_width(const styled_line& line) {
+  return line.cells.empty() ? 0 : line.indent + int(line.cells.size());
+}
+
+std::string emit_document(const std::vector<styled_line>& lines,
+                          std::optional<std::uint8_t> leading) {
+  std::string out;
+  std::optional<std::uint8_t> in_force;
+  if (leading) {
+    out += colour_code(*leading);
+    in_force = leading;
+  }
+  for (const styled_line& line : lines) {
+    switch (line.kind) {
+      case line_kind::marker:
+        if (line.label) out += std::string("~#") + *line.label;
+        break;
+      case line_kind::raw:
+        out += line.raw;
+        in_force.reset();  // raw markup may set anything
+        break;
+      case line_kind::text:
+      case line_kind::footer:
+        if ((line.block_start && &line != &lines.front()) || line.kind == line_kind::footer)
+          in_force.reset();
+        if (!line.cells.empty()) out.append(line.indent, ' ');
+        for (const cell& c : line.cells) {
+          if (!is_blank(c.ch) && in_force != c.attribute) {
+            out += colour_code(c.attribute);
+            in_force = c.attribute;
+          }
+          if (c.ch == U'~') out += '~';
+          append_utf8(out, c.ch);
+        }
+        break;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace authoring

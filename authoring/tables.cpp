@@ -1,0 +1,117 @@
+#include "authoring/tables.h"
+
+#include <cmark-gfm-core-extensions.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "authoring/inline_text.h"
+#include "authoring/wrapping.h"
+
+namespace authoring {
+namespace {
+
+using cells = std::vector<cell>;
+
+struct row {
+  std::vector<cells> columns;
+  bool header = false;
+};
+
+int longest_word(const cells& run) {
+  int longest = 0, current = 0;
+  for (const cell& c : run) {
+    current = c.ch == U' ' || c.ch == hard_break ? 0 : current + 1;
+    longest = std::max(longest, current);
+  }
+  return longest;
+}
+
+int natural_width(const cells& run) {
+  int widest = 0, current = 0;
+  for (const cell& c : run) {
+    current = c.ch == hard_break ? 0 : current + 1;
+    widest = std::max(widest, current);
+  }
+  return widest;
+}
+
+cells border(char32_t left, char32_t middle, char32_t right, const std::vector<int>& widths,
+             std::uint8_t a) {
+  cells out{{left, a}};
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    out.insert(out.end(), widths[i] + 2, cell{U'─', a});
+    out.push_back({i + 1 == widths.size() ? right : middle, a});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<styled_line> draw_table(cmark_node* table, int indent, int width,
+                                    const styles& colours) {
+  int columns = cmark_gfm_extensions_get_table_columns(table);
+  std::uint8_t* alignments = cmark_gfm_extensions_get_table_alignments(table);
+  std::vector<row> rows;
+  for (cmark_node* r = cmark_node_first_child(table); r; r = cmark_node_next(r)) {
+    row current;
+    current.header = cmark_gfm_extensions_get_table_row_is_header(r);
+    for (cmark_node* c = cmark_node_first_child(r); c; c = cmark_node_next(c))
+      current.columns.push_back(
+          inline_cells(c, current.header ? colours.table_header : colours.table, colours));
+    current.columns.resize(columns);
+    rows.push_back(std::move(current));
+  }
+  std::vector<int> widths(columns, 1), least(columns, 1);
+  for (const row& r : rows)
+    for (int i = 0; i < columns; ++i) {
+      widths[i] = std::max(widths[i], natural_width(r.columns[i]));
+      least[i] = std::max(least[i], longest_word(r.columns[i]));
+    }
+  // Narrow the widest column that can still give way until the table fits.
+  auto total = [&] {
+    int sum = 1;
+    for (int w : widths) sum += w + 3;
+    return sum;
+  };
+  while (total() > width) {
+    int widest = -1;
+    for (int i = 0; i < columns; ++i)
+      if (widths[i] > least[i] && (widest < 0 || widths[i] > widths[widest])) widest = i;
+    if (widest < 0) break;
+    --widths[widest];
+  }
+
+  std::uint8_t a = colours.table;
+  std::vector<styled_line> lines;
+  lines.push_back(text_line(indent, border(U'┌', U'┬', U'┐', widths, a), true));
+  for (std::size_t n = 0; n < rows.size(); ++n) {
+    std::vector<std::vector<cells>> wrapped(columns);
+    std::size_t height = 1;
+    for (int i = 0; i < columns; ++i) {
+      wrapped[i] = wrap(rows[n].columns[i], widths[i], false);
+      height = std::max(height, wrapped[i].size());
+    }
+    for (std::size_t h = 0; h < height; ++h) {
+      cells out{{U'│', a}};
+      for (int i = 0; i < columns; ++i) {
+        cells text = h < wrapped[i].size() ? wrapped[i][h] : cells{};
+        int room = widths[i] - int(text.size());
+        char align = alignments ? char(alignments[i]) : 0;
+        int before = align == 'r' ? room : align == 'c' ? room / 2 : 0;
+        out.push_back({U' ', a});
+        out.insert(out.end(), before, cell{U' ', a});
+        out.insert(out.end(), text.begin(), text.end());
+        out.insert(out.end(), room - before + 1, cell{U' ', a});
+        out.push_back({U'│', a});
+      }
+      lines.push_back(text_line(indent, out, false));
+    }
+    if (rows[n].header)
+      lines.push_back(text_line(indent, border(U'├', U'┼', U'┤', widths, a), false));
+  }
+  lines.push_back(text_line(indent, border(U'└', U'┴', U'┘', widths, a), false));
+  return lines;
+}
+
+}  // namespace authoring

@@ -1,0 +1,279 @@
+// Small Markdown sources against the exact document lines they give: wrapping and justification,
+// lists, quotes, code, tables, tildes, transliteration, pages, markers, menus and footers, and the
+// errors a source can cause, at their line and column.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "authoring/markdown_document.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// Narrow text makes the wrapping visible; the styles are set so each element has its own code.
+const std::string narrow =
+    "---\nwidth: 20\nmargin: 1\nstyles:\n  text: 02\n  emphasis: 0A\n  strong: 0F\n  code: 03\n"
+    "  code_block: 07\n  table: 07\n  table_header: 07\n  heading: 0B\n  part: 0E\n"
+    "  menu_key: 0A\n  menu_entry: 07\n  footer: 08\n  subheading: 0D\n---\n";
+
+struct text_case {
+  std::string name;
+  std::string markdown;  // after the narrow front matter
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const text_case& c, std::ostream* out) { *out << c.name; }
+
+class converts : public testing::TestWithParam<text_case> {};
+
+TEST_P(converts, to_exactly_these_lines) {
+  auto result = authoring::convert_markdown(narrow + GetParam().markdown, {});
+  ASSERT_TRUE(result.ok()) << (result.problems.empty() ? "" : result.problems[0].message);
+  EXPECT_EQ(lines_of(result.text), GetParam().lines);
+}
+
+const std::string nb = "\u00A0";  // the 0xFF blank of justification
+
+std::string line(int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += "\u2500";
+  return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    blocks, converts,
+    testing::Values(
+        // 20 columns: "one two three four" (18) widens its three gaps by 2, from the left.
+        text_case{"justified_to_the_width_last_line_ragged",
+                  "one two three four five\n",
+                  {" ~02one " + nb + "two " + nb + "three four", " five"}},
+        text_case{"a_colour_code_only_where_the_attribute_changes",
+                  "a *b c* d **e**\n",
+                  {" ~02a ~0Ab c ~02d ~0Fe"}},
+        text_case{"every_block_states_its_colour_afresh",
+                  "alpha\n\nbeta\n",
+                  {" ~02alpha", "", " ~02beta"}},
+        text_case{
+            "hard_breaks_kept_and_not_justified", "one two\\\nthree\n", {" ~02one two", " three"}},
+        text_case{"a_word_longer_than_the_width_stands_alone",
+                  "a abcdefghijklmnopqrstuvwxyz b\n",
+                  {" ~02a", " abcdefghijklmnopqrstuvwxyz", " b"}},
+        text_case{"tildes_escaped_strikethrough_off", "~~x~~ ~0E\n", {" ~02~~~~x~~~~ ~~0E"}},
+        text_case{"bullets_with_hanging_indent",
+                  "- one two three fourteen five\n- b\n",
+                  {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
+                   "   fourteen five", " ~02\u2022 b"}},
+        text_case{"numbers_aligned_past_nine", "9. a\n10. b\n", {" ~029.  a", " ~0210. b"}},
+        text_case{"quotes_indented", "> said\n", {"   ~07said"}},
+        text_case{"code_verbatim_tabs_to_8_never_wrapped",
+                  "```\na\tb ~ c d e f g h i j k l\n```\n",
+                  {"   ~07a       b ~~ c d e f g h i j k l"}},
+        text_case{
+            "foliant_block_copied_raw", "```foliant\n~8FBlink~07 ~#x\n```\n", {"~8FBlink~07 ~#x"}},
+        text_case{"a_rule_across_the_width", "***\n", {" ~08" + line(20)}},
+        text_case{"table_columns_sized_to_fit",
+                  "| a | bb |\n|---|---:|\n| ccc | d |\n",
+                  {" ~07\u250c\u2500\u2500\u2500\u2500\u2500\u252c\u2500\u2500\u2500\u2500\u2510",
+                   " \u2502 a   \u2502 bb \u2502",
+                   " \u251c\u2500\u2500\u2500\u2500\u2500\u253c\u2500\u2500\u2500\u2500\u2524",
+                   " \u2502 ccc \u2502  d \u2502",
+                   " \u2514\u2500\u2500\u2500\u2500\u2500\u2534\u2500\u2500\u2500\u2500\u2518"}},
+        // 20 columns leave 13 for two cells and their frame: the wider column gives way, to 9.
+        text_case{"table_cells_wrapped_when_too_wide",
+                  "| h | x |\n|---|---|\n| one two three | four |\n",
+                  {" ~07\u250c" + line(11) + "\u252c" + line(6) + "\u2510",
+                   " \u2502 h         \u2502 x    \u2502",
+                   " \u251c" + line(11) + "\u253c" + line(6) + "\u2524",
+                   " \u2502 one two   \u2502 four \u2502", " \u2502 three     \u2502      \u2502",
+                   " \u2514" + line(11) + "\u2534" + line(6) + "\u2518"}},
+        text_case{"heading_in_the_flow_sticks_to_its_text",
+                  "### Q {F3}\nA\n",
+                  {"~#3", " ~0DQ", " ~02A"}}),
+    [](const auto& info) { return info.param.name; });
+
+// Pages: the same small document, read at the lines that matter.
+struct page_case {
+  std::string name;
+  std::string markdown;  // after the narrow front matter; "last_page: bottom" when it opens so
+
+  int lines;
+  std::map<int, std::string> at;  // line index: its text
+};
+
+void PrintTo(const page_case& c, std::ostream* out) { *out << c.name; }
+
+class pages : public testing::TestWithParam<page_case> {};
+
+TEST_P(pages, start_at_multiples_of_22_with_their_markers) {
+  std::string source = narrow + GetParam().markdown;
+  const std::string bottom = "last_page: bottom\n";
+  if (GetParam().markdown.rfind(bottom, 0) == 0)
+    source = "---\n" + bottom + narrow.substr(4) + GetParam().markdown.substr(bottom.size());
+  auto result = authoring::convert_markdown(source, {});
+  ASSERT_TRUE(result.ok()) << (result.problems.empty() ? "" : result.problems[0].message);
+  auto lines = lines_of(result.text);
+  EXPECT_EQ(int(lines.size()), GetParam().lines);
+  for (auto [line, text] : GetParam().at) {
+    ASSERT_LT(line, int(lines.size()));
+    EXPECT_EQ(lines[line], text) << "line " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    layout, pages,
+    testing::Values(page_case{"part_menu_lists_its_pages_and_the_next_part",
+                              "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
+                              22 * 4 + 23,
+                              {{0, "~#0"},
+                               {1, " ~0EP1: One"},
+                               {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
+                               {4, "   ~0AF1   ~07A"},
+                               {5, "   ~0AF4   ~07B"},
+                               {6, "   ~0AF10  ~07P2: Two"},
+                               {7, ""},
+                               {22, "~#1"},
+                               {23, " ~0BA"},
+                               {24, " \u2500"},
+                               {44, "~#4"},
+                               {66, "~#0"},
+                               {70, "   ~0AF1   ~07C"},
+                               {71, "   ~0AF10  ~07P1: One"},
+                               {88, "~#1"}}},
+                    page_case{"pages_before_the_first_part_have_no_key",
+                              "intro\n\n## Before\n\n# Part\n",
+                              22 + 22 + 23,
+                              {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
+                    page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
+                              "## A {-}\n\n" + std::string(30, 'x') + "\n\n" +
+                                  [] {
+                                    std::string many;
+                                    for (int i = 0; i < 20; ++i)
+                                      many += "line" + std::to_string(i) + "\\\n";
+                                    return many + "end\n\n## B {-}\n";
+                                  }(),
+                              22 * 2 + 23 + 0,
+                              {{0, ""},
+                               {4, " ~02" + std::string(30, 'x')},
+                               {21, ""},
+                               {22, ""},
+                               {23, " line15"},
+                               {44, ""},
+                               {45, " ~0BB"}}},
+                    page_case{"compact_heading_and_marker_above",
+                              "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
+                              22 + 23,
+                              {{0, "~#0"},
+                               {1, " ~0EP"},
+                               {2, "~#1"},
+                               {3, " ~0DQ"},
+                               {4, " ~02text"},
+                               {6, "   ~0AF1   ~07Q"},
+                               {21, "~#1"},
+                               {22, " ~0BR"}}},
+                    page_case{"the_last_page_fills_the_window_at_the_bottom",
+                              "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
+                              22 + 23,
+                              {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(footers, name_the_part_their_key_reaches_from_the_page) {
+  auto result = authoring::convert_markdown(
+      "---\nfooter: \"F10 {F10}, F2 {F2}\"\n---\n# One: a\n\n## x\n\n## y\n\n# Two: b\n", {});
+  ASSERT_TRUE(result.ok());
+  auto lines = lines_of(result.text);
+  ASSERT_GT(lines.size(), 65u);
+  EXPECT_EQ(lines[21], "  ~08F10 Two, F2 y") << "from the menu page of part one";
+  EXPECT_EQ(lines[43], "  ~08F10 Two, F2 y");
+  EXPECT_EQ(lines[65], "  ~08F10 Two, F2 y") << "from y, F2 wraps round to y itself";
+}
+
+TEST(transliteration, replaces_each_kind_and_counts_it) {
+  auto result = authoring::convert_markdown(narrow + "\u201Cone\u201D \u2014 two\u2026\n",
+                                            {.transliterate = true});
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(lines_of(result.text), std::vector<std::string>{" ~02\"one\" -- two..."});
+  int warnings = 0;
+  for (const auto& p : result.problems) {
+    if (p.message.find("\u201C") != std::string::npos) {
+      EXPECT_EQ(p.line, 19);
+      EXPECT_EQ(p.column, 1);
+      EXPECT_NE(p.message.find("(1 time)"), std::string::npos) << p.message;
+      ++warnings;
+    }
+  }
+  EXPECT_EQ(warnings, 1);
+}
+
+struct error_case {
+  std::string name;
+  std::string markdown;
+  int line, column;
+  std::string says;
+};
+
+void PrintTo(const error_case& c, std::ostream* out) { *out << c.name; }
+
+class refuses : public testing::TestWithParam<error_case> {};
+
+TEST_P(refuses, with_the_place_and_what_to_do) {
+  auto result = authoring::convert_markdown(GetParam().markdown, {});
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.text.empty());
+  const auto& first = result.problems.front();
+  EXPECT_EQ(first.line, GetParam().line);
+  EXPECT_EQ(first.column, GetParam().column);
+  EXPECT_NE(first.message.find(GetParam().says), std::string::npos) << first.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sources, refuses,
+    testing::Values(
+        error_case{"a_character_without_a_byte_suggests_one", "ab\ncd \u201Cx\n", 2, 4,
+                   "write \"\"\" instead, or build with --transliterate"},
+        error_case{"a_character_with_no_usual_stand_in", "\u4E2D\n", 1, 1, "no such character"},
+        error_case{"invalid_utf8", "ok\nbad \xC3(\n", 2, 5, "invalid UTF-8"},
+        error_case{"unknown_front_matter_key", "---\nwidht: 70\n---\n", 2, 1, "widht"},
+        error_case{"bad_attribute", "---\nstyles:\n  text: 0G\n---\n", 3, 9, "two hex digits"},
+        error_case{"width_out_of_range", "---\nwidth: 90\n---\n", 2, 8, "20 to 78"},
+        error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
+        error_case{"unknown_heading_attribute", "x\n\n## Head {F11}\n", 3, 1, "F11"},
+        error_case{"more_pages_than_keys",
+                   [] {
+                     std::string md = "# Part\n";
+                     for (int i = 1; i <= 10; ++i) md += "\n## Page " + std::to_string(i) + "\n";
+                     return md;
+                   }(),
+                   21, 1, "only F1 to F9"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(warnings, code_past_column_80_names_its_line) {
+  auto result =
+      authoring::convert_markdown("text\n\n```\nshort\n" + std::string(77, 'x') + "\n```\n", {});
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].kind, document::severity::warning);
+  EXPECT_EQ(result.problems[0].line, 5);
+  EXPECT_NE(result.problems[0].message.find("column 81"), std::string::npos);
+}
+
+TEST(front_matter, gives_the_title_and_the_leading_code) {
+  auto result =
+      authoring::convert_markdown("---\ntitle: \"  Spaced  \"\nleading: 1F\n---\nhi\n", {});
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.title, "  Spaced  ");
+  EXPECT_EQ(lines_of(result.text), std::vector<std::string>{"~1F  ~07hi"});
+}
+
+}  // namespace
