@@ -223,6 +223,7 @@ void add_run_command(CLI::App& app, int& status) {
   cmd->add_option("--keys-file", o->keys_file,
                   "Read the key script from FILE (- for standard input), written as for --keys, "
                   "over any number of lines. Runs headless.")
+      ->type_name("FILE")
       ->excludes("--keys")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
