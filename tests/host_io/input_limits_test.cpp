@@ -17,8 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FOLIANT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FOLIANT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // Far below what reading /dev/zero to its end, or keeping every diagnostic of 100 MB, would take.
+// AddressSanitizer reserves terabytes of address space for its shadow, so under it the ceiling is
+// left off and only the messages and statuses are checked.
+#ifdef FOLIANT_ADDRESS_SANITIZER
+constexpr std::size_t memory_ceiling = 0;
+#else
 constexpr std::size_t memory_ceiling = 256u * 1024 * 1024;
+#endif
 
 class input_limits : public testing::Test {
  protected:
