@@ -87,6 +87,16 @@ std::pair<std::string, int> unique_word(const std::string& text) {
   return {"", -1};
 }
 
+// Instructions per text byte of a step that reads the whole text and then redraws: the redraw of
+// the same view, without the reading, is taken away first.
+row per_byte_row(std::string key, std::string label, const work& step, const work& redraw,
+                 std::size_t text_bytes, std::string what) {
+  char figure[32];
+  double reading = double(step.instructions) - double(redraw.instructions);
+  std::snprintf(figure, sizeof figure, "%.2f", reading / double(text_bytes));
+  return {std::move(key), std::move(label), {{"instructions", figure}}, std::move(what)};
+}
+
 // The session's steps, keeping the slowest one's host time for the host figures.
 struct walk {
   emulated_session& session;
@@ -178,6 +188,11 @@ void measure(emulated_session& session, const deliverable& guide,
                               over + ", prompt and entry included"));
     s.rows.push_back(
         work_row("find_nothing_search", "  of it, Enter: search and redraw", searched, over));
+    w.press("F");
+    work redraw = w.press("Enter", "Enter after F with nothing typed");
+    s.rows.push_back(per_byte_row("find_nothing_per_byte", "  of it, per text byte", searched,
+                                  redraw, guide.text.size(),
+                                  "less the redraw of the same page (F, Enter with nothing)"));
   }
 
   auto [word, word_line] = unique_word(text);
@@ -241,6 +256,13 @@ void measure(emulated_session& session, const deliverable& guide,
     s.rows.push_back(
         wrapped ? work_row("jump_wraps", name + " that wraps", jump, what)
                 : row{"jump_wraps", name + " that wraps", nullptr, "the jump did not wrap"});
+    if (wrapped) {
+      w.press("F");
+      work redraw = w.press("Enter", "Enter after F with nothing typed");
+      s.rows.push_back(per_byte_row("jump_wraps_per_byte", "  of it, per text byte", jump, redraw,
+                                    guide.text.size(),
+                                    "less the redraw of the same view (F, Enter with nothing)"));
+    }
   }
 
   w.press("Home");

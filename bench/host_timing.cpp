@@ -25,50 +25,6 @@ nlohmann::json timed(double value, const char* unit, std::size_t samples) {
   return {{"value", value}, {"unit", unit}, {"samples", samples}};
 }
 
-struct process_sample {
-  double ms = 0;
-  std::string output;
-  int status = -1;
-};
-
-// Runs the command with standard output into a pipe read to its end and standard error dropped;
-// returns the wall time from the spawn to the child's exit.
-std::optional<process_sample> run_process(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-
-  process_sample sample;
-  auto started = wall_clock::now();
-  pid_t pid = -1;
-  int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (failed != 0) {
-    close(out[0]);
-    return std::nullopt;
-  }
-  char buffer[65536];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    sample.output.append(buffer, std::size_t(n));
-  }
-  close(out[0]);
-  waitpid(pid, &sample.status, 0);
-  sample.ms = milliseconds(wall_clock::now() - started);
-  return sample;
-}
-
 row process_start_row(const host_inputs& in) {
   const char* label = "foliant run --dump json, start to first key wait";
   if (!in.foliant) return {"process_start", label, nullptr, in.foliant_problem};
@@ -140,6 +96,44 @@ row build_row(int samples) {
 }
 
 }  // namespace
+
+// Runs the command with standard output into a pipe read to its end and standard error dropped;
+// returns the wall time from the spawn to the child's exit.
+std::optional<process_sample> run_process(const std::vector<std::string>& argv) {
+  int out[2];
+  if (pipe(out) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  process_sample sample;
+  auto started = wall_clock::now();
+  pid_t pid = -1;
+  int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (failed != 0) {
+    close(out[0]);
+    return std::nullopt;
+  }
+  char buffer[65536];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    sample.output.append(buffer, std::size_t(n));
+  }
+  close(out[0]);
+  waitpid(pid, &sample.status, 0);
+  sample.ms = milliseconds(wall_clock::now() - started);
+  return sample;
+}
 
 section host_section(const host_inputs& in, const emulated_figures& emulated) {
   section s{"host",

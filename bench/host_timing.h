@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bench/emulated_work.h"
 #include "bench/report.h"
@@ -19,5 +21,15 @@ struct host_inputs {
 };
 
 section host_section(const host_inputs& in, const emulated_figures& emulated);
+
+struct process_sample {
+  double ms = 0;
+  std::string output;
+  int status = -1;
+};
+
+// Runs the command with standard output into a pipe read to its end and standard error dropped;
+// answers the wall time from the spawn to the child's exit, or nothing when it cannot start.
+std::optional<process_sample> run_process(const std::vector<std::string>& argv);
 
 }  // namespace bench

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/compare.h"
 #include "bench/deliverable_sources.h"
 #include "bench/emulated_work.h"
+#include "bench/goals.h"
 #include "bench/host_timing.h"
 #include "bench/markdown_timing.h"
 #include "bench/report.h"
@@ -31,13 +33,13 @@ struct foliant_binary {
 
 // The one given, or foliant beside the bench in a build tree: <build>/bench/foliant_bench and
 // <build>/cli/foliant.
-foliant_binary find_foliant(const std::string& given) {
+foliant_binary find_foliant(const std::string& given, const std::string& option = "--foliant") {
   std::error_code ec;
   if (!given.empty()) {
     if (fs::is_regular_file(given, ec) && access(given.c_str(), X_OK) == 0)
       return {fs::absolute(given), ""};
     return {std::nullopt,
-            "--foliant " + given + ": no such program; give the path of a built foliant"};
+            option + " " + given + ": no such program; give the path of a built foliant"};
   }
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   fs::path beside = self.parent_path().parent_path() / "cli" / "foliant";
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
   std::string source = FOLIANT_SOURCE_DIR;
   int samples = 15;
   bool skip_terminal = false;
+  std::string compare_with;
   app.add_flag("--json", json, "Print the figures as JSON instead of a table");
   app.add_option("--foliant", foliant_option,
                  "The foliant binary to time (default: ../cli/foliant beside the bench)");
@@ -79,6 +82,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   app.add_flag("--no-terminal", skip_terminal, "Leave out the pseudo-terminal figures");
+  app.add_option("--compare", compare_with,
+                 "Another foliant binary (e.g. an earlier build) to run side by side with this "
+                 "one on the same guide; prints both times and their ratio");
   CLI11_PARSE(app, argc, argv);
 
   try {
@@ -96,6 +102,11 @@ int main(int argc, char** argv) {
     fs::path drive = scratch.path / "drive";
     fs::create_directory(drive);
     foliant_binary foliant = find_foliant(foliant_option);
+    foliant_binary other;
+    if (!compare_with.empty()) {
+      other = find_foliant(compare_with, "--compare");
+      if (!other.path) throw std::runtime_error(other.problem);
+    }
 
     std::vector<bench::section> sections;
     sections.push_back(bench::size_section(deliverables));
@@ -106,7 +117,12 @@ int main(int argc, char** argv) {
     for (auto& r : bench::markdown_rows(source, samples)) sections.back().rows.push_back(r);
     if (!skip_terminal)
       sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
+    if (other.path) {
+      sections.push_back(bench::compare_section(
+          {foliant.path, foliant.problem, *other.path, guide_file, drive, samples}));
+    }
 
+    bench::attach_goals(sections);
     if (json)
       std::cout << bench::to_json(sections).dump(2) << '\n';
     else

@@ -3,11 +3,20 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// What a figure is held to: the value in `column` at most (or at least) `limit`.
+struct goal {
+  std::string column;
+  double limit = 0;
+  enum { at_most, at_least } direction = at_most;
+  std::string aim;  // a nearer mark, shown beside the goal
+};
 
 struct row {
   std::string key;          // its name in the JSON
@@ -15,6 +24,7 @@ struct row {
   nlohmann::json value;     // an object of figures by column, or null when n/a
   std::string note;         // what the figure is measured on, or why it is n/a
   std::string detail = {};  // more for the table only, where the JSON has it as figures
+  std::optional<goal> target = {};
 };
 
 struct column {
@@ -30,10 +40,11 @@ struct section {
   std::vector<row> rows;
 };
 
+// A section with a goal in any row gets a last column, "goal": the limit and whether it is met.
 void print_table(std::ostream& out, const std::vector<section>& sections);
 
-// {section key: {row key: {figures..., "note": ...} or {"value": null, "note": ...}}}, in the
-// order of the table.
+// {section key: {row key: {figures..., "note": ..., "goal": {"column", "at_most" or "at_least",
+// "met"}} or {"value": null, "note": ...}}}, in the order of the table.
 nlohmann::ordered_json to_json(const std::vector<section>& sections);
 
 }  // namespace bench

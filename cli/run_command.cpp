@@ -36,6 +36,7 @@ struct run_options {
   std::vector<std::string> printers;
   std::uint64_t budget = pc::options{}.instruction_budget;
   bool no_blink = false;
+  std::string cpu = "386";
   bool kind_services = false;
   bool long_names = false;
   double time_limit = -1;  // seconds; below zero: the default of the mode
@@ -86,6 +87,7 @@ int run(const run_options& o) {
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
+  opts.cpu = *pc::cpu_model_named(o.cpu);  // the option's check admits only the known names
   opts.strict_services = !o.kind_services;
   opts.long_names = o.long_names;
   // Headless, nobody is there to stop a slow program; in the terminal the user is.
@@ -200,6 +202,11 @@ void add_run_command(CLI::App& app, int& status) {
   cmd->add_flag("--long-names", o->long_names,
                 "DOS file names keep their length, case and dots as typed, where DOS makes "
                 "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
+  cmd->add_option("--cpu", o->cpu,
+                  "The processor the program finds: 8086, 286 or 386, as the FLAGS bits 12 to 15 "
+                  "show it")
+      ->type_name("8086|286|386")
+      ->check(CLI::IsMember({"8086", "286", "386"}));
   cmd->add_flag("--kind-services", o->kind_services,
                 "BIOS and DOS services keep every register they do not answer in, where by default "
                 "they change what their manuals do not promise to keep");

@@ -15,10 +15,12 @@ set(FOLIANT_DOS_FLAGS
   -mllvm -fixup-byte-word-insts=false
   -I${PROJECT_SOURCE_DIR})
 
-# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...])
+# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...] [SHORT_CALLS])
 # Produces ${NAME}.elf (with symbols), ${NAME}.bin (the flat image from 0x0100) and ${NAME}.lst.
+# SHORT_CALLS: the C++ code calls and returns with 16-bit near calls (short_calls.cmake); the
+# program's own assembly must then call C++ with callw too.
 function(add_dos_program name)
-  cmake_parse_arguments(ARG "" "LINKER_SCRIPT" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "SHORT_CALLS" "LINKER_SCRIPT" "SOURCES;DEPENDS" ${ARGN})
   set(objects)
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE)
@@ -35,12 +37,20 @@ function(add_dos_program name)
       # C++ goes through assembly text: the compiler's own object writer gives every AL/AX load and
       # store at a fixed address a 32-bit address (6 bytes), where the assembler picks the 16-bit
       # form (3 bytes).
+      set(assembly ${obj}.s)
+      set(rewrite)
+      if(ARG_SHORT_CALLS)
+        set(assembly ${obj}.short.s)
+        set(rewrite COMMAND ${CMAKE_COMMAND} -DIN=${obj}.s -DOUT=${assembly}
+                            -P ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake)
+      endif()
       add_custom_command(OUTPUT ${obj}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
         COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} -MD -MF ${obj}.d -S ${abs}
                 -o ${obj}.s
-        COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${obj}.s -o ${obj}
-        DEPENDS ${abs} ${ARG_DEPENDS}
+        ${rewrite}
+        COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${assembly} -o ${obj}
+        DEPENDS ${abs} ${ARG_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake
         DEPFILE ${obj}.d
         COMMENT "dos c++ ${base}" VERBATIM)
     endif()

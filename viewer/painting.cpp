@@ -21,8 +21,6 @@ constexpr uint8_t status_row = 24;
 // fill_field writes from a field's last digit back: "Row=0000" ends at 70, "Col=000" at 78.
 constexpr uint8_t row_field_last_digit = 70;
 constexpr uint8_t col_field_last_digit = 78;
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t lf = 0x0A;
 constexpr uint8_t tilde = 0x7E;
 constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t not_hex = 0x10;
@@ -30,15 +28,8 @@ constexpr uint8_t not_hex = 0x10;
 constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
-// Writing a character: the cursor to its cell, then one write there; the write leaves the cursor.
-// Inline: as a call it would cost more than its register loads, and the compiler would pass the
-// attribute on the stack (it gives internal functions only two register arguments).
-inline void write_cell(uint16_t at, uint8_t character, uint8_t attribute) {
-  bios::write_character_at(at, character, attribute);
-}
-
-// The value of a hex digit, or not_hex. Always inline: as a call it would cost more than it holds.
-[[gnu::always_inline]] inline uint8_t hex_value(uint8_t b) {
+// The value of a hex digit, or not_hex. Inline in its one user.
+inline uint8_t hex_value(uint8_t b) {
   if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
   b |= 0x20;  // A to F become a to f; no other byte becomes one of them
   if (uint8_t(b - 'a') < 6) return uint8_t(b - 'a' + 10);
@@ -60,28 +51,30 @@ void fill_field(uint8_t* last, uint16_t count) {
     while (++digit <= last) *digit = '9';
 }
 
-// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Internal, so
-// that paint_view_line, its one caller, takes it in.
+// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Runs of
+// plain bytes go to the BIOS in one loop; only a tilde comes back here. Internal, so that
+// paint_view_line, its one caller, takes it in.
 void paint_line(const uint8_t* p) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
-  for (;;) {
-    uint8_t shown = *p++;
-    if (shown == cr || shown == lf) return;
-    if (shown == tilde) {
-      uint8_t next = *p;
-      if (next == tilde) {
-        ++p;
-      } else if (next == number_sign) {
-        p += 2;  // the label character, whatever it is
-        continue;
-      } else if (hex_value(next) != not_hex) {
-        // Two digits set the attribute; one digit drops the tilde and shows the digit next.
-        p = parse_colour_code(p);
-        continue;
-      }
+  for (bool tilde_shown = false;;) {
+    p = bios::text_run(p, at, current_attribute, tilde_shown);
+    if (uint8_t(at) == columns || *p != tilde) return;  // the row is full, or CR or LF
+    uint8_t next = *++p;
+    if (next == number_sign) {
+      p += 2;  // the label character, whatever it is
+      tilde_shown = false;
+      continue;
     }
-    write_cell(at, shown, current_attribute);
-    if (uint8_t(++at) == columns) return;
+    // Two digits set the attribute; one digit drops the tilde and shows the digit next.
+    if (const uint8_t* after = parse_colour_code(p)) {
+      p = after;
+      tilde_shown = false;
+      continue;
+    }
+    // "~~" shows its second tilde; a tilde before any other byte shows as itself. The run shows
+    // it as its first cell.
+    if (next != tilde) --p;
+    tilde_shown = true;
   }
 }
 
@@ -90,13 +83,11 @@ void paint_line(const uint8_t* p) {
 extern "C" {
 
 const uint8_t* parse_colour_code(const uint8_t* p) {
-  // A loop over the two digits: the compiler unrolls it into straight code that still comes out
-  // smaller than two separate digit reads. Kept as a loop it is 9 bytes smaller again, but costs
-  // about 10 instructions more per colour code shown.
+  // A loop over the two digits, so that the digit test is here once.
   uint8_t attribute = 0;
   for (uint8_t i = 0; i < 2; ++i) {
     uint8_t digit = hex_value(p[i]);
-    if (digit == not_hex) return p;
+    if (digit == not_hex) return i == 0 ? nullptr : p;
     attribute = uint8_t(attribute << 4 | digit);
   }
   current_attribute = attribute;
@@ -107,8 +98,7 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
 // column is its low byte. Outside the anonymous namespace, so that `at` comes in DX, where the
 // int 10h takes it.
 [[gnu::noinline]] void paint_frame_row(const uint8_t* bytes, uint16_t at) {
-  do write_cell(at, *bytes++, frame_attribute);
-  while (uint8_t(++at) != columns);
+  bios::raw_run(bytes, at, frame_attribute);
 }
 
 // Outside the anonymous namespace, so that the request comes in AX, where the int 10h takes it.

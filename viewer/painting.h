@@ -17,6 +17,6 @@ void scroll_window_up();
 // Rows 1 to 22 move down one row; row 1 comes free in current_attribute.
 void scroll_window_down();
 // When p[0] and p[1] are hex digits: sets current_attribute from them and returns p + 2. Otherwise
-// changes nothing and returns p.
+// changes nothing and returns p when p[0] alone is a hex digit, nullptr when it is none.
 const uint8_t* parse_colour_code(const uint8_t* p);
 }

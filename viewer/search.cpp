@@ -2,6 +2,7 @@
 // string search and the label scan share.
 #include "platform/dos/bios.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/scan.h"
 #include "viewer/commands.h"
 #include "viewer/document_image.h"
 #include "viewer/view_state.h"
@@ -34,11 +35,14 @@ constexpr uint8_t no_label = 0;
 // Only a to z fold; bytes from 0x80 up stay as they are.
 uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
 
-// The stored string (upper-cased when it was entered) from p on, case ignored for a to z. A partial
-// match resumes the scan just after its first byte, which is the next start.
-const uint8_t* match_line(const uint8_t* p) {
-  for (;; ++p) {
-    const uint8_t* q = p;
+// The stored string (upper-cased when it was entered) from p on, case ignored for a to z, in the
+// line that ends at `end`. Only a byte that may be the string's first, in either case, starts the
+// full test; a partial match resumes the scan just after that byte.
+const uint8_t* match_line(const uint8_t* p, const uint8_t* end) {
+  for (;;) {
+    p = scan::find_either_case(p, uint16_t(end - p), search_string[0]);
+    if (!p) return nullptr;
+    const uint8_t* q = p - 1;
     for (uint16_t matched = 0;;) {
       uint8_t b = *q++;
       if (b == cr) return nullptr;  // no later start in this line could fit the string either
@@ -48,15 +52,15 @@ const uint8_t* match_line(const uint8_t* p) {
   }
 }
 
-// A label marker "~#L" from p on, read by the markup's own syntax: "~~" is an escaped tilde, and a
-// tilde in the label character's place begins new markup.
-const uint8_t* scan_label_marker(const uint8_t* p, uint8_t label) {
+// A label marker "~#L" from p on, in the line that ends at `end`, read by the markup's own syntax:
+// "~~" is an escaped tilde, and a tilde in the label character's place begins new markup. The scan
+// goes from tilde to tilde; plain text between them is never looked at here.
+const uint8_t* scan_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
   for (;;) {
-    uint8_t b = *p++;
-    if (b == cr) return nullptr;
-    if (b != tilde) continue;
+    p = scan::find_byte(p, uint16_t(end - p), tilde);
+    if (!p) return nullptr;
     for (;;) {
-      b = *p++;
+      uint8_t b = *p++;
       if (b == cr) return nullptr;
       if (b != number_sign) break;  // an escaped tilde or any other byte: back to plain text
       b = *p++;
@@ -69,8 +73,9 @@ const uint8_t* scan_label_marker(const uint8_t* p, uint8_t label) {
 
 // The test of one line from p up to its CR: the stored string for F and C, the label marker of
 // `label` for F1 to F10. Returns the position just after what it found, or nullptr.
-const uint8_t* test_line(const uint8_t* p, uint8_t label) {
-  return label == no_label ? match_line(p) : scan_label_marker(p, label);
+const uint8_t* test_line(const uint8_t* p, int line, uint8_t label) {
+  const uint8_t* end = line_start(line + 1);
+  return label == no_label ? match_line(p, end) : scan_label_marker(p, end, label);
 }
 
 }  // namespace
@@ -93,7 +98,7 @@ void search_lines(int start, unsigned start_byte, uint8_t label) {
       start <= last ? pass_over(line_start(start), uint16_t(start_byte)) : nullptr;
   for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
     if (from) {
-      if (const uint8_t* found = test_line(from, label)) {
+      if (const uint8_t* found = test_line(from, line, label)) {
         top_line = int16_t(line);
         column_offset = label == no_label ? 0 : uint16_t(found - 3 - line_start(line));
         return;

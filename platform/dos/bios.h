@@ -1,6 +1,11 @@
 // The PC BIOS services the viewer uses, one inline wrapper each: video (int 10h) on page 0 and the
 // keyboard (int 16h). This header and dos.h are the only places with machine instructions.
 // Operands are 16-bit on purpose: in real mode a 16-bit register load needs no size prefix.
+//
+// The video services keep BX, CX and DX (and the upper halves of the 32-bit registers, which a
+// 16-bit BIOS never touches) but may change AX, SI, DI and BP. The wrappers keep SI, DI and BP
+// themselves, through bios_video_call (video_call.S) or on the stack, so that the compiler need
+// not save them in every function that paints; AX is an output of each.
 #pragma once
 #include <stdint.h>
 
@@ -9,44 +14,100 @@ namespace bios {
 // A screen position as int 10h takes it in DX: row in the high byte, column in the low byte.
 constexpr uint16_t position(uint8_t row, uint8_t column) { return uint16_t(row << 8 | column); }
 
-// The video services keep BX, CX and DX and may change AX (as SI, DI and BP on the oldest BIOSes),
-// so AX is an output of every int 10h below.
-
-// int 10h, 02h: the next write or DOS output goes to `at` on page 0. Page 0 goes into BH through
-// a 16-bit XOR in the asm (2 bytes), where the compiler would clear all of EBX (3 bytes).
+// int 10h, 02h: the next write or DOS output goes to `at` on page 0 (bios_video_call_page_0 sets
+// BH).
 inline void set_cursor(uint16_t at) {
   uint16_t ax = 0x0200;
-  asm volatile("xorw %%bx, %%bx\n\tint $0x10"
-               : "+a"(ax)
-               : "d"(at)
-               : "bx", "si", "di", "bp", "memory");
+  asm volatile("callw bios_video_call_page_0" : "+a"(ax) : "d"(at) : "memory");
 }
 
-// int 10h, 02h then 09h: the cursor to `at` on page 0, then one copy of the character with the
-// attribute there. One asm block, so the registers are loaded once for both calls; the character
-// waits on the stack across the first call, which need not keep AX.
-inline void write_character_at(uint16_t at, uint8_t character, uint8_t attribute) {
-  uint16_t ax = character;
+// The cells of a row from `at` to column 79, from the bytes at p, each as a cell is written: int
+// 10h 02h puts the cursor on it (page 0), then 09h writes one copy of the byte with the attribute
+// there. text_run stops before a CR,
+// an LF or a tilde, so that the caller reads the markup and the line's end, except that with
+// first_shown it shows the first byte whatever it is (a tilde that the markup shows); raw_run
+// shows every byte. Both answer the position after the last byte written and leave `at` after
+// its cell: at column 80 when the row is full.
+//
+// The loop is the painting's inner loop, so it is written out here: the column and the attribute
+// stay in DX and BX across the row; SI, the position in the text, and AX wait on the stack while
+// the BIOS runs, which may change both; DI and BP are kept once for the whole run. The string
+// instruction reads forwards: DOS starts a program with DF clear and nothing here sets it.
+inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute,
+                               bool first_shown) {
+  uint16_t ax;
   asm volatile(
+      "testw %%di, %%di\n\t"
+      "pushw %%di\n\t"
+      "pushw %%bp\n\t"
+      "lodsb\n\t"  // moves no flag: the test above decides
+      "jnz 2f\n\t"
+      "decw %%si\n"
+      "1:\n\t"
+      "lodsb\n\t"
+      "cmpb $0x7E, %%al\n\t"  // a tilde: markup
+      "je 3f\n\t"
+      "cmpb $0x0D, %%al\n\t"  // nearly every byte shown lies above CR: one test for them
+      "jbe 4f\n"
+      "2:\n\t"
+      "pushw %%si\n\t"
       "pushw %%ax\n\t"
       "movb $0x02, %%ah\n\t"
       "int $0x10\n\t"
       "popw %%ax\n\t"
       "movb $0x09, %%ah\n\t"
-      "int $0x10"
-      : "+a"(ax)
-      : "b"(uint16_t(attribute)), "c"(uint16_t(1)), "d"(at)
-      : "si", "di", "bp", "memory");
+      "int $0x10\n\t"
+      "popw %%si\n\t"
+      "incw %%dx\n\t"
+      "cmpb $80, %%dl\n\t"
+      "jne 1b\n\t"
+      "jmp 5f\n"
+      "4:\n\t"
+      "je 3f\n\t"  // CR
+      "cmpb $0x0A, %%al\n\t"
+      "jne 2b\n"
+      "3:\n\t"
+      "decw %%si\n"  // back to the byte that stopped the run
+      "5:\n\t"
+      "popw %%bp\n\t"
+      "popw %%di"
+      : "+S"(p), "+d"(at), "=a"(ax)
+      : "b"(uint16_t(attribute)), "c"(uint16_t(1)), "D"(uint16_t(first_shown))
+      : "memory");
+  return p;
+}
+
+inline const uint8_t* raw_run(const uint8_t* p, uint16_t& at, uint8_t attribute) {
+  uint16_t ax;
+  asm volatile(
+      "pushw %%di\n\t"
+      "pushw %%bp\n"
+      "1:\n\t"
+      "lodsb\n\t"
+      "pushw %%si\n\t"
+      "pushw %%ax\n\t"
+      "movb $0x02, %%ah\n\t"
+      "int $0x10\n\t"
+      "popw %%ax\n\t"
+      "movb $0x09, %%ah\n\t"
+      "int $0x10\n\t"
+      "popw %%si\n\t"
+      "incw %%dx\n\t"
+      "cmpb $80, %%dl\n\t"
+      "jne 1b\n\t"
+      "popw %%bp\n\t"
+      "popw %%di"
+      : "+S"(p), "+d"(at), "=a"(ax)
+      : "b"(uint16_t(attribute)), "c"(uint16_t(1))
+      : "memory");
+  return p;
 }
 
 // int 10h, 0Eh: teletype output on page 0 in the cell's present attribute; the cursor moves on.
 // Page 0 goes into BH as in set_cursor.
 inline void teletype(uint8_t character) {
   uint16_t ax = character;  // the function number goes into AH in the asm: one byte, no 32-bit OR
-  asm volatile("movb $0x0E, %%ah\n\txorw %%bx, %%bx\n\tint $0x10"
-               : "+a"(ax)
-               :
-               : "bx", "si", "di", "bp", "memory");
+  asm volatile("movb $0x0E, %%ah\n\tcallw bios_video_call_page_0" : "+a"(ax) : : "memory");
 }
 
 // AX of a scroll: the function (0x06 up, 0x07 down) in AH, the number of rows in AL, 0 for all.
@@ -58,10 +119,10 @@ constexpr uint16_t scroll_request(uint8_t function, uint8_t lines) {
 // filling the rows that come free with `attribute`; 0 lines blanks the whole window. The request
 // is one word, so that a caller loads one constant.
 inline void scroll(uint16_t request, uint8_t attribute, uint16_t top_left, uint16_t bottom_right) {
-  asm volatile("int $0x10"
+  asm volatile("callw bios_video_call"
                : "+a"(request)
                : "b"(uint16_t(attribute << 8)), "c"(top_left), "d"(bottom_right)
-               : "si", "di", "bp", "memory");
+               : "memory");
 }
 
 inline constexpr uint8_t scroll_up_function = 0x06;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/cpu_model.h"
 #include "platform/pc/registers.h"
 
 struct uc_struct;
@@ -78,6 +79,9 @@ class cpu {
   // Installs a write hook while a watcher is set; none costs nothing.
   void watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher);
 
+  // Shows the program the FLAGS of an older processor (older_flags.cpp); a 386 costs nothing.
+  void answer_flags_as(cpu_model model);
+
  private:
   std::string aborted_detail() const;
   void count_to_fault();
@@ -87,6 +91,7 @@ class cpu {
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
+  static void flags_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void past_memory_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                                std::int64_t value, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
@@ -126,7 +131,11 @@ class cpu {
   bool fault_in_block_ = false;
   std::uint64_t fault_address_ = 0;
   std::string fault_detail_;
-  bool aborted_ = false;  // the emulator aborted inside a run; it is never entered again
+  bool aborted_ = false;
+  cpu_model flags_model_ = cpu_model::i386;
+  std::size_t flags_hook_ = 0;
+  std::uint8_t flags_pending_ = 0;  // the PUSHF or POPF opcode the last instruction was, or 0  //
+                                    // the emulator aborted inside a run; it is never entered again
 };
 
 }  // namespace pc

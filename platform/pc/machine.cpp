@@ -73,6 +73,7 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
   m.processor->set_limits(m.opts.instruction_budget, m.opts.time_limit);
+  m.processor->answer_flags_as(m.opts.cpu);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
   m.call_counts.clear();
   m.line_input = dos_line_input{};

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "platform/pc/cpu_model.h"
 #include "platform/pc/load_error.h"
 #include "platform/pc/memory_map.h"
 
@@ -58,6 +59,7 @@ struct options {
   // program that runs here relies on nothing a real PC does not promise.
   bool strict_services = true;
   std::uint64_t scramble_seed = 1;
+  cpu_model cpu = cpu_model::i386;  // the processor a program finds when it tests FLAGS
 };
 
 class machine {

@@ -23,10 +23,12 @@ std::string file_bytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-deliverable_run::deliverable_run(const std::string& program) : drive_(root_ / "drive") {
+deliverable_run::deliverable_run(const std::string& program, pc::cpu_model cpu)
+    : drive_(root_ / "drive") {
   std::filesystem::create_directories(drive_);
   pc::options options;
   options.drive = drive_;
+  options.cpu = cpu;
   for (int port = 1; port <= 3; ++port) options.printers[port - 1] = printer(port).string();
   machine_ = std::make_unique<pc::machine>(options);
   std::string file = file_bytes(std::filesystem::path(DELIVERABLES_BINARY_DIR) / program);
@@ -44,6 +46,10 @@ std::filesystem::path deliverable_run::printer(int port) const {
 void deliverable_run::press(const std::vector<std::uint16_t>& keys) {
   for (std::uint16_t key : keys) machine_->push_key(key);
   last_ = machine_->run();
+}
+
+std::span<const std::uint8_t> deliverable_run::screen() const {
+  return machine_->memory().subspan(pc::screen_address, 2 * pc::screen_rows * pc::screen_columns);
 }
 
 std::string deliverable_run::row(int r) const {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace deliverables_test {
 class deliverable_run {
  public:
   // program: the file name in the deliverables build folder, e.g. "GUIDE.EXE".
-  explicit deliverable_run(const std::string& program);
+  // cpu: the processor the program finds.
+  explicit deliverable_run(const std::string& program, pc::cpu_model cpu = pc::cpu_model::i386);
   ~deliverable_run();
   deliverable_run(const deliverable_run&) = delete;
   deliverable_run& operator=(const deliverable_run&) = delete;
@@ -24,6 +27,9 @@ class deliverable_run {
   void press(const std::vector<std::uint16_t>& keys);
   bool waiting() const { return last_.reason == pc::stop_reason::waiting; }
   const pc::run_result& last() const { return last_; }
+  pc::statistics stats() const { return machine_->stats(); }
+  // Every cell's character and attribute, row by row.
+  std::span<const std::uint8_t> screen() const;
 
   // A screen row as UTF-8, each cell its code page 437 glyph, trailing blanks removed.
   std::string row(int r) const;

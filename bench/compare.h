@@ -1,0 +1,24 @@
+// foliant_bench --compare OTHER: this build's foliant and another one run the same program file
+// side by side, sample for sample in turn, and the table gives each one's median and the ratio.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "bench/report.h"
+
+namespace bench {
+
+struct compare_inputs {
+  std::optional<std::filesystem::path> foliant;  // this build's, when found
+  std::string foliant_problem;
+  std::filesystem::path other;                 // the build to compare with
+  std::optional<std::filesystem::path> guide;  // the program file both run
+  std::filesystem::path drive;                 // the DOS drive of both runs
+  int samples = 15;
+};
+
+section compare_section(const compare_inputs& in);
+
+}  // namespace bench

@@ -1,0 +1,44 @@
+// The two byte scans of the search, as the 8086 string instructions do them: one instruction or
+// four per byte where a C++ loop takes six or more. The program's one segment is in DS and ES, and
+// DF is clear (DOS starts a program so and nothing here sets it), so the scans read forwards.
+#pragma once
+#include <stdint.h>
+
+namespace scan {
+
+// The first `value` among the count bytes from p (repne scasb). Answers the position after it, or
+// nullptr when none of them is.
+inline const uint8_t* find_byte(const uint8_t* p, uint16_t count, uint8_t value) {
+  asm("jcxz 1f\n\t"
+      "repne scasb\n\t"
+      "je 2f\n"
+      "1:\n\t"
+      "xorw %%di, %%di\n"
+      "2:"
+      : "+D"(p), "+c"(count)
+      : "a"(uint16_t(value))
+      : "cc", "memory");
+  return p;
+}
+
+// The first of the count bytes from p that equals `key` with bit 5 set in both: for a letter key
+// that is its two cases, for any other byte perhaps one more, which the caller's full test then
+// turns away. Answers the position after it, or nullptr when none of them does.
+inline const uint8_t* find_either_case(const uint8_t* p, uint16_t count, uint8_t key) {
+  asm("jcxz 1f\n"
+      "3:\n\t"
+      "lodsb\n\t"
+      "orb $0x20, %%al\n\t"
+      "cmpb %%ah, %%al\n\t"
+      "loopne 3b\n\t"
+      "je 2f\n"
+      "1:\n\t"
+      "xorw %%si, %%si\n"
+      "2:"
+      : "+S"(p), "+c"(count)
+      : "a"(uint16_t((key | 0x20) << 8))
+      : "cc", "memory");
+  return p;
+}
+
+}  // namespace scan
