@@ -40,13 +40,21 @@ sanitize: deps
 bench: build
 	$(BUILD)/bench/foliant_bench
 
+# Both fuzz targets for FUZZ_SECONDS each: the builder without the PC (fast), then program files
+# in the PC, seeded with the three deliverables as built. Found inputs go to $(BUILD)-fuzz/corpus-*,
+# findings to $(BUILD)-fuzz/artifacts. FUZZ_FLAGS adds libFuzzer options (e.g. -workers=8 -jobs=8).
 FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
+FUZZ_DIR = $(BUILD)-fuzz
 fuzz: deps
-	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIANT_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_build
-	mkdir -p $(BUILD)-fuzz/fuzz-corpus $(BUILD)-fuzz/artifacts
-	$(BUILD)-fuzz/tests/fuzz/fuzz_build -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -artifact_prefix=$(BUILD)-fuzz/artifacts/ $(BUILD)-fuzz/fuzz-corpus tests/fuzz/corpus
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIANT_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_builder fuzz_pc deliverables
+	mkdir -p $(FUZZ_DIR)/corpus-builder $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc $(FUZZ_DIR)/artifacts
+	cp $(FUZZ_DIR)/deliverables/*.EXE $(FUZZ_DIR)/seeds-pc/
+	$(FUZZ_DIR)/tests/fuzz/fuzz_builder -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
+	  -artifact_prefix=$(FUZZ_DIR)/artifacts/builder- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-builder tests/fuzz/corpus
+	$(FUZZ_DIR)/tests/fuzz/fuzz_pc -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/artifacts/pc- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc tests/fuzz/corpus
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

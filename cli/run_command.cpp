@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -30,6 +32,7 @@ constexpr double default_time_limit_seconds = 10;
 struct run_options {
   std::string file;
   std::string keys;
+  std::string keys_file;
   bool has_keys = false;
   std::string dump;
   std::string drive = ".";
@@ -56,6 +59,18 @@ bool set_printer(const std::string& assignment, pc::options& opts) {
   if (index < 0) return false;
   opts.printers[index] = assignment.substr(equals + 1);
   return true;
+}
+
+// Lines and columns from 1, as an editor shows them.
+std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t offset) {
+  std::size_t line = 1, line_start = 0;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return {line, offset - line_start + 1};
 }
 
 // Messages for the end of a run in the terminal, written once the terminal is given back.
@@ -111,7 +126,22 @@ int run(const run_options& o) {
   }
 
   std::vector<std::uint16_t> keys;
-  if (o.has_keys) {
+  if (!o.keys_file.empty()) {
+    std::string script;
+    try {
+      auto bytes = document::read_whole_file(o.keys_file, document::key_script_input);
+      script.assign(bytes.begin(), bytes.end());
+      keys = pc::parse_key_script(script);
+    } catch (const document::file_error& e) {
+      std::cerr << "foliant run: --keys-file: " << e.what() << "\n";
+      return status_document_error;
+    } catch (const pc::key_script_error& e) {
+      auto [line, column] = line_and_column(script, e.offset);
+      std::cerr << (o.keys_file == "-" ? "standard input" : o.keys_file) << ":" << line << ":"
+                << column << ": " << e.reason << "\n";
+      return status_usage_error;
+    }
+  } else if (o.has_keys) {
     try {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
@@ -177,6 +207,11 @@ void add_run_command(CLI::App& app, int& status) {
          "Keys to type, separated by blanks: names (Esc Enter PgDn F1 Shift+F1 Ctrl+X Alt+X ...), "
          "single characters, \"quoted text\", key:0xSSCC. Runs headless.")
       ->type_name("SCRIPT")
+      ->each([o](const std::string&) { o->has_keys = true; });
+  cmd->add_option("--keys-file", o->keys_file,
+                  "Read the key script from FILE (- for standard input), written as for --keys, "
+                  "over any number of lines. Runs headless.")
+      ->excludes("--keys")
       ->each([o](const std::string&) { o->has_keys = true; });
   cmd->add_option("--dump", o->dump,
                   "When the run stops, print the screen as json (default) or text. "

@@ -18,8 +18,7 @@ int hex_value(char c) {
 }
 
 [[noreturn]] void fail(std::string_view token, std::size_t at, std::string_view why) {
-  throw key_script_error("key script, column " + std::to_string(at + 1) + ": " + std::string(why) +
-                         ": " + std::string(token));
+  throw key_script_error(at, std::string(why) + ": " + std::string(token));
 }
 
 }  // namespace

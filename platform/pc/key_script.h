@@ -5,15 +5,23 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace pc {
 
-// A script that does not parse; the message names the token and its column (from 1).
+// A script that does not parse; the message names the token and its column (from 1). offset is
+// the token's place in the script and reason what is wrong with it, for a caller that names the
+// place its own way (line and column in a file).
 class key_script_error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  key_script_error(std::size_t at, const std::string& why)
+      : std::runtime_error("key script, column " + std::to_string(at + 1) + ": " + why),
+        offset(at),
+        reason(why) {}
+  std::size_t offset;
+  std::string reason;
 };
 
 std::vector<std::uint16_t> parse_key_script(std::string_view script);

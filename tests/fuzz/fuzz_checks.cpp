@@ -1,39 +1,26 @@
-// The builder under random input: a title, a document and an encoding taken from one byte string.
-// Whatever the bytes, building never crashes or hangs; a refused input says why; an accepted one
-// gives a program file that reads back as what went in and that runs in the PC to its first key
-// wait with the title row, the first page (as the painting rules give it) and the status row
-// painted. The same bytes, taken as a program file, go
-// to the reader of program files and to the PC's loader and CPU: a refusal says why, a run stops.
+// The checks the fuzz targets share.
+#include "tests/fuzz/fuzz_checks.h"
+
 #include <unistd.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <span>
-#include <string>
-#include <vector>
 
 #include "document/builder.h"
 #include "document/encoding.h"
 #include "document/program_file.h"
 #include "document/title_field.h"
+#include "document/validation.h"
 #include "platform/pc/machine.h"
 #include "tests/properties/view_model.h"
-#include "tests/support/scratch_folder.h"
 #include "tests/support/viewer_facts.h"
-#include "viewer/viewer_layout.h"
 
-namespace {
+namespace fuzz {
 
-using bytes = std::vector<std::uint8_t>;
-
-// Far more than the first full redraw of the largest document takes.
-constexpr std::uint64_t first_wait_budget = 20'000'000;
-
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "fuzz_build: %s\n", what.c_str());
+void fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz: %s\n", what.c_str());
   std::abort();
 }
 
@@ -45,23 +32,32 @@ void check_refusal(const char* what, const document::diagnostic& problem) {
   }
 }
 
-// A drive folder of its own, so that the run could not touch anything else even if it tried.
-struct scratch_drive {
-  test_support::scratch_folder folder{"fuzz"};
-  std::filesystem::path path = folder.path();
-};
+scratch_drive::scratch_drive() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "foliant-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) fail("cannot make a drive folder");
+  path = pattern;
+}
 
-pc::machine& shared_machine() {
-  static scratch_drive drive;
-  static std::unique_ptr<pc::machine> machine = [] {
-    pc::options options;
-    options.drive = drive.path;
-    options.printers = {(drive.path / "lpt1").string(), (drive.path / "lpt2").string(),
-                        (drive.path / "lpt3").string()};
-    options.instruction_budget = first_wait_budget;
-    return std::make_unique<pc::machine>(options);
-  }();
-  return *machine;
+scratch_drive::~scratch_drive() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+namespace {
+
+// Whether two copies of a text to be repeated already hold many errors: then every copy adds as
+// many more, the repeated text shows nothing new, and its diagnostics would be most of the run.
+bool riddled_with_errors(std::span<const std::uint8_t> once, document::text_encoding encoding) {
+  constexpr std::size_t many = 64;
+  bytes twice(once.begin(), once.end());
+  twice.insert(twice.end(), once.begin(), once.end());
+  auto decoded = document::decode_document(twice, encoding);
+  if (decoded.errors.size() > many) return true;
+  if (!decoded.errors.empty()) return false;
+  auto problems = document::validate_document(decoded.bytes);
+  return std::size_t(std::count_if(problems.begin(), problems.end(), [](const auto& p) {
+           return p.kind == document::severity::error;
+         })) > many;
 }
 
 std::string row_of(const pc::machine& m, int row) {
@@ -90,10 +86,11 @@ void check_first_page(const pc::machine& m, const bytes& text) {
   }
 }
 
-void check_first_wait(const bytes& file, const document::title_field& field, const bytes& text) {
-  pc::machine& m = shared_machine();
+}  // namespace
+
+void check_first_wait(pc::machine& m, const accepted_document& built) {
   try {
-    m.load(file);
+    m.load(built.file);
   } catch (const pc::load_error& error) {
     fail(std::string("the PC refuses a built program file: ") + error.what());
   }
@@ -102,26 +99,27 @@ void check_first_wait(const bytes& file, const document::title_field& field, con
     fail("the viewer does not reach its first key wait: " + result.message);
   if (m.stats().calls.count("int16.00") == 0)
     fail("the run stopped waiting without reading a key: " + result.message);
-  std::string title(field.begin(), field.end());
+  std::string title(built.field.begin(), built.field.end());
   if (row_of(m, 0) != title) fail("the title row does not show the title field");
   std::string status = row_of(m, 24);
   if (status != test_support::status_row(1, 1))
     fail("the first status row reads \"" + status + "\"");
   if (m.cursor_row() != 24 || m.cursor_column() != 79)
     fail("the cursor is not at row 24, column 79");
-  check_first_page(m, text);
+  check_first_page(m, built.text);
 }
 
-// The input: byte 0 picks the encoding (bit 0) and how often the document bytes repeat (bits 1 to
-// 7, times 64), so that short inputs reach the largest documents; byte 1 the title's length (mod
-// 100, past the 80 a title may have); then the title and the document.
-void check_input(std::span<const std::uint8_t> input) {
-  if (input.size() < 2) return;
+std::optional<accepted_document> build_from_input(std::span<const std::uint8_t> input) {
+  if (input.size() < 2) return std::nullopt;
   auto encoding = input[0] & 1 ? document::text_encoding::cp437 : document::text_encoding::utf8;
-  std::size_t repeats = input[0] >> 1 ? std::size_t(input[0] >> 1) * 64 : 1;
-  std::size_t title_length = std::min<std::size_t>(input[1] % 100, input.size() - 2);
-  auto title_source = input.subspan(2, title_length);
-  auto once = input.subspan(2 + title_length);
+  bool repeated = input[0] >= repeated_mark;
+  std::size_t header = repeated ? 4 : 2;
+  if (input.size() < header) return std::nullopt;
+  std::size_t repeats = repeated ? std::max<std::size_t>(1, input[1] | input[2] << 8) : 1;
+  std::size_t title_length = std::min<std::size_t>(input[header - 1] % 100, input.size() - header);
+  auto title_source = input.subspan(header, title_length);
+  auto once = input.subspan(header + title_length);
+  if (repeats > 2 && riddled_with_errors(once, encoding)) return std::nullopt;
   bytes text_source;
   for (std::size_t i = 0; i < repeats && text_source.size() < 0x12000; ++i)
     text_source.insert(text_source.end(), once.begin(), once.end());
@@ -136,7 +134,7 @@ void check_input(std::span<const std::uint8_t> input) {
     refused = refused || problem.kind == document::severity::error;
   }
   if (refused != !result.built()) fail("the builder's errors and its program file disagree");
-  if (!result.built()) return;
+  if (!result.built()) return std::nullopt;
 
   // What the builder should have made of the sources, to compare the file against.
   auto title = document::decode_title(title_source, encoding);
@@ -144,10 +142,9 @@ void check_input(std::span<const std::uint8_t> input) {
   if (!title.errors.empty() || !text.errors.empty())
     fail("the builder built from undecodable sources");
   document::title_field field = document::make_title_field(title.bytes);
-  const document::build_result& built = result;
   document::program_contents back;
   try {
-    back = document::read_program_file(built.file);
+    back = document::read_program_file(result.file);
   } catch (const document::not_our_program& error) {
     fail(std::string("a built program file does not read back: ") + error.what());
   }
@@ -157,48 +154,21 @@ void check_input(std::span<const std::uint8_t> input) {
   while (!title_shown.empty() && title_shown.back() == 0) title_shown.pop_back();
   while (!title_shown.empty() && title_shown.front() == 0) title_shown.erase(title_shown.begin());
   if (back.title != title_shown) fail("the title read back differs from the title built");
-  check_first_wait(built.file, field, text.bytes);
+  return accepted_document{std::move(result.file), field, std::move(text.bytes)};
 }
 
-void check_as_program_file(std::span<const std::uint8_t> file) {
+void check_program_file_reader(std::span<const std::uint8_t> file) {
   try {
     document::inspect_program_file(file);
   } catch (const document::not_our_program& error) {
     if (std::string(error.what()).empty()) fail("a program file refused with an empty message");
-  }
-  static scratch_drive drive;
-  pc::options options;
-  options.drive = drive.path;
-  options.printers = {(drive.path / "lpt1").string(), (drive.path / "lpt2").string(),
-                      (drive.path / "lpt3").string()};
-  options.instruction_budget = 20'000;
-  static pc::machine m(options);
-  try {
-    m.load(file);
-  } catch (const pc::load_error& error) {
-    if (std::string(error.what()).empty())
-      fail("the PC refused a program file with an empty message");
     return;
   }
-  for (int round = 0; round < 3; ++round) {
-    pc::run_result result = m.run();
-    if (result.message.empty()) fail("a run of a random program stopped without a message");
-    if (result.reason != pc::stop_reason::waiting) break;
-    m.push_key(std::uint16_t(0x1C0D + round));
+  try {
+    document::read_program_file(file);
+  } catch (const document::not_our_program& error) {
+    fail(std::string("inspection takes a program file that reading refuses: ") + error.what());
   }
 }
 
-}  // namespace
-
-// Unicorn 2.0.1 does not free the code bitmap of a page written while its code runs when the
-// instance is closed; that leak is the emulator's, not ours (see tests/unicorn.lsan). Weak,
-// so that a definition elsewhere in the program takes its place.
-extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
-  return "leak:tb_invalidate_phys_page_fast\n";
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  check_input({data, size});
-  check_as_program_file({data, size});
-  return 0;
-}
+}  // namespace fuzz
