@@ -98,7 +98,7 @@ row build_row(int samples) {
 }  // namespace
 
 // Runs the command with standard output into a pipe read to its end and standard error dropped;
-// answers the wall time from the spawn to the child's exit.
+// returns the wall time from the spawn to the child's exit.
 std::optional<process_sample> run_process(const std::vector<std::string>& argv) {
   int out[2];
   if (pipe(out) != 0) return std::nullopt;

@@ -3,10 +3,18 @@
 // called. On a 386 the same file starts as it always does.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 
 #include "tests/deliverables/deliverable_run.h"
+
+namespace pc {
+// Test names and failures show the model by name, not as bytes.
+void PrintTo(cpu_model model, std::ostream* os) {
+  *os << (model == cpu_model::i8086 ? "8086" : model == cpu_model::i286 ? "286" : "386");
+}
+}  // namespace pc
 
 namespace deliverables_test {
 namespace {
