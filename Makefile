@@ -35,8 +35,8 @@ package: build
 # foliant too (the deliverables, the pictures), so Unicorn's own leak is suppressed there as well.
 sanitize: deps
 	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLIANT_SANITIZE=ON
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan cmake --build $(BUILD)-sanitize -j $(JOBS)
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan:print_suppressions=0 cmake --build $(BUILD)-sanitize -j $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan:print_suppressions=0 ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
 # The README's pictures of the guide, made again from the guide as built, into doc/.
 pictures: build

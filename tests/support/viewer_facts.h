@@ -13,8 +13,9 @@ namespace test_support {
 
 inline constexpr std::string_view status_template{viewer_layout::status_template_text,
                                                   viewer_layout::status_template_size};
-inline constexpr std::size_t row_digits_at = status_template.find("Row=") + 4;  // four digits
-inline constexpr std::size_t col_digits_at = status_template.find("Col=") + 4;  // three digits
+// Found when the tests start, not at compile time: a sanitizer build cannot fold the search.
+inline const std::size_t row_digits_at = status_template.find("Row=") + 4;  // four digits
+inline const std::size_t col_digits_at = status_template.find("Col=") + 4;  // three digits
 
 // The status row as the viewer paints it with these digits in its Row and Col fields.
 inline std::string status_row(std::string_view row_digits, std::string_view col_digits) {
@@ -27,7 +28,7 @@ inline std::string status_row(std::string_view row_digits, std::string_view col_
 // The same for a top line and a first column counted from 1; a number that does not fit shows as
 // the field's largest, 9999 or 999.
 inline std::string status_row(long row, long column) {
-  char row_digits[8], col_digits[8];
+  char row_digits[24], col_digits[24];
   std::snprintf(row_digits, sizeof row_digits, "%04ld", std::min(row, 9999L));
   std::snprintf(col_digits, sizeof col_digits, "%03ld", std::min(column, 999L));
   return status_row(row_digits, col_digits);
