@@ -76,6 +76,14 @@ std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::
   return {line, offset - line_start + 1};
 }
 
+// Closes what the program left open (a printer command then ends) and prints the warnings of
+// the run: printer ports that went off line or whose command ended badly.
+void report_warnings(pc::machine& machine) {
+  machine.close_files();
+  for (const std::string& warning : machine.take_warnings())
+    std::cerr << "foliant run: " << warning << "\n";
+}
+
 // Messages for the end of a run in the terminal, written once the terminal is given back.
 int report(const terminal::outcome& outcome) {
   using kind = terminal::outcome::kind;
@@ -174,11 +182,14 @@ int run(const run_options& o) {
   if (!o.has_keys && o.dump.empty() && o.output.empty()) {
     terminal::options topts;
     topts.no_blink = o.no_blink;
-    return report(terminal::run_interactive(machine, topts));
+    terminal::outcome outcome = terminal::run_interactive(machine, topts);
+    report_warnings(machine);
+    return report(outcome);
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);
   pc::run_result result = machine.run();
+  report_warnings(machine);
 
   std::string dump = screens::dump_screen(o.dump, machine, result, picture);
   if (o.output.empty() || o.output == document::standard_stream) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pc/printer_port.h"
@@ -101,6 +102,7 @@ struct dos_files::impl {
   int drive_fd = -1;  // the drive folder, where every host file the program reaches is opened from
   std::array<std::string, 3> printers;
   std::function<void(std::uint8_t)> console_out;
+  std::vector<std::string> warnings;  // before the handles: a port may warn as it closes
   std::array<std::unique_ptr<handle_entry>, max_handles> handles;
 
   impl(const std::filesystem::path& folder, std::array<std::string, 3> printer_targets,
@@ -111,6 +113,10 @@ struct dos_files::impl {
     if (!drive.root().empty()) {
       drive_fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
+    open_standard_handles();
+  }
+
+  void open_standard_handles() {
     for (int h = 0; h < 3; ++h) handles[h] = device_entry(dos_device::con, true, true);
     handles[3] = device_entry(dos_device::com1, true, true);
     handles[4] = device_entry(dos_device::lpt1, true, true);
@@ -142,8 +148,8 @@ struct dos_files::impl {
         int port = static_cast<int>(device) - static_cast<int>(dos_device::lpt1) + 1;
         std::string name = "LPT" + std::to_string(port);
         entry->what = handle_entry::kind::printer;
-        entry->printer =
-            std::make_unique<printer_port>(printers[port - 1], drive_fd, name + ".OUT", name);
+        entry->printer = std::make_unique<printer_port>(printers[port - 1], drive_fd, name + ".OUT",
+                                                        name, warnings);
         break;
       }
       default:
@@ -248,6 +254,13 @@ dos_result dos_files::open(std::string_view dos_name, std::uint8_t access_mode) 
   entry->can_write = can_write;
   return impl_->install(*handle, std::move(entry));
 }
+
+void dos_files::close_all() {
+  for (auto& handle : impl_->handles) handle.reset();
+  impl_->open_standard_handles();
+}
+
+std::vector<std::string> dos_files::take_warnings() { return std::exchange(impl_->warnings, {}); }
 
 dos_result dos_files::close(std::uint16_t handle) {
   if (!impl_->entry(handle)) return failed(invalid_handle);

@@ -13,8 +13,8 @@
 // (the console's line input is int 21h 0Ah). NUL takes everything and reads as empty. LPTn hands
 // every byte written, nothing added, to printers[n-1] (see printer_port.h): opened at the handle's
 // first write, closed when the handle is closed; a port that does not take the bytes returns "not
-// ready", as an off-line printer does. COM1 to COM4 have nothing attached: writes are taken and
-// dropped, reads return end of file.
+// ready", as an off-line printer does, and leaves a warning for take_warnings. COM1 to COM4 have
+// nothing attached: writes are taken and dropped, reads return end of file.
 //
 // Host files are opened from the drive folder's descriptor, one component at a time, following no
 // link (the name lookup has resolved the links that stay inside), and only regular files; a file
@@ -40,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc/dos_names.h"
 
@@ -74,6 +75,15 @@ class dos_files {
   dos_result write(std::uint16_t handle,
                    std::span<const std::uint8_t> bytes);  // 40h; 0 bytes ends the file
   dos_result read(std::uint16_t handle, std::span<std::uint8_t> into);  // 3Fh
+
+  // Closes every handle, as DOS does when a program ends (a printer command is waited for, a
+  // bounded time, as at its handle's close), then opens the five standard handles afresh.
+  void close_all();
+
+  // The warnings of the printer ports since the last call, oldest first, one line each without a
+  // newline ("LPT1 (target): why"): a port that went off line, or a command that ended badly.
+  // Nothing here prints them.
+  std::vector<std::string> take_warnings();
 
  private:
   struct impl;

@@ -157,6 +157,10 @@ int machine::cursor_column() const { return impl_->video.cursor_column(0); }
 
 statistics machine::stats() const { return impl_->current_stats(); }
 
+void machine::close_files() { impl_->files.close_all(); }
+
+std::vector<std::string> machine::take_warnings() { return impl_->files.take_warnings(); }
+
 void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
   impl_->write_watcher = std::move(watcher);
   if (impl_->processor) impl_->processor->watch_writes(impl_->write_watcher);

@@ -1,7 +1,7 @@
 // The PC that runs a program file on the host: 1 MiB of memory, the MZ loader, a 386 in real mode
 // (Unicorn), the BIOS video and keyboard services and the DOS services. The services touch only
-// registers, memory and the key queue; a run hands its stop reason back and the caller decides what
-// to show.
+// registers, memory and the key queue; a run hands its stop reason back, the devices their
+// warnings, and the caller decides what to show.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/pc/cpu_model.h"
 #include "platform/pc/load_error.h"
@@ -97,6 +98,17 @@ class machine {
   // The counts since the last load, made afresh on every call (a copy, not a view that a run
   // updates).
   statistics stats() const;
+
+  // Closes every file and device the program left open, as DOS does when a program ends: a printer
+  // port's command gets the end of its input and is waited for (a bounded time, see
+  // printer_port.h). For after the last run, so that what closing says reaches take_warnings; the
+  // standard handles are opened afresh.
+  void close_files();
+
+  // The host's warnings since the last call, oldest first, one line each without a newline: a
+  // printer port that went off line (the program was told "not ready") or whose command ended
+  // badly, as "LPT1 (target): why". Nothing in the machine prints them.
+  std::vector<std::string> take_warnings();
 
   // Called for every write by the program to memory (linear address, size), before it lands.
   void watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher);

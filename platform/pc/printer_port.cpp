@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -77,11 +76,12 @@ std::string write_all(int fd, std::span<const std::uint8_t> bytes, bool to_comma
 }  // namespace
 
 printer_port::printer_port(std::string target, int drive_folder, std::string default_name,
-                           std::string port)
+                           std::string port, std::vector<std::string>& warnings)
     : target_(std::move(target)),
       drive_folder_(drive_folder),
       default_name_(std::move(default_name)),
-      port_(std::move(port)) {}
+      port_(std::move(port)),
+      warnings_(warnings) {}
 
 printer_port::~printer_port() {
   if (child_ > 0) {
@@ -91,9 +91,9 @@ printer_port::~printer_port() {
   }
 }
 
-void printer_port::warn(const std::string& why) const {
+void printer_port::warn(const std::string& why) {
   std::string where = target_.empty() ? default_name_ + " in the drive folder" : target_;
-  std::fprintf(stderr, "foliant run: %s (%s): %s\n", port_.c_str(), where.c_str(), why.c_str());
+  warnings_.push_back(port_ + " (" + where + "): " + why);
 }
 
 void printer_port::off_line(const std::string& why) {

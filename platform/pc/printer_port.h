@@ -2,9 +2,9 @@
 // written, to a host file (appended to) or into the standard input of a shell command.
 //
 // A port that cannot take the bytes behaves as a printer that is off line: the write fails (DOS
-// answers "not ready") and one warning goes to standard error. Nothing waits for ever: a write
-// that the file, FIFO or command has not taken within write_time_limit fails, and closing a port
-// waits at most command_end_limit for its command to end before the command is stopped.
+// answers "not ready") and one warning is handed to the owner's list. Nothing waits for ever: a
+// write that the file, FIFO or command has not taken within write_time_limit fails, and closing a
+// port waits at most command_end_limit for its command to end before the command is stopped.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -26,8 +27,11 @@ class printer_port {
   // link and only when it is a regular file with no other name; "|command" pipes the bytes into
   // `sh -c command`; anything else is a host file the user chose (a path, relative to the current
   // folder of this process; a FIFO or a device works too), appended to. port names the port in
-  // warnings. Nothing is opened or started before the first byte arrives.
-  printer_port(std::string target, int drive_folder, std::string default_name, std::string port);
+  // warnings, which are appended to warnings (a list that outlives the port, since closing it may
+  // warn too), one line each without a newline: "LPT1 (target): why". Nothing is opened or started
+  // before the first byte arrives.
+  printer_port(std::string target, int drive_folder, std::string default_name, std::string port,
+               std::vector<std::string>& warnings);
   ~printer_port();  // closes the file, or closes the pipe and waits (a bounded time) for the
                     // command
   printer_port(const printer_port&) = delete;
@@ -41,13 +45,14 @@ class printer_port {
  private:
   bool connect();
   void off_line(const std::string& why);  // a failure the program is told of
-  void warn(const std::string& why) const;
+  void warn(const std::string& why);
   void finish_command();
 
   std::string target_;
   int drive_folder_;
   std::string default_name_;
   std::string port_;
+  std::vector<std::string>& warnings_;
   int fd_ = -1;       // the open file, or the pipe into the command
   pid_t child_ = -1;  // the command's shell, leading its own process group
   bool failed_ = false;

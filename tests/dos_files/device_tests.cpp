@@ -140,8 +140,9 @@ TEST_F(device_test, a_printer_command_gets_one_stream_per_handle) {
 }
 
 // A printer that does not take the bytes is off line: the write answers "not ready", later writes
-// too, one warning names the port, and the handle still closes, all within a bounded time. Writes
-// are large enough to fill any pipe, so a command that does not read is found out.
+// too, one warning names the port (handed back, nothing printed), and the handle still closes, all
+// within a bounded time. Writes are large enough to fill any pipe, so a command that does not read
+// is found out.
 TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_bounded_time) {
   struct row {
     const char* name;
@@ -207,44 +208,71 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
     const std::string block(r.block, 'x');
     const auto started = std::chrono::steady_clock::now();
     testing::internal::CaptureStderr();
-    {
-      auto files = machine_files({target, "", ""});
-      dos_result h = files->open("LPT1", 1);
-      ASSERT_TRUE(h.ok);
-      std::optional<dos_result> refused;
-      for (int i = 0; i < 20 && !refused; ++i) {
-        dos_result written = files->write(h.value, bytes_of(block));
-        if (!written.ok) refused = written;
-      }
-      if (r.takes_the_bytes) {
-        EXPECT_FALSE(refused);
-      } else {
-        ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->value, not_ready);
-        EXPECT_EQ(files->write(h.value, bytes_of("more")).value, not_ready) << "stays off line";
-      }
-      EXPECT_TRUE(files->close(h.value).ok);
+    auto files = machine_files({target, "", ""});
+    dos_result h = files->open("LPT1", 1);
+    ASSERT_TRUE(h.ok);
+    std::optional<dos_result> refused;
+    for (int i = 0; i < 20 && !refused; ++i) {
+      dos_result written = files->write(h.value, bytes_of(block));
+      if (!written.ok) refused = written;
     }
-    std::string warnings = testing::internal::GetCapturedStderr();
+    if (r.takes_the_bytes) {
+      EXPECT_FALSE(refused);
+    } else {
+      ASSERT_TRUE(refused);
+      EXPECT_EQ(refused->value, not_ready);
+      EXPECT_EQ(files->write(h.value, bytes_of("more")).value, not_ready) << "stays off line";
+    }
+    EXPECT_TRUE(files->close(h.value).ok);
+    std::vector<std::string> warnings = files->take_warnings();
+    files.reset();
+    // What a command says itself (sh on the missing one) is the command's; the port says nothing.
+    const std::string printed_here = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed_here.find("LPT1"), std::string::npos) << printed_here;
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(took, std::chrono::seconds(60)) << "a printer holds the machine only a bounded time";
     if (idle_reader >= 0) close(idle_reader);
     idle_reader = -1;
-    std::size_t lines = 0;
-    for (std::size_t at = 0; (at = warnings.find("foliant run: ", at)) != std::string::npos; ++at)
-      ++lines;
     if (r.takes_the_bytes && r.block > 100) {
-      EXPECT_EQ(warnings, "");
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
       EXPECT_EQ(read_host(drive / "LPT1.OUT"), std::string(20 * r.block, 'x'));
     } else {
-      EXPECT_EQ(lines, 1u) << warnings;
-      EXPECT_NE(warnings.find("LPT1"), std::string::npos) << warnings;
+      ASSERT_EQ(warnings.size(), 1u);
+      const std::string where = target.empty() ? "LPT1.OUT in the drive folder" : target;
+      EXPECT_EQ(warnings[0].rfind("LPT1 (" + where + "): ", 0), 0u) << warnings[0];
+      EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << "one line, its end the caller's";
     }
     EXPECT_EQ(snapshot(sentinel), sentinel_before);
     sigset_t pending;
     sigpending(&pending);
     EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "no SIGPIPE left behind";
   }
+}
+
+// Closing every handle, as at a program's end, ends the commands the program left open; what they
+// say comes after what the run said, each warning once. The standard handles are there again.
+TEST_F(device_test, closing_all_handles_ends_the_commands_left_open) {
+  const fs::path out = printed / "piped.out";
+  const std::string command = "|cat >> '" + out.string() + "'; exit 3";
+  auto files = machine_files({command, printed.string(), ""});
+  EXPECT_EQ(files->write(4, bytes_of("prn\r\n")).value, 5) << "PRN, never closed";
+  dos_result lpt2 = files->open("LPT2", 1);
+  ASSERT_TRUE(lpt2.ok);
+  EXPECT_EQ(files->write(lpt2.value, bytes_of("x")).value, not_ready);
+  files->close_all();
+  EXPECT_EQ(read_host(out), "prn\r\n") << "the command had all of its input and ended";
+  const std::vector<std::string> expected = {
+      "LPT2 (" + printed.string() +
+          "): cannot open it: Is a directory; the program was told the printer is not ready",
+      "LPT1 (" + command + "): the command ended with status 3; it may not have printed everything",
+  };
+  EXPECT_EQ(files->take_warnings(), expected);
+  EXPECT_EQ(files->take_warnings(), std::vector<std::string>{}) << "each warning once";
+  EXPECT_EQ(files->write(lpt2.value, bytes_of("x")).value, 6) << "invalid handle: it was closed";
+  EXPECT_EQ(files->write(4, bytes_of("prn\r\n")).value, 5) << "PRN is open again";
+  files->close_all();
+  EXPECT_EQ(read_host(out), "prn\r\nprn\r\n");
+  EXPECT_EQ(files->take_warnings().size(), 1u);
 }
 
 TEST_F(device_test, a_printer_command_starts_only_at_the_first_byte) {

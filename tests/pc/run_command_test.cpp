@@ -149,4 +149,51 @@ TEST(run_command, drive_folder_and_printer_options) {
   EXPECT_NE(o.err.find("LPT9=x"), std::string::npos) << o.err;
 }
 
+// The devices' warnings reach standard error once the run has stopped, before what the stop
+// says, whether the program ended, waits for a key or faulted, and a command the program left
+// open is ended and heard from too; a printer that takes the bytes says nothing.
+TEST(run_command, printer_warnings_go_to_standard_error_when_the_run_stops) {
+  scratch s;
+  const std::string folder = s.dir.string();
+  const std::string failing = "|cat >/dev/null; exit 3";
+  const std::string off_line = "foliant run: LPT1 (" + folder +
+                               "): cannot open it: Is a directory; the program was told the "
+                               "printer is not ready\n";
+  struct row {
+    const char* name;
+    pc_test::call last;  // after the text printed on PRN, never closed
+    std::string target;
+    int status;
+    std::string warnings;  // the whole of standard error before the stop's own message
+  } rows[] = {
+      {"off line, then the program ends", int21(0x4C, 4), folder, 4, off_line},
+      {"a command that fails, left open while the program waits", int16(0x00), failing, 0,
+       "foliant run: LPT1 (" + failing +
+           "): the command ended with status 3; it may not have printed everything\n"},
+      {"off line, then a fault", int21(0x4B), folder, 3, off_line},
+      {"the port's own file takes the bytes", int21(0x4C, 0), "", 0, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove(s.dir / "LPT1.OUT");
+    pc_test::service_program p;
+    std::uint16_t text = p.add_text("page\f");
+    p.add(int21(0x40, 0, 4, 5, text));
+    p.add(r.last);
+    auto file = s.write("PRINT.EXE", p.file());
+    std::vector<std::string> args = {"run", file.string(), "--dump", "json"};
+    if (!r.target.empty()) args.insert(args.end(), {"--printer", "LPT1=" + r.target});
+    auto o = s.run(args);
+    EXPECT_EQ(o.status, r.status) << o.err;
+    EXPECT_NO_THROW(nlohmann::json::parse(o.out)) << "the dump is whole";
+    EXPECT_EQ(o.err.substr(0, r.warnings.size()), r.warnings);
+    if (r.status == 3) {
+      EXPECT_EQ(o.err.substr(r.warnings.size()).rfind(file.string() + ": ", 0), 0u) << o.err;
+    } else {
+      EXPECT_EQ(o.err, r.warnings);
+    }
+    EXPECT_EQ(fs::exists(s.dir / "LPT1.OUT"), r.target.empty());
+  }
+}
+
 }  // namespace

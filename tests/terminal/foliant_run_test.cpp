@@ -461,6 +461,60 @@ TEST_F(foliant_run, the_exit_status_is_the_programs_and_a_fault_is_reported_afte
   }
 }
 
+// A printer that fails while the guide prints to it in the terminal: the program goes on as with an
+// off-line printer, nothing is written over its screen, and the port's warning comes once the
+// terminal is given back, after the last screen.
+TEST_F(foliant_run, a_printer_warning_waits_until_the_last_screen_is_shown) {
+  struct row {
+    const char* name;
+    std::string target;
+    std::string warning;  // its start, which fits in one row
+  };
+  const row rows[] = {
+      {"a folder, off line at the first byte", ".",
+       "foliant run: LPT1 (.): cannot open it: Is a directory"},
+      {"a command that ends badly when the handle closes", "|cat >/dev/null; exit 3",
+       "foliant run: LPT1 (|cat >/dev/null; exit 3): the command ended with status 3"},
+  };
+  write_program("TEST.EXE",
+                document::build_program_file(bytes_of("PRINTING"), bytes_of(test_document())));
+  const std::string alternate_off = "\x1b[?1049l";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::path recording = dir_ / "recording";
+    fs::remove(recording);
+    tmux_session tmux(dir_, 80, 25, "xterm-256color");
+    tmux.record_output(recording);
+    start(tmux, "TEST.EXE --printer " + shell_quoted("LPT1=" + r.target));
+    ASSERT_TRUE(tmux.wait_for_row(24, status_row(1, 1)));
+    tmux.keys("T");
+    ASSERT_TRUE(tmux.wait_for_row(5, "  ENTER:"));
+    tmux.type("LPT1");
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for_row(1, "Row 1")) << "the page is drawn again after the print";
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+    EXPECT_EQ(find_line(tmux.screen(), "foliant run"), std::string::npos);
+
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("exit=0"));
+    std::vector<std::string> history = tmux.history();
+    std::size_t page = find_block(history, {"Row 1", "Row 2"});
+    std::size_t warning = find_line(history, r.warning);
+    ASSERT_NE(page, std::string::npos) << "the last screen is not on the normal screen";
+    ASSERT_NE(warning, std::string::npos) << "no warning after the run";
+    EXPECT_LT(page, warning);
+    EXPECT_LT(warning, find_line(history, "exit=0"));
+    std::string bytes = read_file(recording);
+    std::size_t left = bytes.rfind(alternate_off);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_EQ(bytes.find("foliant run: LPT1"), bytes.rfind("foliant run: LPT1"))
+        << "the warning is written once";
+    EXPECT_GT(bytes.find("foliant run: LPT1"), left)
+        << "the warning was written over the PC screen";
+    expect_terminal_given_back(tmux);
+  }
+}
+
 // The colours of one cell of a `capture-pane -e` screen, as ANSI colour numbers. tmux sends an
 // SGR change only where the look changes, and the look carries over from one line to the next.
 struct sgr_look {
