@@ -48,6 +48,8 @@ bench: build
 # Both fuzz targets for FUZZ_SECONDS each: the builder without the PC (fast), then program files
 # in the PC, seeded with the three deliverables as built. Found inputs go to $(BUILD)-fuzz/corpus-*,
 # findings to $(BUILD)-fuzz/artifacts. FUZZ_FLAGS adds libFuzzer options (e.g. -workers=8 -jobs=8).
+# The builder's fuzzer favours quick inputs (entropic_scale_per_exec_time) and, with an RSS limit
+# given, purges the allocator's caches once a worker passes half of it, so its memory stays flat.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 FUZZ_DIR = $(BUILD)-fuzz
@@ -57,6 +59,7 @@ fuzz: deps
 	mkdir -p $(FUZZ_DIR)/corpus-builder $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc $(FUZZ_DIR)/artifacts
 	cp $(FUZZ_DIR)/deliverables/*.EXE $(FUZZ_DIR)/seeds-pc/
 	$(FUZZ_DIR)/tests/fuzz/fuzz_builder -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
+	  -entropic_scale_per_exec_time=1 -rss_limit_mb=512 \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/builder- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-builder tests/fuzz/corpus
 	$(FUZZ_DIR)/tests/fuzz/fuzz_pc -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/pc- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc tests/fuzz/corpus

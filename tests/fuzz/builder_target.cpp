@@ -8,8 +8,8 @@
 #include "tests/fuzz/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (auto built = fuzz::build_from_input({data, size}))
-    fuzz::check_program_file_reader(built->file);
+  // A built program file has been read back (and so inspected) inside build_from_input.
+  fuzz::build_from_input({data, size});
   fuzz::check_program_file_reader({data, size});
   return 0;
 }
@@ -17,5 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // Short allocation stacks and a smaller quarantine: the builder allocates much and briefly, and
 // full stacks for each allocation would cost more than the run; a finding is replayed in full.
 extern "C" const char* __asan_default_options() {
-  return "malloc_context_size=4:quarantine_size_mb=64";
+  return "malloc_context_size=4:quarantine_size_mb=16";
 }

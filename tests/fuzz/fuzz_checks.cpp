@@ -45,19 +45,19 @@ scratch_drive::~scratch_drive() {
 
 namespace {
 
-// Whether two copies of a text to be repeated already hold many errors: then every copy adds as
-// many more, the repeated text shows nothing new, and its diagnostics would be most of the run.
-bool riddled_with_errors(std::span<const std::uint8_t> once, document::text_encoding encoding) {
+// How many copies of a text to repeat are worth building: all that were asked for a text whose
+// two copies draw no diagnostic, else only so many that the whole draws about `many`; every copy
+// would add as many diagnostics again, show nothing new, and make the run mostly diagnostics.
+std::size_t copies_worth_building(std::span<const std::uint8_t> once,
+                                  document::text_encoding encoding, std::size_t repeats) {
   constexpr std::size_t many = 64;
+  if (repeats <= 2) return repeats;
   bytes twice(once.begin(), once.end());
   twice.insert(twice.end(), once.begin(), once.end());
   auto decoded = document::decode_document(twice, encoding);
-  if (decoded.errors.size() > many) return true;
-  if (!decoded.errors.empty()) return false;
-  auto problems = document::validate_document(decoded.bytes);
-  return std::size_t(std::count_if(problems.begin(), problems.end(), [](const auto& p) {
-           return p.kind == document::severity::error;
-         })) > many;
+  std::size_t found = decoded.errors.size() + document::validate_document(decoded.bytes).size();
+  if (found == 0) return repeats;
+  return std::min(repeats, std::max<std::size_t>(2, 2 * many / found));
 }
 
 std::string row_of(const pc::machine& m, int row) {
@@ -119,9 +119,10 @@ std::optional<accepted_document> build_from_input(std::span<const std::uint8_t> 
   std::size_t title_length = std::min<std::size_t>(input[header - 1] % 100, input.size() - header);
   auto title_source = input.subspan(header, title_length);
   auto once = input.subspan(header + title_length);
-  if (repeats > 2 && riddled_with_errors(once, encoding)) return std::nullopt;
+  repeats = copies_worth_building(once, encoding, repeats);
+  std::size_t cut = input[0] >= large_mark ? large_cut : small_cut;
   bytes text_source;
-  for (std::size_t i = 0; i < repeats && text_source.size() < 0x12000; ++i)
+  for (std::size_t i = 0; i < repeats && text_source.size() < cut; ++i)
     text_source.insert(text_source.end(), once.begin(), once.end());
 
   auto result = document::build_program(title_source, text_source, encoding);

@@ -24,6 +24,9 @@ using bytes = std::vector<std::uint8_t>;
 void check_refusal(const char* what, const document::diagnostic& problem);
 
 inline constexpr std::uint8_t repeated_mark = 0xF0;
+inline constexpr std::uint8_t large_mark = 0xFE;
+inline constexpr std::size_t small_cut = 0x2000;
+inline constexpr std::size_t large_cut = 0x12000;
 
 struct accepted_document {
   bytes file;  // the program file
@@ -34,10 +37,12 @@ struct accepted_document {
 // The builder's input: byte 0 picks the encoding (bit 0); then the title's length (mod 100, past
 // the 80 a title may have), the title and the document. When byte 0 is repeated_mark or more,
 // bytes 1 and 2 (low byte first) come before the title's length and say how often the document
-// bytes repeat, so that short inputs reach the largest documents; the document is cut at 0x12000
-// bytes. Most inputs are thus small and quick, and one in sixteen is large. Builds it and
-// checks that a refusal says why and that an accepted document reads back exactly; answers the
-// accepted document.
+// bytes repeat, so that short inputs reach large documents: copies are added while the document
+// is shorter than small_cut (as long as the longest input), or than large_cut (past the largest
+// program file) when byte 0 is large_mark or more. A text whose two copies draw diagnostics is
+// repeated only as far as about 64 of them. Most inputs are thus small and quick, and few are
+// large. Builds it and checks that a refusal says why and that an accepted document reads back
+// exactly; answers the accepted document.
 std::optional<accepted_document> build_from_input(std::span<const std::uint8_t> input);
 
 // The bytes as a program file for the reader of program files: ours, or refused with a reason.
