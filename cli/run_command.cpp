@@ -29,6 +29,20 @@ constexpr std::uint64_t largest_budget = 1'000'000'000'000;
 constexpr int status_hung_up = 128 + 1;   // as for SIGHUP
 constexpr int status_host_key = 128 + 2;  // as for an interrupt by the reader (SIGINT)
 constexpr double default_time_limit_seconds = 10;
+constexpr double largest_time_limit_seconds = 86400;  // a day; 0 turns the limit off
+
+// A number of seconds from 0 to a day, named as a person would type the bound.
+const CLI::Validator time_limit_range(
+    [](std::string& text) -> std::string {
+      try {
+        std::size_t used = 0;
+        double seconds = std::stod(text, &used);
+        if (used == text.size() && seconds >= 0 && seconds <= largest_time_limit_seconds) return "";
+      } catch (const std::exception&) {
+      }
+      return "give seconds from 0 to 86400, 0 for no limit";
+    },
+    "", "");
 
 struct run_options {
   std::string file;
@@ -263,7 +277,9 @@ void add_run_command(CLI::App& app, int& status) {
                   "Seconds the program may take between two key reads before the run stops as a "
                   "hang; 0 for none (default: 10 headless, none in the terminal)")
       ->type_name("SECONDS")
-      ->check(CLI::NonNegativeNumber);
+      ->check(time_limit_range)
+      // The default depends on where the program runs, which the description says.
+      ->default_str("");
   cmd->add_flag("--long-names", o->long_names,
                 "DOS file names keep their length, case and dots as typed, where DOS makes "
                 "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
