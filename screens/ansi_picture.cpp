@@ -16,7 +16,7 @@ std::string ansi_picture(const text_screen& screen, const picture_options& optio
       if (attribute != current) {
         current = attribute;
         pc::cell_colours c = pc::colours_of(attribute, options.no_blink);
-        int fg = ansi_colour(c.foreground), bg = ansi_colour(c.background);
+        int fg = pc::ansi_colour(c.foreground), bg = pc::ansi_colour(c.background);
         out += "\x1b[0;" + std::to_string(fg < 8 ? 30 + fg : 82 + fg) + ";" +
                std::to_string(bg < 8 ? 40 + bg : 92 + bg) + (c.blink ? ";5m" : "m");
       }

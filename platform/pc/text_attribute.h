@@ -1,5 +1,5 @@
-// The colours of a text-mode cell: the attribute byte's fields and the 16 colours a VGA shows in
-// text mode, as 0xRRGGBB.
+// The colours of a text-mode cell: the attribute byte's fields, the 16 colours a VGA shows in
+// text mode as 0xRRGGBB, and where each stands among a terminal's 16 colours.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,12 @@ constexpr cell_colours colours_of(std::uint8_t attribute, bool blinking_off) {
       c.blink = true;
   }
   return c;
+}
+
+// The ANSI colour number (0 black, 1 red, 2 green, 4 blue; 8 to 15 bright) of a PC colour, whose
+// bits run the other way (1 blue, 4 red).
+constexpr int ansi_colour(int pc_colour) {
+  return (pc_colour & 0x08) | (pc_colour & 1) << 2 | (pc_colour & 2) | (pc_colour & 4) >> 2;
 }
 
 }  // namespace pc

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/program_file.h"
-#include "foliant_process.h"
+#include "tests/cli/foliant_process.h"
 
 namespace {
 

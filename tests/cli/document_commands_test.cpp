@@ -15,7 +15,7 @@
 
 #include "document/program_file.h"
 #include "document/segment_limits.h"
-#include "foliant_process.h"
+#include "tests/cli/foliant_process.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
 #include "document/program_file.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <viewer/viewer_layout.h>
 
-#include "bytes.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

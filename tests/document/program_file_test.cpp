@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "bytes.h"
 #include "document/builder.h"
 #include "document/segment_limits.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bytes.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bytes.h"
 #include "document/build_error.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <viewer/viewer_layout.h>
 
-#include "bytes.h"
 #include "document/segment_limits.h"
+#include "tests/document/bytes.h"
 
 namespace {
 

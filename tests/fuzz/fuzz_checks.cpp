@@ -32,17 +32,6 @@ void check_refusal(const char* what, const document::diagnostic& problem) {
   }
 }
 
-scratch_drive::scratch_drive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "foliant-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) fail("cannot make a drive folder");
-  path = pattern;
-}
-
-scratch_drive::~scratch_drive() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-}
-
 namespace {
 
 // How many copies of a text to repeat are worth building: all that were asked for a text whose

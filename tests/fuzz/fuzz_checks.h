@@ -48,13 +48,6 @@ std::optional<accepted_document> build_from_input(std::span<const std::uint8_t> 
 // The bytes as a program file for the reader of program files: ours, or refused with a reason.
 void check_program_file_reader(std::span<const std::uint8_t> file);
 
-// A drive folder of its own, so that a run could not touch anything else even if it tried.
-struct scratch_drive {
-  std::string path;
-  scratch_drive();
-  ~scratch_drive();
-};
-
 // Runs a program file of ours to its first key wait and checks the title row, the first page as
 // the painting rules give it, the status row and the cursor.
 void check_first_wait(pc::machine& m, const accepted_document& built);

@@ -11,6 +11,7 @@
 #include "document/program_file.h"
 #include "platform/pc/machine.h"
 #include "tests/fuzz/fuzz_checks.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ constexpr std::uint64_t first_wait_budget = 20'000'000;
 constexpr std::uint64_t random_program_budget = 20'000;
 
 pc::options drive_options(std::uint64_t budget) {
-  static fuzz::scratch_drive drive;
+  // A drive folder of its own, so that a run could not touch anything else even if it tried.
+  static test_support::scratch_folder drive("fuzz");
   pc::options options;
-  options.drive = drive.path;
+  options.drive = drive.path();
   options.instruction_budget = budget;
   return options;
 }

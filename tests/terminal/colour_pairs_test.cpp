@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pty_terminal.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/terminal/pty_terminal.h"
 
 namespace {
 

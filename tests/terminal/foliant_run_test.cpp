@@ -17,7 +17,7 @@
 #include "document/program_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/viewer_facts.h"
-#include "tmux_session.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/terminal/key_reader.h"
-#include "pty_terminal.h"
+#include "tests/terminal/pty_terminal.h"
 
 namespace {
 

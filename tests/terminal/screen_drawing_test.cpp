@@ -8,25 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "pty_terminal.h"
+#include "tests/terminal/pty_terminal.h"
+#include "tests/terminal/screen_cells.h"
 
 namespace {
 
-constexpr int screen_rows = 25, screen_columns = 80;
-
-struct screen_cells {
-  std::array<std::uint8_t, screen_rows * screen_columns * 2> bytes{};
-  screen_cells() {
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
-      bytes[i] = 0x20;
-      bytes[i + 1] = 0x07;
-    }
-  }
-  void put(int row, int column, std::uint8_t character, std::uint8_t attribute = 0x07) {
-    bytes[(row * screen_columns + column) * 2] = character;
-    bytes[(row * screen_columns + column) * 2 + 1] = attribute;
-  }
-};
+using terminal_test::screen_cells;
 
 wchar_t drawn_at(int row, int column, attr_t* attributes = nullptr) {
   cchar_t cell;
