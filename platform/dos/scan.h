@@ -21,11 +21,15 @@ inline const uint8_t* find_byte(const uint8_t* p, uint16_t count, uint8_t value)
   return p;
 }
 
-// The first of the count bytes from p that equals `key` with bit 5 set in both: for a letter key
-// that is its two cases, for any other byte perhaps one more, which the caller's full test then
-// turns away. Answers the position after it, or nullptr when none of them does.
-inline const uint8_t* find_either_case(const uint8_t* p, uint16_t count, uint8_t key) {
-  asm("jcxz 1f\n"
+// The first of the count bytes from p that equals the byte at `key` with bit 5 set in both: for a
+// letter key that is its two cases, for any other byte perhaps one more, which the caller's full
+// test then turns away. Answers the position after it, or nullptr when none of them does. The key
+// is read from memory into AH by the asm itself, where the compiler would widen it to 32 bits.
+inline const uint8_t* find_either_case(const uint8_t* p, uint16_t count, const uint8_t& key) {
+  uint16_t ax;
+  asm("movb %3, %%ah\n\t"
+      "orb $0x20, %%ah\n\t"
+      "jcxz 1f\n"
       "3:\n\t"
       "lodsb\n\t"
       "orb $0x20, %%al\n\t"
@@ -35,8 +39,8 @@ inline const uint8_t* find_either_case(const uint8_t* p, uint16_t count, uint8_t
       "1:\n\t"
       "xorw %%si, %%si\n"
       "2:"
-      : "+S"(p), "+c"(count)
-      : "a"(uint16_t((key | 0x20) << 8))
+      : "+S"(p), "+c"(count), "=&a"(ax)
+      : "m"(key)
       : "cc", "memory");
   return p;
 }
