@@ -36,16 +36,9 @@ constexpr uint8_t no_label = 0;
 uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
 
 // The stored string (upper-cased when it was entered) from p on, case ignored for a to z, in the
-// line that ends at `end`. Only a byte that may be the string's first, in either case, starts the
-// full test; a partial match resumes the scan just after that byte.
+// line that ends at `end`.
 const uint8_t* match_line(const uint8_t* p, const uint8_t* end) {
-  for (;;) {
-    p = scan::find_either_case(p, uint16_t(end - p), search_string[0]);
-    if (!p) return nullptr;
-    const uint8_t* q = p - 1;
-    for (const uint8_t* s = search_string; fold(*q++) == *s++;)
-      if (*s == cr) return q;  // the entry ends in its CR
-  }
+  return scan::find_string(p, uint16_t(end - p), search_string);
 }
 
 // A label marker "~#L" from p on, in the line that ends at `end`, read by the markup's own syntax:

@@ -1,5 +1,5 @@
-// The byte scans of the search and of a line's start, as the 8086 string instructions do them: one instruction or
-// four per byte where a C++ loop takes six or more. The program's one segment is in DS and ES, and
+// The byte scans of the search and of a line's start, as the 8086 string instructions do them: one
+// instruction or four per byte where a C++ loop takes six or more. The program's one segment is in DS and ES, and
 // DF is clear (DOS starts a program so and nothing here sets it), so the scans read forwards.
 #pragma once
 #include <stdint.h>
@@ -21,26 +21,52 @@ inline const uint8_t* find_byte(const uint8_t* p, uint16_t count, uint8_t value)
   return p;
 }
 
-// The first of the count bytes from p that equals the byte at `key` with bit 5 set in both: for a
-// letter key that is its two cases, for any other byte perhaps one more, which the caller's full
-// test then turns away. Answers the position after it, or nullptr when none of them does. The key
-// is read from memory into AH by the asm itself, where the compiler would widen it to 32 bits.
-inline const uint8_t* find_either_case(const uint8_t* p, uint16_t count, const uint8_t& key) {
-  uint16_t ax;
-  asm("movb %3, %%ah\n\t"
-      "orb $0x20, %%ah\n\t"
-      "jcxz 1f\n"
-      "3:\n\t"
+// The first place among the count bytes from p where `string` begins, case ignored for a to z: the
+// string is upper-case already and ends in a CR, which no byte of it is. Only a byte that equals
+// the string's first with bit 5 set in both starts the full test, which reads on until a byte
+// differs or the string's CR comes, and may read beyond the count (a CR in the text differs from
+// every byte of the string, so it stops there); after a failed test the scan goes on just after
+// that byte. Answers the position just after the match, or nullptr when none of them begins it.
+// The string is a fixed object, whose address the asm loads itself (always inline for that).
+[[gnu::always_inline]] inline const uint8_t* find_string(const uint8_t* p, uint16_t count,
+                                                         const uint8_t* string) {
+  uint16_t ax, dx;
+  const uint8_t* di;
+  asm("movb %c[string], %%ah\n\t"
+      "orb $0x20, %%ah\n"
+      "1:\n\t"
+      "jcxz 5f\n"
+      "2:\n\t"
       "lodsb\n\t"
       "orb $0x20, %%al\n\t"
       "cmpb %%ah, %%al\n\t"
-      "loopne 3b\n\t"
-      "je 2f\n"
-      "1:\n\t"
+      "loopne 2b\n\t"
+      "jne 5f\n\t"
+      "pushw %%si\n\t"  // just after the first byte, where a failed test goes on
+      "decw %%si\n\t"
+      "movw $%c[string], %%di\n"
+      "3:\n\t"
+      "lodsb\n\t"
+      "movb %%al, %%dl\n\t"
+      "subb $0x61, %%dl\n\t"  // a to z fold to A to Z; no other byte changes
+      "cmpb $26, %%dl\n\t"
+      "jae 4f\n\t"
+      "subb $0x20, %%al\n"
+      "4:\n\t"
+      "scasb\n\t"
+      "jne 6f\n\t"
+      "cmpb $0x0D, (%%di)\n\t"
+      "jne 3b\n\t"
+      "popw %%dx\n\t"
+      "jmp 7f\n"
+      "6:\n\t"
+      "popw %%si\n\t"
+      "jmp 1b\n"
+      "5:\n\t"
       "xorw %%si, %%si\n"
-      "2:"
-      : "+S"(p), "+c"(count), "=&a"(ax)
-      : "m"(key)
+      "7:"
+      : "+S"(p), "+c"(count), "=&a"(ax), "=&d"(dx), "=&D"(di)
+      : [string] "i"(string)
       : "cc", "memory");
   return p;
 }
