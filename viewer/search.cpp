@@ -32,6 +32,9 @@ uint8_t* const search_string = search_record + 2;
 // The label character that asks for the string test instead of a label marker.
 constexpr uint8_t no_label = 0;
 
+// A start byte beyond the end of every line: a text with its line ends lies below 64 KiB.
+constexpr unsigned past_any_line = 0xFFFF;
+
 // Only a to z fold; bytes from 0x80 up stay as they are.
 uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
 
@@ -71,20 +74,18 @@ const uint8_t* test_line(const uint8_t* p, int line, uint8_t label) {
 
 extern "C" {
 
-// The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
-// lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
-// first byte. That is last + 2 tests, the first one skipped when the start line ends before
-// start_byte. The first line that test_line accepts comes to row 1: top_line becomes its index, and
-// column_offset 0 after a string, the position of the marker's tilde after a label. When no line
-// holds what the test looks for, the view stays. Not in the anonymous namespace: the compiler would
-// then pass only two of the three arguments in registers. Line indices and the start byte are of a
-// register's width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all the
-// same.
-void search_lines(int start, unsigned start_byte, uint8_t label) {
+// The walk: the top line from byte `start_byte`, the lines after it up to the last text line, then
+// lines 0 up to the top line again (up to the last text line when the top line lies beyond it),
+// each from its first byte. That is last + 2 tests, the first one skipped when the top line ends
+// before start_byte. The first line that test_line accepts comes to row 1: top_line becomes its
+// index, and column_offset 0 after a string, the position of the marker's tilde after a label.
+// When no line holds what the test looks for, the view stays. Line indices and the start byte are
+// of a register's width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all
+// the same.
+void search_lines(unsigned start_byte, uint8_t label) {
   int last = entry_count - 2;
-  int line = start;
-  const uint8_t* from =
-      start <= last ? pass_over(line_start(start), uint16_t(start_byte)) : nullptr;
+  int line = top_line;
+  const uint8_t* from = line <= last ? pass_over(line_start(line), uint16_t(start_byte)) : nullptr;
   for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
     if (from) {
       if (const uint8_t* found = test_line(from, line, label)) {
@@ -109,14 +110,17 @@ resume find_string(uint8_t) {
   return jump_to_label(no_label);
 }
 
+// From the line after the top one. No line is as long as past_any_line, so the top line is left
+// out at first and tested from its first byte at the end of the wrap pass; the line after it,
+// where the wrap pass of a walk from there would end, it has tested from its first byte before.
 resume continue_search(uint8_t) {
-  if (search_count >= shortest_search) search_lines(top_line + 1, 0, no_label);
+  if (search_count >= shortest_search) search_lines(past_any_line, no_label);
   return resume::full_redraw;
 }
 
 // From the byte after column_offset in top_line.
 resume jump_to_label(uint8_t label) {
-  search_lines(top_line, column_offset + 1u, label);
+  search_lines(column_offset + 1u, label);
   return resume::full_redraw;
 }
 }
