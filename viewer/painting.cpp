@@ -115,8 +115,13 @@ void paint_page() {
 }
 
 void paint_view_line(int line) {
-  if (const uint8_t* p = pass_over(line_start(line), column_offset))
-    paint_line(p, line_start(line + 1) - 2);
+  // The line's start and the start of the next, two entries of the line table: its body is what
+  // lies between, less the CR LF. When the CR comes within the column_offset bytes passed over,
+  // nothing of the line shows.
+  const uint16_t* entry = reinterpret_cast<const uint16_t*>(line_table_address) + line;
+  const uint8_t* start = reinterpret_cast<const uint8_t*>(entry[0]);
+  const uint8_t* end = reinterpret_cast<const uint8_t*>(entry[1]) - 2;
+  if (uint16_t(end - start) >= column_offset) paint_line(start + column_offset, end);
 }
 
 void paint_status() {
