@@ -4,8 +4,9 @@
 //
 // The video services keep BX, CX and DX (and the upper halves of the 32-bit registers, which a
 // 16-bit BIOS never touches) but may change AX, SI, DI and BP. The wrappers keep SI, DI and BP
-// themselves, through bios_video_call (video_call.S) or on the stack, so that the compiler need
-// not save them in every function that paints; AX is an output of each.
+// themselves, through bios_video_call (video_call.S), so that the compiler need not save them in
+// every function that paints; AX is an output of each. The painting runs keep DI and SI (which
+// they answer in) and leave BP to the compiler.
 #pragma once
 #include <stdint.h>
 
@@ -24,14 +25,14 @@ inline void set_cursor(uint16_t at) {
 // The cells of a row from `at` up to end_column, from the bytes at p, each shown as it is: int
 // 10h 02h puts the cursor on the cell (page 0), then 09h writes one copy of the byte in
 // `attribute` there. Answers the position after the last byte written and leaves `at` at
-// end_column. The loop is paint_cells (video_call.S); it keeps DI and BP.
+// end_column. The loop is paint_cells (video_call.S); it keeps DI but not BP.
 inline const uint8_t* paint_cells(const uint8_t* p, uint16_t& at, uint8_t attribute,
                                   uint8_t end_column) {
   uint16_t ax = end_column;
   asm volatile("callw paint_cells"
                : "+S"(p), "+d"(at), "+a"(ax)
                : "b"(uint16_t(attribute))
-               : "cx", "memory");
+               : "cx", "bp", "memory");
   return p;
 }
 
@@ -42,7 +43,7 @@ inline const uint8_t* text_cells(const uint8_t* p, const uint8_t* end, uint16_t&
   asm volatile("callw text_cells"
                : "+S"(p), "+d"(at), "+c"(end)
                : "b"(uint16_t(attribute))
-               : "ax", "memory");
+               : "ax", "bp", "memory");
   return p;
 }
 

@@ -28,19 +28,19 @@ bios_video_call:
 // The painting's inner loop: the cells from DX (row in DH, column in DL) up to column AL, from the
 // bytes at SI, each as a cell is written: 02h puts the cursor on it (page 0 in BH), then 09h writes
 // one copy of the byte in the attribute in BL. Answers SI after the last byte and DX at column AL;
-// CX comes back as 1, AX as the BIOS leaves it.
+// CX comes back as 1, AX and BP as the BIOS leaves them.
 //
-// Nothing of a cell goes to memory. The BIOS may change SI but keeps the segment registers, so the
-// position in the text waits in GS, which nothing else uses; the byte is read after 02h, which may
-// change AL. The end column is read through ESP (its upper half is clear since the start), as BP
-// is not kept either. DI and BP are kept once for the run, for the caller.
+// Nothing of a cell goes to memory, where each store costs an emulator dearly. The BIOS may change
+// SI and DI but keeps the segment registers, so the position in the text waits in GS and the
+// caller's DI in FS, which nothing else uses; the byte is read after 02h, which may change AL. The
+// end column is read through ESP (its upper half is clear since the start), as BP is not kept.
     .section .text.paint_cells, "ax"
     .globl paint_cells
 paint_cells:
+    movw %di, %fs
+paint_run:
     cmpb %al, %dl
     je 2f
-    pushw %di
-    pushw %bp
     pushw %ax
     movw $1, %cx
     movw %si, %gs
@@ -56,20 +56,19 @@ paint_cells:
     cmpb (%esp), %dl
     jne 1b
     popw %ax
-    popw %bp
-    popw %di
     movw %gs, %si
 2:
+    movw %fs, %di
     retw
 
 // A run of text from SI, as paint_cells paints it: up to the first tilde, the CR at CX or column
 // 80, whichever comes first. The tilde is found by one string scan over the run (DF is clear:
 // DOS starts a program so and nothing here sets it), so that the loop per cell tests nothing but
 // the column. Answers as paint_cells does; SI stops on the tilde or the CR.
-    .section .text.text_cells, "ax"
+    .section .text.paint_cells, "ax"
     .globl text_cells
 text_cells:
-    pushw %di
+    movw %di, %fs
     movw %si, %di
     subw %si, %cx
     jae 1f
@@ -91,5 +90,4 @@ text_cells:
     movw %di, %ax
     subw %si, %ax
     addb %dl, %al
-    popw %di
-    jmp paint_cells
+    jmp paint_run
