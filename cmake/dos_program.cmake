@@ -15,12 +15,16 @@ set(FOLIANT_DOS_FLAGS
   -mllvm -fixup-byte-word-insts=false
   -I${PROJECT_SOURCE_DIR})
 
-# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...] [SHORT_CALLS])
+# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...] [SHORT_CALLS]
+#                 [SHORT_OPERANDS])
 # Produces ${NAME}.elf (with symbols), ${NAME}.bin (the flat image from 0x0100) and ${NAME}.lst.
 # SHORT_CALLS: the C++ code calls and returns with 16-bit near calls (short_calls.cmake); the
-# program's own assembly must then call C++ with callw too.
+# program's own assembly must then call C++ with callw too. SHORT_OPERANDS: the C++ code addresses
+# memory through 16-bit registers and keeps registers with 16-bit saves where that does the same
+# (short_operands.cmake); the program's own assembly must then leave the upper halves of BX, SI, DI
+# and BP alone.
 function(add_dos_program name)
-  cmake_parse_arguments(ARG "SHORT_CALLS" "LINKER_SCRIPT" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "SHORT_CALLS;SHORT_OPERANDS" "LINKER_SCRIPT" "SOURCES;DEPENDS" ${ARGN})
   set(objects)
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE)
@@ -40,9 +44,14 @@ function(add_dos_program name)
       set(assembly ${obj}.s)
       set(rewrite)
       if(ARG_SHORT_CALLS)
-        set(assembly ${obj}.short.s)
-        set(rewrite COMMAND ${CMAKE_COMMAND} -DIN=${obj}.s -DOUT=${assembly}
+        set(rewrite COMMAND ${CMAKE_COMMAND} -DIN=${assembly} -DOUT=${obj}.short.s
                             -P ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake)
+        set(assembly ${obj}.short.s)
+      endif()
+      if(ARG_SHORT_OPERANDS)
+        list(APPEND rewrite COMMAND ${CMAKE_COMMAND} -DIN=${assembly} -DOUT=${obj}.narrow.s
+                            -P ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake)
+        set(assembly ${obj}.narrow.s)
       endif()
       add_custom_command(OUTPUT ${obj}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
@@ -51,6 +60,7 @@ function(add_dos_program name)
         ${rewrite}
         COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${assembly} -o ${obj}
         DEPENDS ${abs} ${ARG_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake
         DEPFILE ${obj}.d
         COMMENT "dos c++ ${base}" VERBATIM)
     endif()

@@ -14,8 +14,7 @@ enum class resume : uint8_t {
 };
 
 // Every handler takes one byte: for F1 to F10 their label character (0x30 to 0x39); the other
-// handlers ignore it.
-using command_handler = resume (*)(uint8_t label);
+// handlers ignore it. The main loop calls them through command_table (dos::near_call).
 
 extern "C" {
 resume move_left(uint8_t);        // Left arrow

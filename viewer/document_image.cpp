@@ -2,10 +2,10 @@
 // bytes that the page painter and the search share.
 #include "viewer/document_image.h"
 
+#include "platform/dos/scan.h"
+
 extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count) {
-  for (; count != 0; --count, ++p)
-    if (*p == 0x0D || *p == 0x0A) return nullptr;  // CR or LF: the line ends among them
-  return p;
+  return scan::pass_bytes(p, count);
 }
 
 extern "C" const uint8_t* line_start(int i) {

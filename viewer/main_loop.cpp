@@ -1,6 +1,7 @@
 // Start-up, the main loop with its re-entry points, the reading of command keys, the dispatch of a
 // key to its command, and Esc.
 #include "platform/dos/bios.h"
+#include "platform/dos/near_call.h"
 #include "viewer/commands.h"
 #include "viewer/document_image.h"
 #include "viewer/painting.h"
@@ -83,7 +84,7 @@ void main_loop() {
     uint8_t command = read_command();
     uint8_t number = command < lowest_label ? command : label_command;
     // Only handler 12 reads its argument, the label character.
-    next = reinterpret_cast<command_handler>(uintptr_t(command_table[number]))(command);
+    next = dos::near_call<resume>(command_table, number, command);
   }
 }
 }

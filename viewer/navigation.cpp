@@ -67,7 +67,8 @@ resume page_down(uint8_t) {
 }
 
 resume line_down(uint8_t) {
-  if (entry_count <= window_lines || top_line >= last_top_line()) return resume::status_and_key;
+  // A short document's last top line is negative: no line to come.
+  if (top_line >= last_top_line()) return resume::status_and_key;
   ++top_line;
   scroll_window_up();
   paint_row = window_lines;

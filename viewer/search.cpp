@@ -43,12 +43,8 @@ const uint8_t* match_line(const uint8_t* p, const uint8_t* end) {
     p = scan::find_either_case(p, uint16_t(end - p), search_string[0]);
     if (!p) return nullptr;
     const uint8_t* q = p - 1;
-    for (uint16_t matched = 0;;) {
-      uint8_t b = *q++;
-      if (b == cr) return nullptr;  // no later start in this line could fit the string either
-      if (fold(b) != search_string[matched]) break;
-      if (++matched == search_count) return q;
-    }
+    for (const uint8_t* s = search_string; fold(*q++) == *s++;)
+      if (*s == cr) return q;  // the entry ends in its CR
   }
 }
 

@@ -1,4 +1,5 @@
-# One case of the 16-bit call rewrite: cmake -DSCRIPT=short_calls.cmake -DIN=case.s -DOUT=out.s
+# One case of a rewrite of the DOS build's assembly (short_calls.cmake, short_operands.cmake):
+# cmake -DSCRIPT=script.cmake -DIN=case.s -DOUT=out.s
 # [-DEXPECTED=expected.s | -DREFUSAL=regex] -P run_case.cmake. With EXPECTED the rewrite must
 # succeed and give that text; with REFUSAL it must stop the build with a message that matches.
 execute_process(COMMAND ${CMAKE_COMMAND} -DIN=${IN} -DOUT=${OUT} -P ${SCRIPT}
