@@ -1,9 +1,11 @@
-// The side-by-side runs of two foliant builds on the same program file and drive.
+// The side-by-side runs of two foliant builds: each on the guide as it builds it (the same title
+// and text, each build's own viewer), and both on this build's program file (the PCs alone).
 #include "bench/compare.h"
 
 #include <sys/wait.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,50 @@ nlohmann::json compared(double mine, double theirs, std::size_t samples) {
   return {{"this_ms", mine}, {"other_ms", theirs}, {"ratio", theirs / mine}, {"samples", samples}};
 }
 
+// The guide as the other build makes it: this build's guide taken apart by `foliant extract` and
+// built again by the other foliant, from the same bytes. Empty, with the reason, when either fails.
+std::optional<std::filesystem::path> others_guide(const compare_inputs& in, std::string& problem) {
+  std::filesystem::path folder = in.guide->parent_path() / "other";
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "GUIDE.EXE";
+  auto extracted = run_process({in.foliant->string(), "extract", "--encoding", "cp437", "--force",
+                                "-o", folder.string(), in.guide->string()});
+  if (!extracted || !WIFEXITED(extracted->status) || WEXITSTATUS(extracted->status) != 0) {
+    problem = "foliant extract of the guide failed";
+    return std::nullopt;
+  }
+  auto built = run_process({in.other.string(), "build", "--encoding", "cp437", "--title-file",
+                            (folder / "title.txt").string(), (folder / "document.txt").string(),
+                            "-o", file.string()});
+  if (!built || !WIFEXITED(built->status) || WEXITSTATUS(built->status) != 0) {
+    problem = in.other.string() + " could not build the guide";
+    return std::nullopt;
+  }
+  return file;
+}
+
+// Medians of `samples` runs of the script, this build on `mine` and the other on `theirs`, in turn
+// so that both see the same state of the machine.
+row timed_row(const compare_inputs& in, const script& sc, const std::string& key,
+              const std::string& label, const std::filesystem::path& mine_file,
+              const std::filesystem::path& their_file, const std::string& note) {
+  std::vector<double> mine, theirs;
+  for (int i = 0; i < in.samples; ++i) {
+    for (bool other : {false, true}) {
+      const std::filesystem::path& binary = other ? in.other : *in.foliant;
+      const std::filesystem::path& file = other ? their_file : mine_file;
+      auto sample = run_process({binary.string(), "run", file.string(), "--keys", sc.keys,
+                                 "--drive", in.drive.string(), "--dump", "json"});
+      bool ended = sample && WIFEXITED(sample->status) && WEXITSTATUS(sample->status) == 0 &&
+                   sample->output.find("\"state\":\"ended\"") != std::string::npos;
+      if (!ended)
+        return {key, label, nullptr, binary.string() + " did not run the script to its end"};
+      (other ? theirs : mine).push_back(sample->ms);
+    }
+  }
+  return {key, label, compared(median(mine), median(theirs), mine.size()), note};
+}
+
 }  // namespace
 
 section compare_section(const compare_inputs& in) {
@@ -51,37 +97,23 @@ section compare_section(const compare_inputs& in) {
              {"ratio", "ratio", 2},
              {"samples", "samples"}},
             {}};
+  std::string problem = !in.foliant ? in.foliant_problem : !in.guide ? "no guide program file" : "";
+  std::optional<std::filesystem::path> theirs;
+  if (problem.empty()) theirs = others_guide(in, problem);
   for (const script& sc : scripts) {
-    if (!in.foliant) {
-      s.rows.push_back({sc.key, sc.label, nullptr, in.foliant_problem});
-      continue;
-    }
-    if (!in.guide) {
-      s.rows.push_back({sc.key, sc.label, nullptr, "no guide program file"});
-      continue;
-    }
-    std::vector<double> mine, theirs;
-    std::string problem;
-    for (int i = 0; i < in.samples && problem.empty(); ++i) {
-      // In turn, so that both see the same state of the machine.
-      for (const std::filesystem::path* binary : {&*in.foliant, &in.other}) {
-        auto sample = run_process({binary->string(), "run", in.guide->string(), "--keys", sc.keys,
-                                   "--drive", in.drive.string(), "--dump", "json"});
-        bool ended = sample && WIFEXITED(sample->status) && WEXITSTATUS(sample->status) == 0 &&
-                     sample->output.find("\"state\":\"ended\"") != std::string::npos;
-        if (!ended) {
-          problem = binary->string() + " did not run the script to its end";
-          break;
-        }
-        (binary == &in.other ? theirs : mine).push_back(sample->ms);
-      }
-    }
-    if (!problem.empty()) {
+    if (!theirs) {
       s.rows.push_back({sc.key, sc.label, nullptr, problem});
       continue;
     }
-    s.rows.push_back({sc.key, sc.label, compared(median(mine), median(theirs), mine.size()),
-                      "medians of wall time, process start to exit"});
+    s.rows.push_back(timed_row(in, sc, sc.key, sc.label, *in.guide, *theirs,
+                               "medians of wall time, process start to exit; each build's own "
+                               "GUIDE.EXE"));
+  }
+  for (const script& sc : scripts) {
+    if (!in.foliant || !in.guide) continue;
+    s.rows.push_back(timed_row(in, sc, std::string(sc.key) + "_same_file",
+                               std::string(sc.label) + ", both on this GUIDE.EXE", *in.guide,
+                               *in.guide, "the PCs alone: the same program file on both"));
   }
   return s;
 }

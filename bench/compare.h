@@ -1,5 +1,6 @@
-// foliant_bench --compare OTHER: this build's foliant and another one run the same program file
-// side by side, sample for sample in turn, and the table gives each one's median and the ratio.
+// foliant_bench --compare OTHER: this build's foliant and another one run side by side, sample for
+// sample in turn, each on the guide as it builds it and both on this build's program file; the
+// table gives each one's median and the ratio.
 #pragma once
 
 #include <filesystem>
@@ -14,7 +15,7 @@ struct compare_inputs {
   std::optional<std::filesystem::path> foliant;  // this build's, when found
   std::string foliant_problem;
   std::filesystem::path other;                 // the build to compare with
-  std::optional<std::filesystem::path> guide;  // the program file both run
+  std::optional<std::filesystem::path> guide;  // this build's guide
   std::filesystem::path drive;                 // the DOS drive of both runs
   int samples = 15;
 };

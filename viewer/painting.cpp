@@ -51,30 +51,27 @@ void fill_field(uint8_t* last, uint16_t count) {
     while (++digit <= last) *digit = '9';
 }
 
-// Paints up to 80 characters from p on row paint_row, applying the markup it reaches. Runs of
-// plain bytes go to the BIOS in one loop; only a tilde comes back here. Internal, so that
-// paint_view_line, its one caller, takes it in.
-void paint_line(const uint8_t* p) {
+// Paints up to 80 characters from p on row paint_row, applying the markup it reaches; `end` is the
+// line's CR. Runs of plain bytes go to the BIOS in one loop; only a tilde comes back here.
+// Internal, so that paint_view_line, its one caller, takes it in.
+void paint_line(const uint8_t* p, const uint8_t* end) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
-  for (bool tilde_shown = false;;) {
-    p = bios::text_run(p, at, current_attribute, tilde_shown);
-    if (uint8_t(at) == columns || *p != tilde) return;  // the row is full, or CR or LF
+  for (;;) {
+    p = bios::text_cells(p, end, at, current_attribute);
+    if (uint8_t(at) == columns || p >= end) return;  // the row is full, or the line ends
     uint8_t next = *++p;
     if (next == number_sign) {
       p += 2;  // the label character, whatever it is
-      tilde_shown = false;
       continue;
     }
     // Two digits set the attribute; one digit drops the tilde and shows the digit next.
     if (const uint8_t* after = parse_colour_code(p)) {
       p = after;
-      tilde_shown = false;
       continue;
     }
-    // "~~" shows its second tilde; a tilde before any other byte shows as itself. The run shows
-    // it as its first cell.
+    // "~~" shows its second tilde; a tilde before any other byte shows as itself.
     if (next != tilde) --p;
-    tilde_shown = true;
+    p = bios::paint_cells(p, at, current_attribute, uint8_t(uint8_t(at) + 1));
   }
 }
 
@@ -98,7 +95,7 @@ const uint8_t* parse_colour_code(const uint8_t* p) {
 // column is its low byte. Outside the anonymous namespace, so that `at` comes in DX, where the
 // int 10h takes it.
 [[gnu::noinline]] void paint_frame_row(const uint8_t* bytes, uint16_t at) {
-  bios::raw_run(bytes, at, frame_attribute);
+  bios::paint_cells(bytes, at, frame_attribute, columns);
 }
 
 // Outside the anonymous namespace, so that the request comes in AX, where the int 10h takes it.
@@ -118,7 +115,13 @@ void paint_page() {
 }
 
 void paint_view_line(int line) {
-  if (const uint8_t* p = pass_over(line_start(line), column_offset)) paint_line(p);
+  // The line's start and the start of the next, two entries of the line table: its body is what
+  // lies between, less the CR LF. When the CR comes within the column_offset bytes passed over,
+  // nothing of the line shows.
+  const uint16_t* entry = reinterpret_cast<const uint16_t*>(line_table_address) + line;
+  const uint8_t* start = reinterpret_cast<const uint8_t*>(entry[0]);
+  const uint8_t* end = reinterpret_cast<const uint8_t*>(entry[1]) - 2;
+  if (uint16_t(end - start) >= column_offset) paint_line(start + column_offset, end);
 }
 
 void paint_status() {

@@ -4,8 +4,9 @@
 //
 // The video services keep BX, CX and DX (and the upper halves of the 32-bit registers, which a
 // 16-bit BIOS never touches) but may change AX, SI, DI and BP. The wrappers keep SI, DI and BP
-// themselves, through bios_video_call (video_call.S) or on the stack, so that the compiler need
-// not save them in every function that paints; AX is an output of each.
+// themselves, through bios_video_call (video_call.S), so that the compiler need not save them in
+// every function that paints; AX is an output of each. The painting runs keep DI and SI (which
+// they answer in) and leave BP to the compiler.
 #pragma once
 #include <stdint.h>
 
@@ -21,85 +22,28 @@ inline void set_cursor(uint16_t at) {
   asm volatile("callw bios_video_call_page_0" : "+a"(ax) : "d"(at) : "memory");
 }
 
-// The cells of a row from `at` to column 79, from the bytes at p, each as a cell is written: int
-// 10h 02h puts the cursor on it (page 0), then 09h writes one copy of the byte with the attribute
-// there. text_run stops before a CR,
-// an LF or a tilde, so that the caller reads the markup and the line's end, except that with
-// first_shown it shows the first byte whatever it is (a tilde that the markup shows); raw_run
-// shows every byte. Both answer the position after the last byte written and leave `at` after
-// its cell: at column 80 when the row is full.
-//
-// The loop is the painting's inner loop, so it is written out here: the column and the attribute
-// stay in DX and BX across the row; SI, the position in the text, and AX wait on the stack while
-// the BIOS runs, which may change both; DI and BP are kept once for the whole run. The string
-// instruction reads forwards: DOS starts a program with DF clear and nothing here sets it.
-inline const uint8_t* text_run(const uint8_t* p, uint16_t& at, uint8_t attribute,
-                               bool first_shown) {
-  uint16_t ax;
-  asm volatile(
-      "testw %%di, %%di\n\t"
-      "pushw %%di\n\t"
-      "pushw %%bp\n\t"
-      "lodsb\n\t"  // moves no flag: the test above decides
-      "jnz 2f\n\t"
-      "decw %%si\n"
-      "1:\n\t"
-      "lodsb\n\t"
-      "cmpb $0x7E, %%al\n\t"  // a tilde: markup
-      "je 3f\n\t"
-      "cmpb $0x0D, %%al\n\t"  // nearly every byte shown lies above CR: one test for them
-      "jbe 4f\n"
-      "2:\n\t"
-      "pushw %%si\n\t"
-      "pushw %%ax\n\t"
-      "movb $0x02, %%ah\n\t"
-      "int $0x10\n\t"
-      "popw %%ax\n\t"
-      "movb $0x09, %%ah\n\t"
-      "int $0x10\n\t"
-      "popw %%si\n\t"
-      "incw %%dx\n\t"
-      "cmpb $80, %%dl\n\t"
-      "jne 1b\n\t"
-      "jmp 5f\n"
-      "4:\n\t"
-      "je 3f\n\t"  // CR
-      "cmpb $0x0A, %%al\n\t"
-      "jne 2b\n"
-      "3:\n\t"
-      "decw %%si\n"  // back to the byte that stopped the run
-      "5:\n\t"
-      "popw %%bp\n\t"
-      "popw %%di"
-      : "+S"(p), "+d"(at), "=a"(ax)
-      : "b"(uint16_t(attribute)), "c"(uint16_t(1)), "D"(uint16_t(first_shown))
-      : "memory");
+// The cells of a row from `at` up to end_column, from the bytes at p, each shown as it is: int
+// 10h 02h puts the cursor on the cell (page 0), then 09h writes one copy of the byte in
+// `attribute` there. Answers the position after the last byte written and leaves `at` at
+// end_column. The loop is paint_cells (video_call.S); it keeps DI but not BP.
+inline const uint8_t* paint_cells(const uint8_t* p, uint16_t& at, uint8_t attribute,
+                                  uint8_t end_column) {
+  uint16_t ax = end_column;
+  asm volatile("callw paint_cells"
+               : "+S"(p), "+d"(at), "+a"(ax)
+               : "b"(uint16_t(attribute))
+               : "cx", "bp", "memory");
   return p;
 }
 
-inline const uint8_t* raw_run(const uint8_t* p, uint16_t& at, uint8_t attribute) {
-  uint16_t ax;
-  asm volatile(
-      "pushw %%di\n\t"
-      "pushw %%bp\n"
-      "1:\n\t"
-      "lodsb\n\t"
-      "pushw %%si\n\t"
-      "pushw %%ax\n\t"
-      "movb $0x02, %%ah\n\t"
-      "int $0x10\n\t"
-      "popw %%ax\n\t"
-      "movb $0x09, %%ah\n\t"
-      "int $0x10\n\t"
-      "popw %%si\n\t"
-      "incw %%dx\n\t"
-      "cmpb $80, %%dl\n\t"
-      "jne 1b\n\t"
-      "popw %%bp\n\t"
-      "popw %%di"
-      : "+S"(p), "+d"(at), "=a"(ax)
-      : "b"(uint16_t(attribute)), "c"(uint16_t(1))
-      : "memory");
+// The same for a run of text from p: up to the first tilde, `end` (the line's CR) or column 80,
+// whichever comes first (text_cells, video_call.S). Answers the position where the run stopped.
+inline const uint8_t* text_cells(const uint8_t* p, const uint8_t* end, uint16_t& at,
+                                 uint8_t attribute) {
+  asm volatile("callw text_cells"
+               : "+S"(p), "+d"(at), "+c"(end)
+               : "b"(uint16_t(attribute))
+               : "ax", "bp", "memory");
   return p;
 }
 

@@ -15,12 +15,13 @@ template <typename result>
                                                uint8_t argument) {
   uint32_t eax = argument;  // the callee takes its byte argument widened to the whole register
   uint8_t bl = number;      // widened to BX inside the asm, where it takes two bytes
-  asm volatile("xorb %%bh, %%bh\n\t"
-               "addw %%bx, %%bx\n\t"
-               "callw *%c2(%%bx)"
-               : "+a"(eax), "+b"(bl)
-               : "i"(table)
-               : "cx", "dx", "cc", "memory");
+  asm volatile(
+      "xorb %%bh, %%bh\n\t"
+      "addw %%bx, %%bx\n\t"
+      "callw *%c2(%%bx)"
+      : "+a"(eax), "+b"(bl)
+      : "i"(table)
+      : "cx", "dx", "cc", "memory");
   return result(uint8_t(eax));
 }
 

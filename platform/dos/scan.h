@@ -1,6 +1,7 @@
 // The byte scans of the search and of a line's start, as the 8086 string instructions do them: one
-// instruction or four per byte where a C++ loop takes six or more. The program's one segment is in DS and ES, and
-// DF is clear (DOS starts a program so and nothing here sets it), so the scans read forwards.
+// instruction or four per byte where a C++ loop takes six or more. The program's one segment is in
+// DS and ES, and DF is clear (DOS starts a program so and nothing here sets it), so the scans read
+// forwards.
 #pragma once
 #include <stdint.h>
 

@@ -24,3 +24,70 @@ bios_video_call:
     popw %di
     popw %si
     retw
+
+// The painting's inner loop: the cells from DX (row in DH, column in DL) up to column AL, from the
+// bytes at SI, each as a cell is written: 02h puts the cursor on it (page 0 in BH), then 09h writes
+// one copy of the byte in the attribute in BL. Answers SI after the last byte and DX at column AL;
+// CX comes back as 1, AX and BP as the BIOS leaves them.
+//
+// Nothing of a cell goes to memory, where each store costs an emulator dearly. The BIOS may change
+// SI and DI but keeps the segment registers, so the position in the text waits in GS and the
+// caller's DI in FS, which nothing else uses; the byte is read after 02h, which may change AL. The
+// end column is read through ESP (its upper half is clear since the start), as BP is not kept.
+    .section .text.paint_cells, "ax"
+    .globl paint_cells
+paint_cells:
+    movw %di, %fs
+paint_run:
+    cmpb %al, %dl
+    je 2f
+    pushw %ax
+    movw $1, %cx
+    movw %si, %gs
+1:
+    movb $0x02, %ah
+    int $0x10
+    movw %gs, %si
+    lodsb
+    movw %si, %gs
+    movb $0x09, %ah
+    int $0x10
+    incw %dx
+    cmpb (%esp), %dl
+    jne 1b
+    popw %ax
+    movw %gs, %si
+2:
+    movw %fs, %di
+    retw
+
+// A run of text from SI, as paint_cells paints it: up to the first tilde, the CR at CX or column
+// 80, whichever comes first. The tilde is found by one string scan over the run (DF is clear:
+// DOS starts a program so and nothing here sets it), so that the loop per cell tests nothing but
+// the column. Answers as paint_cells does; SI stops on the tilde or the CR.
+    .section .text.paint_cells, "ax"
+    .globl text_cells
+text_cells:
+    movw %di, %fs
+    movw %si, %di
+    subw %si, %cx
+    jae 1f
+    xorw %cx, %cx               // past the CR (a broken label at the line's end): nothing to show
+1:
+    movb $80, %al
+    subb %dl, %al
+    cbw
+    cmpw %ax, %cx
+    jbe 2f
+    movw %ax, %cx               // the row ends before the line does
+2:
+    movb $0x7E, %al
+    jcxz 3f
+    repne scasb
+    jne 3f
+    decw %di                    // back onto the tilde
+3:
+    movw %di, %ax
+    subw %si, %ax
+    addb %dl, %al
+    jmp paint_run
