@@ -35,9 +35,6 @@ constexpr uint8_t no_label = 0;
 // A start byte beyond the end of every line: a text with its line ends lies below 64 KiB.
 constexpr unsigned past_any_line = 0xFFFF;
 
-// Only a to z fold; bytes from 0x80 up stay as they are.
-uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
-
 // The stored string (upper-cased when it was entered) from p on, case ignored for a to z, in the
 // line that ends at `end`.
 const uint8_t* match_line(const uint8_t* p, const uint8_t* end) {
@@ -85,7 +82,8 @@ extern "C" {
 void search_lines(unsigned start_byte, uint8_t label) {
   int last = entry_count - 2;
   int line = top_line;
-  const uint8_t* from = line <= last ? pass_over(line_start(line), uint16_t(start_byte)) : nullptr;
+  const uint8_t* from =
+      line <= last ? scan::pass_bytes(line_start(line), uint16_t(start_byte)) : nullptr;
   for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
     if (from) {
       if (const uint8_t* found = test_line(from, line, label)) {
@@ -105,7 +103,7 @@ resume find_string(uint8_t) {
   bios::set_cursor(bios::position(status_row, entry_column));
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
-  for (uint8_t* c = search_string; *c != cr; ++c) *c = fold(*c);  // the entry ends in its CR
+  scan::upper_case_to_cr(search_string);  // the entry ends in its CR
   // F starts where F1 to F10 do, with the string test in place of a label.
   return jump_to_label(no_label);
 }

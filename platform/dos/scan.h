@@ -72,6 +72,29 @@ inline const uint8_t* find_byte(const uint8_t* p, uint16_t count, uint8_t value)
   return p;
 }
 
+// Upper-cases a to z in place from p up to the first CR, as the string for find_string wants it;
+// no other byte changes. An always-inline wrapper: p is a fixed object, loaded by the asm itself.
+[[gnu::always_inline]] inline void upper_case_to_cr(uint8_t* p) {
+  uint16_t ax;
+  asm volatile(
+      "movw $%c[p], %%si\n"
+      "1:\n\t"
+      "movb (%%si), %%al\n\t"
+      "cmpb $0x0D, %%al\n\t"
+      "je 3f\n\t"
+      "subb $0x61, %%al\n\t"
+      "cmpb $26, %%al\n\t"
+      "jae 2f\n\t"
+      "subb $0x20, (%%si)\n"
+      "2:\n\t"
+      "incw %%si\n\t"
+      "jmp 1b\n"
+      "3:"
+      : "=a"(ax)
+      : [p] "i"(p)
+      : "si", "cc", "memory");
+}
+
 // Passes over the count bytes from p when none of them is a CR or an LF (lodsb and loopne). Answers
 // the position after them, or nullptr when a CR or an LF is among them.
 inline const uint8_t* pass_bytes(const uint8_t* p, uint16_t count) {
