@@ -19,9 +19,6 @@ constexpr uint8_t search_capacity = 64;
 
 namespace {
 
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t tilde = 0x7E;
-constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t shortest_search = 2;
 constexpr uint8_t status_row = 24;
 constexpr uint8_t entry_column = 15;  // two blanks after the colon of "Enter string:"
@@ -35,36 +32,13 @@ constexpr uint8_t no_label = 0;
 // A start byte beyond the end of every line: a text with its line ends lies below 64 KiB.
 constexpr unsigned past_any_line = 0xFFFF;
 
-// The stored string (upper-cased when it was entered) from p on, case ignored for a to z, in the
-// line that ends at `end`.
-const uint8_t* match_line(const uint8_t* p, const uint8_t* end) {
-  return scan::find_string(p, uint16_t(end - p), search_string);
-}
-
-// A label marker "~#L" from p on, in the line that ends at `end`, read by the markup's own syntax:
-// "~~" is an escaped tilde, and a tilde in the label character's place begins new markup. The scan
-// goes from tilde to tilde; plain text between them is never looked at here.
-const uint8_t* scan_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
-  for (;;) {
-    p = scan::find_byte(p, uint16_t(end - p), tilde);
-    if (!p) return nullptr;
-    for (;;) {
-      uint8_t b = *p++;
-      if (b == cr) return nullptr;
-      if (b != number_sign) break;  // an escaped tilde or any other byte: back to plain text
-      b = *p++;
-      if (b == cr) return nullptr;
-      if (b == label) return p;
-      if (b != tilde) break;
-    }
-  }
-}
-
-// The test of one line from p up to its CR: the stored string for F and C, the label marker of
-// `label` for F1 to F10. Returns the position just after what it found, or nullptr.
+// The test of one line from p up to its CR: the stored string (upper-cased when it was entered,
+// case ignored for a to z) for F and C, the label marker "~#L" of `label` for F1 to F10. Returns
+// the position just after what it found, or nullptr.
 const uint8_t* test_line(const uint8_t* p, int line, uint8_t label) {
   const uint8_t* end = line_start(line + 1);
-  return label == no_label ? match_line(p, end) : scan_label_marker(p, end, label);
+  return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
+                           : scan::find_label_marker(p, end, label);
 }
 
 }  // namespace

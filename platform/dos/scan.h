@@ -7,21 +7,6 @@
 
 namespace scan {
 
-// The first `value` among the count bytes from p (repne scasb). Answers the position after it, or
-// nullptr when none of them is.
-inline const uint8_t* find_byte(const uint8_t* p, uint16_t count, uint8_t value) {
-  asm("jcxz 1f\n\t"
-      "repne scasb\n\t"
-      "je 2f\n"
-      "1:\n\t"
-      "xorw %%di, %%di\n"
-      "2:"
-      : "+D"(p), "+c"(count)
-      : "a"(uint16_t(value))
-      : "cc", "memory");
-  return p;
-}
-
 // The first place among the count bytes from p where `string` begins, case ignored for a to z: the
 // string is upper-case already and ends in a CR, which no byte of it is. Only a byte that equals
 // the string's first with bit 5 set in both starts the full test, which reads on until a byte
@@ -93,6 +78,41 @@ inline const uint8_t* find_byte(const uint8_t* p, uint16_t count, uint8_t value)
       : "=a"(ax)
       : [p] "i"(p)
       : "si", "cc", "memory");
+}
+
+// The first label marker "~#L" of `label` between p and `end`, read by the markup's own syntax:
+// "~~" is an escaped tilde, and a tilde in the label character's place begins new markup. The scan
+// goes from tilde to tilde (repne scasb); plain text between them is never looked at. The bytes of
+// a marker are read past `end` if need be: in a line that ends in CR LF no tilde lies that close
+// to the end, and the CR is neither "#", a label character nor a tilde. Answers the position just
+// after the marker, or nullptr when there is none.
+inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
+  uint16_t ax, cx;
+  asm("movb $0x7E, %%al\n"
+      "1:\n\t"
+      "movw %w[end], %%cx\n\t"
+      "subw %%di, %%cx\n\t"
+      "jcxz 3f\n\t"
+      "repne scasb\n\t"
+      "jne 3f\n"
+      "2:\n\t"
+      "incw %%di\n\t"  // the byte after the tilde, "#" or not, is no tilde of its own
+      "cmpb $0x23, -1(%%di)\n\t"
+      "jne 1b\n\t"
+      "incw %%di\n\t"
+      "movb -1(%%di), %%ah\n\t"
+      "cmpb %[label], %%ah\n\t"
+      "je 4f\n\t"
+      "cmpb %%al, %%ah\n\t"  // a tilde in the label's place: new markup
+      "je 2b\n\t"
+      "jmp 1b\n"
+      "3:\n\t"
+      "xorw %%di, %%di\n"
+      "4:"
+      : "+D"(p), "=&a"(ax), "=&c"(cx)
+      : [end] "r"(end), [label] "q"(label)
+      : "cc", "memory");
+  return p;
 }
 
 // Passes over the count bytes from p when none of them is a CR or an LF (lodsb and loopne). Answers
