@@ -32,43 +32,49 @@ constexpr uint8_t no_label = 0;
 // A start byte beyond the end of every line: a text with its line ends lies below 64 KiB.
 constexpr unsigned past_any_line = 0xFFFF;
 
-// The test of one line from p up to its CR: the stored string (upper-cased when it was entered,
-// case ignored for a to z) for F and C, the label marker "~#L" of `label` for F1 to F10. Returns
-// the position just after what it found, or nullptr.
-const uint8_t* test_line(const uint8_t* p, int line, uint8_t label) {
-  const uint8_t* end = line_start(line + 1);
-  return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
-                           : scan::find_label_marker(p, end, label);
-}
-
 }  // namespace
 
 extern "C" {
 
-// The walk: the top line from byte `start_byte`, the lines after it up to the last text line, then
-// lines 0 up to the top line again (up to the last text line when the top line lies beyond it),
-// each from its first byte. That is last + 2 tests, the first one skipped when the top line ends
-// before start_byte. The first line that test_line accepts comes to row 1: top_line becomes its
-// index, and column_offset 0 after a string, the position of the marker's tilde after a label.
-// When no line holds what the test looks for, the view stays. Line indices and the start byte are
-// of a register's width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all
-// the same.
+// The first find between p and `end`: where the stored string (upper-cased when it was entered)
+// begins, case ignored for a to z, for label no_label; the tilde of the label marker "~#L" of
+// `label` for the others. Neither scan watches for the ends of lines: the CR that ends every line
+// is no byte of the string and neither "#", a label character nor a tilde, so one scan goes over
+// as many lines as it is given. One function for both parts of the walk; kept visible (used), so
+// that the one-module build leaves it the external convention, which brings all three arguments
+// in registers (its own for internal functions brings two).
+[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end, uint8_t label) {
+  return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
+                           : scan::find_label_marker(p, end, label);
+}
+
+// The walk: the top line from byte `start_byte` and the lines after it up to the last text line,
+// then lines 0 up to the top line again (up to the last text line when the top line lies beyond
+// it), each from its first byte; the top line is left out at first when it ends before
+// start_byte. The lines follow one another in the text, so each part of the walk is one scan, and
+// only a find asks which line it lies in. The first find comes to row 1: top_line becomes its
+// line, and column_offset 0 after a string, the position of the marker's tilde after a label.
+// When nothing is found, the view stays. Line indices and the start byte are of a register's
+// width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all the same.
 void search_lines(unsigned start_byte, uint8_t label) {
   int last = entry_count - 2;
-  int line = top_line;
-  const uint8_t* from =
-      line <= last ? scan::pass_bytes(line_start(line), uint16_t(start_byte)) : nullptr;
-  for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
-    if (from) {
-      if (const uint8_t* found = test_line(from, line, label)) {
-        top_line = int16_t(line);
-        column_offset = label == no_label ? 0 : uint16_t(found - 3 - line_start(line));
-        return;
-      }
-    }
-    line = line >= last ? 0 : line + 1;
-    from = line_start(line);
+  int start = top_line;
+  const uint8_t* from = nullptr;
+  if (start > last)
+    start = last;  // the first part is empty
+  else
+    from = scan::pass_bytes(line_start(start), uint16_t(start_byte));
+  if (!from) from = line_start(start + 1);
+  int line = start;
+  const uint8_t* found = find_in(from, line_start(last + 1), label);
+  if (!found) {
+    line = 0;
+    found = find_in(line_start(0), line_start(start + 1), label);
+    if (!found) return;
   }
+  while (line_start(line + 1) <= found) ++line;
+  top_line = int16_t(line);
+  column_offset = label == no_label ? 0 : uint16_t(found - line_start(line));
 }
 
 resume find_string(uint8_t) {

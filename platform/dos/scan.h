@@ -12,7 +12,8 @@ namespace scan {
 // the string's first with bit 5 set in both starts the full test, which reads on until a byte
 // differs or the string's CR comes, and may read beyond the count (a CR in the text differs from
 // every byte of the string, so it stops there); after a failed test the scan goes on just after
-// that byte. Answers the position just after the match, or nullptr when none of them begins it.
+// that byte. Answers the position of the match's first byte, or nullptr when none of them begins
+// it.
 // The string is a fixed object, whose address the asm loads itself (always inline for that).
 [[gnu::always_inline]] inline const uint8_t* find_string(const uint8_t* p, uint16_t count,
                                                          const uint8_t* string) {
@@ -43,7 +44,8 @@ namespace scan {
       "jne 6f\n\t"
       "cmpb $0x0D, (%%di)\n\t"
       "jne 3b\n\t"
-      "popw %%dx\n\t"
+      "popw %%si\n\t"
+      "decw %%si\n\t"  // back to the match's first byte
       "jmp 7f\n"
       "6:\n\t"
       "popw %%si\n\t"
@@ -84,8 +86,8 @@ namespace scan {
 // "~~" is an escaped tilde, and a tilde in the label character's place begins new markup. The scan
 // goes from tilde to tilde (repne scasb); plain text between them is never looked at. The bytes of
 // a marker are read past `end` if need be: in a line that ends in CR LF no tilde lies that close
-// to the end, and the CR is neither "#", a label character nor a tilde. Answers the position just
-// after the marker, or nullptr when there is none.
+// to the end, and the CR is neither "#", a label character nor a tilde. Answers the position of the
+// marker's tilde, or nullptr when there is none.
 inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
   uint16_t ax, cx;
   asm("movb $0x7E, %%al\n"
@@ -102,12 +104,15 @@ inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, ui
       "incw %%di\n\t"
       "movb -1(%%di), %%ah\n\t"
       "cmpb %[label], %%ah\n\t"
-      "je 4f\n\t"
+      "je 5f\n\t"
       "cmpb %%al, %%ah\n\t"  // a tilde in the label's place: new markup
       "je 2b\n\t"
       "jmp 1b\n"
       "3:\n\t"
-      "xorw %%di, %%di\n"
+      "xorw %%di, %%di\n\t"
+      "jmp 4f\n"
+      "5:\n\t"
+      "subw $3, %%di\n"  // back to the marker's tilde
       "4:"
       : "+D"(p), "=&a"(ax), "=&c"(cx)
       : [end] "r"(end), [label] "q"(label)
