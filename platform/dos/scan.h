@@ -19,6 +19,8 @@ namespace scan {
                                                          const uint8_t* string) {
   uint16_t ax, dx;
   const uint8_t* di;
+  // A 16-bit load of SI, so that the caller's save of ESI narrows (short_operands.cmake).
+  uint16_t si = uint16_t(uintptr_t(p));
   asm("movb %c[string], %%ah\n\t"
       "orb $0x20, %%ah\n"
       "1:\n\t"
@@ -53,10 +55,10 @@ namespace scan {
       "5:\n\t"
       "xorw %%si, %%si\n"
       "7:"
-      : "+S"(p), "+c"(count), "=&a"(ax), "=&d"(dx), "=&D"(di)
+      : "+S"(si), "+c"(count), "=&a"(ax), "=&d"(dx), "=&D"(di)
       : [string] "i"(string)
       : "cc", "memory");
-  return p;
+  return reinterpret_cast<const uint8_t*>(uintptr_t(si));
 }
 
 // Upper-cases a to z in place from p up to the first CR, as the string for find_string wants it;
@@ -90,6 +92,8 @@ namespace scan {
 // marker's tilde, or nullptr when there is none.
 inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
   uint16_t ax, cx;
+  // A 16-bit load of DI, so that the caller's save of EDI narrows (short_operands.cmake).
+  uint16_t di = uint16_t(uintptr_t(p));
   asm("movb $0x7E, %%al\n"
       "1:\n\t"
       "movw %w[end], %%cx\n\t"
@@ -114,10 +118,10 @@ inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, ui
       "5:\n\t"
       "subw $3, %%di\n"  // back to the marker's tilde
       "4:"
-      : "+D"(p), "=&a"(ax), "=&c"(cx)
+      : "+D"(di), "=&a"(ax), "=&c"(cx)
       : [end] "r"(end), [label] "q"(label)
       : "cc", "memory");
-  return p;
+  return reinterpret_cast<const uint8_t*>(uintptr_t(di));
 }
 
 // Passes over the count bytes from p when none of them is a CR or an LF (lodsb and loopne). Answers
