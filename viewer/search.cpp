@@ -30,7 +30,7 @@ uint8_t* const search_string = search_record + 2;
 constexpr uint8_t no_label = 0;
 
 // A start byte beyond the end of every line: a text with its line ends lies below 64 KiB.
-constexpr unsigned past_any_line = 0xFFFF;
+constexpr unsigned past_any_line = ~0u;  // 0xFFFF as the 16-bit count it becomes
 
 }  // namespace
 
@@ -43,9 +43,9 @@ extern "C" {
 // as many lines as it is given. One function for both parts of the walk; kept visible (used), so
 // that the one-module build leaves it the external convention, which brings all three arguments
 // in registers (its own for internal functions brings two).
-[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end, uint8_t label) {
+[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end, unsigned label) {
   return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
-                           : scan::find_label_marker(p, end, label);
+                           : scan::find_label_marker(p, end, uint8_t(label));
 }
 
 // The walk: the top line from byte `start_byte` and the lines after it up to the last text line,
@@ -54,9 +54,10 @@ extern "C" {
 // start_byte. The lines follow one another in the text, so each part of the walk is one scan, and
 // only a find asks which line it lies in. The first find comes to row 1: top_line becomes its
 // line, and column_offset 0 after a string, the position of the marker's tilde after a label.
-// When nothing is found, the view stays. Line indices and the start byte are of a register's
-// width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all the same.
-void search_lines(unsigned start_byte, uint8_t label) {
+// When nothing is found, the view stays. Line indices, the start byte and the label are of a
+// register's width, so that no sum needs a cut back to 16 bits and no call a widening; the lines
+// lie in int16_t and the label in a byte all the same.
+void search_lines(unsigned start_byte, unsigned label) {
   int last = entry_count - 2;
   int start = top_line;
   const uint8_t* from = nullptr;
