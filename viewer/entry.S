@@ -24,8 +24,9 @@ viewer_start:
     jne not_a_386
     // 32-bit addressing from here on, so ESP must not carry stale high bits.
     movzwl %sp, %esp
-    callw main_loop         // the C++ code calls and returns with 16-bit near calls
-    retw                    // back to the int 20h at 0x0103
+    // The C++ code calls and returns with 16-bit near calls: main_loop returns straight to the
+    // int 20h at 0x0103, the return address the entry stub's call left.
+    jmp main_loop
 not_a_386:
     movw $not_a_386_message, %dx
     movb $0x09, %ah
