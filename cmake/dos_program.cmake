@@ -5,6 +5,8 @@ find_program(FOLIANT_DOS_LD NAMES ld.lld ld.lld-14 REQUIRED)
 find_program(FOLIANT_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 REQUIRED)
 find_program(FOLIANT_NM NAMES llvm-nm llvm-nm-14 REQUIRED)
 find_program(FOLIANT_OBJDUMP NAMES llvm-objdump llvm-objdump-14 REQUIRED)
+find_program(FOLIANT_LLVM_LINK NAMES llvm-link llvm-link-14 REQUIRED)
+find_program(FOLIANT_OPT NAMES opt opt-14 REQUIRED)
 
 set(FOLIANT_DOS_FLAGS
   -m16 -march=i386 -Oz -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic -fno-pie
@@ -15,57 +17,96 @@ set(FOLIANT_DOS_FLAGS
   -mllvm -fixup-byte-word-insts=false
   -I${PROJECT_SOURCE_DIR})
 
-# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...] [SHORT_CALLS]
-#                 [SHORT_OPERANDS])
+# The compiler's assembly text, through the rewrites that add_dos_program's caller asked for
+# (ARG_SHORT_CALLS, ARG_SHORT_OPERANDS), into an object. C++ goes through assembly text: the
+# compiler's own object writer gives every AL/AX load and store at a fixed address a 32-bit address
+# (6 bytes), where the assembler picks the 16-bit form (3 bytes).
+macro(dos_assemble assembly obj)
+  set(input ${assembly})
+  set(rewrite)
+  if(ARG_SHORT_CALLS)
+    list(APPEND rewrite COMMAND ${CMAKE_COMMAND} -DIN=${input} -DOUT=${obj}.short.s
+                        -P ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake)
+    set(input ${obj}.short.s)
+  endif()
+  if(ARG_SHORT_OPERANDS)
+    list(APPEND rewrite COMMAND ${CMAKE_COMMAND} -DIN=${input} -DOUT=${obj}.narrow.s
+                        -P ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake)
+    set(input ${obj}.narrow.s)
+  endif()
+  add_custom_command(OUTPUT ${obj}
+    ${rewrite}
+    COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${input} -o ${obj}
+    DEPENDS ${assembly} ${rewrite_scripts}
+    COMMENT "dos as ${obj}" VERBATIM)
+endmacro()
+
+# add_dos_program(NAME SOURCES files... LINKER_SCRIPT file [DEPENDS files...] [WHOLE_PROGRAM]
+#                 [SHORT_CALLS] [SHORT_OPERANDS])
 # Produces ${NAME}.elf (with symbols), ${NAME}.bin (the flat image from 0x0100) and ${NAME}.lst.
-# SHORT_CALLS: the C++ code calls and returns with 16-bit near calls (short_calls.cmake); the
-# program's own assembly must then call C++ with callw too. SHORT_OPERANDS: the C++ code addresses
-# memory through 16-bit registers and keeps registers with 16-bit saves where that does the same
-# (short_operands.cmake); the program's own assembly must then leave the upper halves of BX, SI, DI
-# and BP alone.
+# WHOLE_PROGRAM: the C++ files are optimized as one module, in which only the objects and the
+# functions the program's assembly calls stay visible (whole_program.cmake). SHORT_CALLS: the C++
+# code calls and returns with 16-bit near calls (short_calls.cmake); the program's own assembly
+# must then call C++ with callw too. SHORT_OPERANDS: the C++ code addresses memory through 16-bit
+# registers and keeps registers with 16-bit saves where that does the same (short_operands.cmake);
+# the program's own assembly must then leave the upper halves of BX, SI, DI and BP alone.
 function(add_dos_program name)
-  cmake_parse_arguments(ARG "SHORT_CALLS;SHORT_OPERANDS" "LINKER_SCRIPT" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WHOLE_PROGRAM;SHORT_CALLS;SHORT_OPERANDS" "LINKER_SCRIPT"
+                        "SOURCES;DEPENDS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir)
+  set(rewrite_scripts ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake
+                      ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake)
   set(objects)
+  set(assembly_objects)
+  set(bitcode)
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE)
     get_filename_component(base ${src} NAME)
-    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir/${base}.o)
+    set(obj ${dir}/${base}.o)
     if(src MATCHES "\\.S$")
       add_custom_command(OUTPUT ${obj}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
         COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -MD -MF ${obj}.d -c ${abs} -o ${obj}
         DEPENDS ${abs} ${ARG_DEPENDS}
         DEPFILE ${obj}.d
         COMMENT "dos as ${base}" VERBATIM)
+      list(APPEND objects ${obj})
+      list(APPEND assembly_objects ${obj})
+    elseif(ARG_WHOLE_PROGRAM)
+      set(bc ${dir}/${base}.bc)
+      add_custom_command(OUTPUT ${bc}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} -MD -MF ${bc}.d -emit-llvm -c ${abs}
+                -o ${bc}
+        DEPENDS ${abs} ${ARG_DEPENDS}
+        DEPFILE ${bc}.d
+        COMMENT "dos c++ ${base}" VERBATIM)
+      list(APPEND bitcode ${bc})
     else()
-      # C++ goes through assembly text: the compiler's own object writer gives every AL/AX load and
-      # store at a fixed address a 32-bit address (6 bytes), where the assembler picks the 16-bit
-      # form (3 bytes).
       set(assembly ${obj}.s)
-      set(rewrite)
-      if(ARG_SHORT_CALLS)
-        set(rewrite COMMAND ${CMAKE_COMMAND} -DIN=${assembly} -DOUT=${obj}.short.s
-                            -P ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake)
-        set(assembly ${obj}.short.s)
-      endif()
-      if(ARG_SHORT_OPERANDS)
-        list(APPEND rewrite COMMAND ${CMAKE_COMMAND} -DIN=${assembly} -DOUT=${obj}.narrow.s
-                            -P ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake)
-        set(assembly ${obj}.narrow.s)
-      endif()
-      add_custom_command(OUTPUT ${obj}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/${name}.dir
-        COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} -MD -MF ${obj}.d -S ${abs}
-                -o ${obj}.s
-        ${rewrite}
-        COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${assembly} -o ${obj}
-        DEPENDS ${abs} ${ARG_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake
-                ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake
+      add_custom_command(OUTPUT ${assembly}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+        COMMAND ${FOLIANT_DOS_CXX} ${FOLIANT_DOS_FLAGS} -MD -MF ${obj}.d -S ${abs} -o ${assembly}
+        DEPENDS ${abs} ${ARG_DEPENDS}
         DEPFILE ${obj}.d
         COMMENT "dos c++ ${base}" VERBATIM)
+      dos_assemble(${assembly} ${obj})
+      list(APPEND objects ${obj})
     endif()
-    list(APPEND objects ${obj})
   endforeach()
+  if(bitcode)
+    set(assembly ${dir}/program.s)
+    set(obj ${dir}/program.o)
+    add_custom_command(OUTPUT ${assembly}
+      COMMAND ${CMAKE_COMMAND} -DLINK=${FOLIANT_LLVM_LINK} -DNM=${FOLIANT_NM} -DOPT=${FOLIANT_OPT}
+              -DCXX=${FOLIANT_DOS_CXX} "-DFLAGS=${FOLIANT_DOS_FLAGS}" "-DBITCODE=${bitcode}"
+              "-DASSEMBLY_OBJECTS=${assembly_objects}" -DOUT=${assembly}
+              -P ${PROJECT_SOURCE_DIR}/cmake/whole_program.cmake
+      DEPENDS ${bitcode} ${assembly_objects} ${PROJECT_SOURCE_DIR}/cmake/whole_program.cmake
+      COMMENT "dos c++ ${name} as one module" VERBATIM)
+    dos_assemble(${assembly} ${obj})
+    list(APPEND objects ${obj})
+  endif()
   get_filename_component(script ${ARG_LINKER_SCRIPT} ABSOLUTE)
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${name}.elf)
   set(bin ${CMAKE_CURRENT_BINARY_DIR}/${name}.bin)

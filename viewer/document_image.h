@@ -15,7 +15,3 @@ extern const uint8_t text[];
 // read takes more bytes than the call, at each of its users. Line indices travel as int, a
 // register's width, so that a caller's top_line + n needs no cut back to 16 bits.
 extern "C" const uint8_t* line_start(int i);
-
-// Passes over `count` bytes of a line from p, markup included and not read. Returns the position
-// after them, or nullptr when the line ends (CR or LF) among them.
-extern "C" const uint8_t* pass_over(const uint8_t* p, uint16_t count);

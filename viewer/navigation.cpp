@@ -33,10 +33,9 @@ resume move_left(uint8_t) {
 }
 
 resume move_right(uint8_t) {
-  // Compared before adding, so that a far offset left by a label jump cannot wrap round.
-  column_offset = column_offset >= widest_column_offset - column_step
-                      ? widest_column_offset
-                      : uint16_t(column_offset + column_step);
+  // Added at a register's width, so that a far offset left by a label jump cannot wrap round.
+  unsigned column = column_offset + column_step;
+  column_offset = uint16_t(column > widest_column_offset ? widest_column_offset : column);
   return resume::full_redraw;
 }
 

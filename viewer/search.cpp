@@ -19,9 +19,6 @@ constexpr uint8_t search_capacity = 64;
 
 namespace {
 
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t tilde = 0x7E;
-constexpr uint8_t number_sign = 0x23;
 constexpr uint8_t shortest_search = 2;
 constexpr uint8_t status_row = 24;
 constexpr uint8_t entry_column = 15;  // two blanks after the colon of "Enter string:"
@@ -32,77 +29,53 @@ uint8_t* const search_string = search_record + 2;
 // The label character that asks for the string test instead of a label marker.
 constexpr uint8_t no_label = 0;
 
-// Only a to z fold; bytes from 0x80 up stay as they are.
-uint8_t fold(uint8_t b) { return uint8_t(b - 'a') < 26 ? uint8_t(b - ('a' - 'A')) : b; }
-
-// The stored string (upper-cased when it was entered) from p on, case ignored for a to z, in the
-// line that ends at `end`. Only a byte that may be the string's first, in either case, starts the
-// full test; a partial match resumes the scan just after that byte.
-const uint8_t* match_line(const uint8_t* p, const uint8_t* end) {
-  for (;;) {
-    p = scan::find_either_case(p, uint16_t(end - p), search_string[0]);
-    if (!p) return nullptr;
-    const uint8_t* q = p - 1;
-    for (const uint8_t* s = search_string; fold(*q++) == *s++;)
-      if (*s == cr) return q;  // the entry ends in its CR
-  }
-}
-
-// A label marker "~#L" from p on, in the line that ends at `end`, read by the markup's own syntax:
-// "~~" is an escaped tilde, and a tilde in the label character's place begins new markup. The scan
-// goes from tilde to tilde; plain text between them is never looked at here.
-const uint8_t* scan_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
-  for (;;) {
-    p = scan::find_byte(p, uint16_t(end - p), tilde);
-    if (!p) return nullptr;
-    for (;;) {
-      uint8_t b = *p++;
-      if (b == cr) return nullptr;
-      if (b != number_sign) break;  // an escaped tilde or any other byte: back to plain text
-      b = *p++;
-      if (b == cr) return nullptr;
-      if (b == label) return p;
-      if (b != tilde) break;
-    }
-  }
-}
-
-// The test of one line from p up to its CR: the stored string for F and C, the label marker of
-// `label` for F1 to F10. Returns the position just after what it found, or nullptr.
-const uint8_t* test_line(const uint8_t* p, int line, uint8_t label) {
-  const uint8_t* end = line_start(line + 1);
-  return label == no_label ? match_line(p, end) : scan_label_marker(p, end, label);
-}
+// A start byte beyond the end of every line: a text with its line ends lies below 64 KiB.
+constexpr unsigned past_any_line = ~0u;  // 0xFFFF as the 16-bit count it becomes
 
 }  // namespace
 
 extern "C" {
 
-// The walk: line `start` from byte `start_byte`, the lines after it up to the last text line, then
-// lines 0 up to `start` again (up to the last text line when `start` lies beyond it), each from its
-// first byte. That is last + 2 tests, the first one skipped when the start line ends before
-// start_byte. The first line that test_line accepts comes to row 1: top_line becomes its index, and
-// column_offset 0 after a string, the position of the marker's tilde after a label. When no line
-// holds what the test looks for, the view stays. Not in the anonymous namespace: the compiler would
-// then pass only two of the three arguments in registers. Line indices and the start byte are of a
-// register's width, so that no sum needs a cut back to 16 bits; the lines lie in int16_t all the
-// same.
-void search_lines(int start, unsigned start_byte, uint8_t label) {
+// The first find between p and `end`: where the stored string (upper-cased when it was entered)
+// begins, case ignored for a to z, for label no_label; the tilde of the label marker "~#L" of
+// `label` for the others. Neither scan watches for the ends of lines: the CR that ends every line
+// is no byte of the string and neither "#", a label character nor a tilde, so one scan goes over
+// as many lines as it is given. One function for both parts of the walk; kept visible (used), so
+// that the one-module build leaves it the external convention, which brings all three arguments
+// in registers (its own for internal functions brings two).
+[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end, unsigned label) {
+  return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
+                           : scan::find_label_marker(p, end, uint8_t(label));
+}
+
+// The walk: the top line from byte `start_byte` and the lines after it up to the last text line,
+// then lines 0 up to the top line again (up to the last text line when the top line lies beyond
+// it), each from its first byte; the top line is left out at first when it ends before
+// start_byte. The lines follow one another in the text, so each part of the walk is one scan, and
+// only a find asks which line it lies in. The first find comes to row 1: top_line becomes its
+// line, and column_offset 0 after a string, the position of the marker's tilde after a label.
+// When nothing is found, the view stays. Line indices, the start byte and the label are of a
+// register's width, so that no sum needs a cut back to 16 bits and no call a widening; the lines
+// lie in int16_t and the label in a byte all the same.
+void search_lines(unsigned start_byte, unsigned label) {
   int last = entry_count - 2;
+  int start = top_line;
+  const uint8_t* from = nullptr;
+  if (start > last)
+    start = last;  // the first part is empty
+  else
+    from = scan::pass_bytes(line_start(start), uint16_t(start_byte));
+  if (!from) from = line_start(start + 1);
   int line = start;
-  const uint8_t* from =
-      start <= last ? pass_over(line_start(start), uint16_t(start_byte)) : nullptr;
-  for (int16_t tests = int16_t(last + 2); tests != 0; --tests) {
-    if (from) {
-      if (const uint8_t* found = test_line(from, line, label)) {
-        top_line = int16_t(line);
-        column_offset = label == no_label ? 0 : uint16_t(found - 3 - line_start(line));
-        return;
-      }
-    }
-    line = line >= last ? 0 : line + 1;
-    from = line_start(line);
+  const uint8_t* found = find_in(from, line_start(last + 1), label);
+  if (!found) {
+    line = 0;
+    found = find_in(line_start(0), line_start(start + 1), label);
+    if (!found) return;
   }
+  while (line_start(line + 1) <= found) ++line;
+  top_line = int16_t(line);
+  column_offset = label == no_label ? 0 : uint16_t(found - line_start(line));
 }
 
 resume find_string(uint8_t) {
@@ -111,19 +84,22 @@ resume find_string(uint8_t) {
   bios::set_cursor(bios::position(status_row, entry_column));
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;
-  for (uint8_t* c = search_string; *c != cr; ++c) *c = fold(*c);  // the entry ends in its CR
+  scan::upper_case_to_cr(search_string);  // the entry ends in its CR
   // F starts where F1 to F10 do, with the string test in place of a label.
   return jump_to_label(no_label);
 }
 
+// From the line after the top one. No line is as long as past_any_line, so the top line is left
+// out at first and tested from its first byte at the end of the wrap pass; the line after it,
+// where the wrap pass of a walk from there would end, it has tested from its first byte before.
 resume continue_search(uint8_t) {
-  if (search_count >= shortest_search) search_lines(top_line + 1, 0, no_label);
+  if (search_count >= shortest_search) search_lines(past_any_line, no_label);
   return resume::full_redraw;
 }
 
 // From the byte after column_offset in top_line.
 resume jump_to_label(uint8_t label) {
-  search_lines(top_line, column_offset + 1u, label);
+  search_lines(column_offset + 1u, label);
   return resume::full_redraw;
 }
 }

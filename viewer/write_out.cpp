@@ -36,7 +36,7 @@ extern "C" resume write_text_out(uint8_t) {
     if (!dos::open_file(name, read_write, handle)) return resume::full_redraw;
     // An opened file would keep what lay beyond the text: a write of 0 bytes at its start first
     // cuts it to nothing, as the create does.
-    dos::write(handle, text, 0);
+    dos::cut(handle, text);
   }
   dos::write(handle, text, text_length);
   dos::close(handle);

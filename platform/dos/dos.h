@@ -57,6 +57,16 @@ namespace dos {
                : "dx", "memory");
 }
 
+// 40h with a count of 0: ends the file at the present position. DX is loaded as for a write of
+// `data`, which DOS does not read; CX is cleared in the asm, as in create_file.
+[[gnu::always_inline]] inline void cut(uint16_t handle, const void* data) {
+  uint16_t ignored;
+  asm volatile("xorw %%cx, %%cx\n\tmovw %1, %%dx\n\tint $0x21"
+               : "=a"(ignored)
+               : "i"(data), "a"(uint16_t(0x4000)), "b"(handle)
+               : "cx", "dx", "memory");
+}
+
 // 3Eh: closes the handle. The result is not examined.
 inline void close(uint16_t handle) {
   uint16_t ignored;

@@ -129,6 +129,20 @@ TEST_F(search, walk_over_the_lines) {
       {"a colour code interrupts a word", text_with(12, {{3, "ab~0Ecd"}}), {}, {"abcd"}, 0, 0},
       {"a colour code is found as typed", text_with(12, {{3, "ab~0Ecd"}}), {}, {"~0e"}, 3, 0},
       {"a label marker is found as typed", text_with(12, {{3, "~#5 here"}}), {}, {"~#5"}, 3, 0},
+      {"a failed start just before a hit", text_with(12, {{7, "nneedle"}}), {}, {"needle"}, 7, 0},
+      {"a hit that ends its line", text_with(12, {{7, "x needle"}}), {}, {"needle"}, 7, 0},
+      {"no hit across a line break",
+       text_with(30, {{3, "x nee"}, {4, "dle y"}}),
+       {keys::down},
+       {"needle"},
+       1,
+       0},
+      {"a first byte that differs in bit 5 only starts no hit",
+       text_with(12, {{3, "`bc"}, {5, "@bc"}}),
+       {},
+       {"@bc"},
+       5,
+       0},
   };
   for (const walk_case& c : cases) {
     SCOPED_TRACE(c.name);
