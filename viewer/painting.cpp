@@ -56,22 +56,23 @@ void fill_field(uint8_t* last, uint16_t count) {
 // Internal, so that paint_view_line, its one caller, takes it in.
 void paint_line(const uint8_t* p, const uint8_t* end) {
   uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
-  for (;;) {
+  while (uint8_t(at) != columns && p < end) {
+    if (*p == tilde) {
+      uint8_t next = *++p;
+      if (next == number_sign) {
+        p += 2;  // the label character, whatever it is
+        continue;
+      }
+      // Two digits set the attribute; one digit drops the tilde and shows the digit next.
+      if (const uint8_t* after = parse_colour_code(p)) {
+        p = after;
+        continue;
+      }
+      // "~~" shows its second tilde; a tilde before any other byte shows as itself. Either is
+      // the first cell of the run that follows.
+      if (next != tilde) --p;
+    }
     p = bios::text_cells(p, end, at, current_attribute);
-    if (uint8_t(at) == columns || p >= end) return;  // the row is full, or the line ends
-    uint8_t next = *++p;
-    if (next == number_sign) {
-      p += 2;  // the label character, whatever it is
-      continue;
-    }
-    // Two digits set the attribute; one digit drops the tilde and shows the digit next.
-    if (const uint8_t* after = parse_colour_code(p)) {
-      p = after;
-      continue;
-    }
-    // "~~" shows its second tilde; a tilde before any other byte shows as itself.
-    if (next != tilde) --p;
-    p = bios::paint_cells(p, at, current_attribute, uint8_t(uint8_t(at) + 1));
   }
 }
 

@@ -43,7 +43,8 @@ extern "C" {
 // as many lines as it is given. One function for both parts of the walk; kept visible (used), so
 // that the one-module build leaves it the external convention, which brings all three arguments
 // in registers (its own for internal functions brings two).
-[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end, unsigned label) {
+[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end,
+                                                    unsigned label) {
   return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
                            : scan::find_label_marker(p, end, uint8_t(label));
 }

@@ -36,8 +36,9 @@ inline const uint8_t* paint_cells(const uint8_t* p, uint16_t& at, uint8_t attrib
   return p;
 }
 
-// The same for a run of text from p: up to the first tilde, `end` (the line's CR) or column 80,
-// whichever comes first (text_cells, video_call.S). Answers the position where the run stopped.
+// The same for a run of text from p, below `end` (the line's CR) and with `at` short of column
+// 80: the byte at p whatever it is, then up to the next tilde, `end` or column 80, whichever comes
+// first (text_cells, video_call.S). Answers the position where the run stopped.
 inline const uint8_t* text_cells(const uint8_t* p, const uint8_t* end, uint16_t& at,
                                  uint8_t attribute) {
   asm volatile("callw text_cells"

@@ -61,32 +61,30 @@ paint_run:
     movw %fs, %di
     retw
 
-// A run of text from SI, as paint_cells paints it: up to the first tilde, the CR at CX or column
-// 80, whichever comes first. The tilde is found by one string scan over the run (DF is clear:
+// A run of text from SI, as paint_cells paints it: its first byte whatever it is, then up to the
+// next tilde, the CR at CX or column 80, whichever comes first. The caller has read the markup;
+// SI is below CX and DL below 80. The tilde is found by one string scan over the run (DF is clear:
 // DOS starts a program so and nothing here sets it), so that the loop per cell tests nothing but
 // the column. Answers as paint_cells does; SI stops on the tilde or the CR.
     .section .text.paint_cells, "ax"
     .globl text_cells
 text_cells:
     movw %di, %fs
-    movw %si, %di
-    subw %si, %cx
-    jae 1f
-    xorw %cx, %cx               // past the CR (a broken label at the line's end): nothing to show
-1:
-    movb $80, %al
+    leaw 1(%si), %di
+    subw %di, %cx
+    movb $79, %al
     subb %dl, %al
-    cbw
+    cbw                         // AX = the columns left after the first
     cmpw %ax, %cx
-    jbe 2f
+    jbe 1f
     movw %ax, %cx               // the row ends before the line does
-2:
+1:
     movb $0x7E, %al
-    jcxz 3f
+    jcxz 2f
     repne scasb
-    jne 3f
+    jne 2f
     decw %di                    // back onto the tilde
-3:
+2:
     movw %di, %ax
     subw %si, %ax
     addb %dl, %al
