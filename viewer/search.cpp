@@ -46,7 +46,7 @@ extern "C" {
 [[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end,
                                                     unsigned label) {
   return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
-                           : scan::find_label_marker(p, end, uint8_t(label));
+                           : scan::find_label_marker(p, end, uint16_t(label));
 }
 
 // The walk: the top line from byte `start_byte` and the lines after it up to the last text line,

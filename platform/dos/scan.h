@@ -90,11 +90,14 @@ namespace scan {
 // a marker are read past `end` if need be: in a line that ends in CR LF no tilde lies that close
 // to the end, and the CR is neither "#", a label character nor a tilde. Answers the position of the
 // marker's tilde, or nullptr when there is none.
-inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, uint8_t label) {
-  uint16_t ax, cx;
-  // A 16-bit load of DI, so that the caller's save of EDI narrows (short_operands.cmake).
+inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, uint16_t label) {
+  // DI and BL are loaded as 16- and 8-bit registers, so that the caller's saves of EDI and EBX
+  // narrow (short_operands.cmake); the label comes in CX, which the scan then counts in.
+  uint16_t ax;
   uint16_t di = uint16_t(uintptr_t(p));
-  asm("movb $0x7E, %%al\n"
+  uint16_t cx = label;
+  asm("movb %%cl, %%bl\n\t"
+      "movb $0x7E, %%al\n"
       "1:\n\t"
       "movw %w[end], %%cx\n\t"
       "subw %%di, %%cx\n\t"
@@ -107,7 +110,7 @@ inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, ui
       "jne 1b\n\t"
       "incw %%di\n\t"
       "movb -1(%%di), %%ah\n\t"
-      "cmpb %[label], %%ah\n\t"
+      "cmpb %%bl, %%ah\n\t"
       "je 5f\n\t"
       "cmpb %%al, %%ah\n\t"  // a tilde in the label's place: new markup
       "je 2b\n\t"
@@ -118,9 +121,9 @@ inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, ui
       "5:\n\t"
       "subw $3, %%di\n"  // back to the marker's tilde
       "4:"
-      : "+D"(di), "=&a"(ax), "=&c"(cx)
-      : [end] "r"(end), [label] "q"(label)
-      : "cc", "memory");
+      : "+D"(di), "=&a"(ax), "+c"(cx)
+      : [end] "r"(end)
+      : "bx", "cc", "memory");
   return reinterpret_cast<const uint8_t*>(uintptr_t(di));
 }
 
