@@ -26,7 +26,10 @@ set(line_number 0)
 
 function(fail message)
   message(FATAL_ERROR "${IN}:${line_number}: ${function}: ${message}; the 16-bit call rewrite would "
-                      "be wrong here. Pass no more arguments than go in registers.")
+                      "be wrong here. Pass no more arguments than go in registers: three for a "
+                      "function outside the anonymous namespace, two for one the compiler makes "
+                      "internal (in a one-module build, every function nothing outside calls; "
+                      "[[gnu::used]] keeps one visible).")
 endfunction()
 
 foreach(line IN LISTS lines)
