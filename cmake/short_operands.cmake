@@ -17,6 +17,11 @@
 # it is pushed once, at the entry, and popped only on the way out (return or tail jump). Callees
 # are rewritten by the same rule or restore the whole register, and the program's own assembly and
 # the BIOS and DOS services leave the upper halves alone. Anything else keeps its 32-bit form.
+#
+# No way out. A function that never returns (it ends the program itself) has no caller to keep
+# registers for: when it has no return, no jump through a register or memory, no jump to
+# anything but its own labels, no pop and no other use of ESP, its entry saves are dropped. Nothing
+# then reads the bytes they would have pushed.
 
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 
@@ -56,6 +61,8 @@ endforeach()
 
 # Line indices whose pushl/popl of a register become pushw/popw, as "index:register".
 set(narrowed "")
+# Line indices of entry saves that are dropped.
+set(dropped "")
 foreach(function IN LISTS functions)
   set(body ${body_${function}})
   # The registers pushed at the entry, before any other instruction.
@@ -79,6 +86,22 @@ foreach(function IN LISTS functions)
     endif()
   endforeach()
   if(uses_esp)
+    continue()
+  endif()
+  set(way_out FALSE)
+  foreach(i IN LISTS body)
+    if(i IN_LIST prologue_lines)
+      continue()
+    endif()
+    set(code "${code_${i}}")
+    if(code MATCHES "^(ret|lret|iret|pop|leave)" OR code MATCHES "^jmp[lw]?[ \t]+\\*"
+       OR (code MATCHES "^j[a-z]+[ \t]+([^ \t]+)$" AND NOT CMAKE_MATCH_1 MATCHES "^[.]L"))
+      set(way_out TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT way_out)
+    list(APPEND dropped ${prologue_lines})
     continue()
   endif()
   list(LENGTH body count)
@@ -146,6 +169,10 @@ set(out "")
 set(index 0)
 foreach(line IN LISTS lines)
   set(code "${code_${index}}")
+  if(index IN_LIST dropped)
+    math(EXPR index "${index} + 1")
+    continue()
+  endif()
   foreach(register IN LISTS saved_registers)
     if("${index}:${register}" IN_LIST narrowed)
       string(REGEX REPLACE "(push|pop)l([ \t]+)%e${register}" "\\1w\\2%${register}" line

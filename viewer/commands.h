@@ -10,7 +10,7 @@ enum class resume : uint8_t {
   full_redraw,          // clear_and_title, paint_page, paint_status, read_command
   status_and_key,       // paint_status, read_command
   key_only,             // read_command
-  quit,                 // Esc: the entry stub then ends the program through int 20h
+  quit,                 // Esc: the main loop then ends the program through int 20h
 };
 
 // Every handler takes one byte: for F1 to F10 their label character (0x30 to 0x39); the other

@@ -4,7 +4,7 @@
     .globl entry
 entry:
     call viewer_start       // near call: pushes 0x0103
-    int $0x20               // DOS terminate, reached when the viewer returns
+    int $0x20               // DOS terminate, as the image map has it; main_loop ends with its own
 
 // The C++ code is 386 code, so what runs before it must run on an 8086 and turn away anything
 // older than a 386. FLAGS bits 12 to 15 tell them apart: asked to set bits 12 to 14, an 8086 reads
@@ -24,8 +24,8 @@ viewer_start:
     jne not_a_386
     // 32-bit addressing from here on, so ESP must not carry stale high bits.
     movzwl %sp, %esp
-    // The C++ code calls and returns with 16-bit near calls: main_loop returns straight to the
-    // int 20h at 0x0103, the return address the entry stub's call left.
+    // main_loop never returns: Esc ends the program with its own int 20h. The stub's call leaves
+    // its return address on the stack all the same.
     jmp main_loop
 not_a_386:
     movw $not_a_386_message, %dx

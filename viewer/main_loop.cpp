@@ -1,6 +1,7 @@
 // Start-up, the main loop with its re-entry points, the reading of command keys, the dispatch of a
 // key to its command, and Esc.
 #include "platform/dos/bios.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/near_call.h"
 #include "viewer/commands.h"
 #include "viewer/document_image.h"
@@ -69,8 +70,9 @@ resume quit(uint8_t) {
   return resume::quit;
 }
 
-// Called once by the entry stub; returns only through Esc.
-void main_loop() {
+// Entered once from the entry stub; ends the program itself at Esc. Since it never returns, it
+// need not keep its caller's registers.
+[[noreturn]] void main_loop() {
   // Start-up is Home: top line 0, column 0, then the leading colour code and the full redraw.
   resume next = go_home(0);
   for (;;) {
@@ -80,7 +82,7 @@ void main_loop() {
       paint_page();
     }
     if (next <= resume::status_and_key) paint_status();
-    if (next == resume::quit) return;
+    if (next == resume::quit) dos::terminate();
     uint8_t command = read_command();
     uint8_t number = command < lowest_label ? command : label_command;
     // Only handler 12 reads its argument, the label character.

@@ -73,4 +73,10 @@ inline void close(uint16_t handle) {
   asm volatile("int $0x21" : "=a"(ignored) : "a"(uint16_t(0x3E00)), "b"(handle) : "memory");
 }
 
+// 20h: ends the program; never returns.
+[[noreturn]] inline void terminate() {
+  asm volatile("int $0x20");
+  __builtin_unreachable();
+}
+
 }  // namespace dos

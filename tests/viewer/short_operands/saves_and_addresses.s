@@ -65,3 +65,25 @@ one_operand:
 	popl	%ebp
 	popl	%ebx
 	retw
+# Never returns: no caller to keep registers for, so its entry saves go.
+	.globl	no_way_out
+	.type	no_way_out,@function
+no_way_out:
+	pushl	%ebx
+	pushl	%esi
+.LBB4_1:
+	movl	%eax, %esi
+	callw	*table(%bx)
+	testb	%al, %al
+	jne	.LBB4_1
+	int	$32
+# A conditional jump to another function is a way out (a tail call): the saves stay.
+	.globl	tail_jump_out
+	.type	tail_jump_out,@function
+tail_jump_out:
+	pushl	%esi
+.LBB5_1:
+	movl	%eax, %esi
+	testb	%al, %al
+	jne	other
+	jmp	.LBB5_1
