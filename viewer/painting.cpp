@@ -21,20 +21,8 @@ constexpr uint8_t status_row = 24;
 // fill_field writes from a field's last digit back: "Row=0000" ends at 70, "Col=000" at 78.
 constexpr uint8_t row_field_last_digit = 70;
 constexpr uint8_t col_field_last_digit = 78;
-constexpr uint8_t tilde = 0x7E;
-constexpr uint8_t number_sign = 0x23;
-constexpr uint8_t not_hex = 0x10;
-
 constexpr uint16_t window_top_left = bios::position(1, 0);
 constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
-
-// The value of a hex digit, or not_hex. Inline in its one user.
-inline uint8_t hex_value(uint8_t b) {
-  if (uint8_t(b - '0') < 10) return uint8_t(b - '0');
-  b |= 0x20;  // A to F become a to f; no other byte becomes one of them
-  if (uint8_t(b - 'a') < 6) return uint8_t(b - 'a' + 10);
-  return not_hex;
-}
 
 // Writes count + 1, the number a reader counts from 1, into the digits that end at `last` and
 // follow the field's "=", units last. A value too large for the field shows as the field's largest
@@ -51,46 +39,9 @@ void fill_field(uint8_t* last, uint16_t count) {
     while (++digit <= last) *digit = '9';
 }
 
-// Paints up to 80 characters from p on row paint_row, applying the markup it reaches; `end` is the
-// line's CR. Runs of plain bytes go to the BIOS in one loop; only a tilde comes back here.
-// Internal, so that paint_view_line, its one caller, takes it in.
-void paint_line(const uint8_t* p, const uint8_t* end) {
-  uint16_t at = bios::position(uint8_t(paint_row), 0);  // the row, and the column in the low byte
-  while (uint8_t(at) != columns && p < end) {
-    if (*p == tilde) {
-      uint8_t next = *++p;
-      if (next == number_sign) {
-        p += 2;  // the label character, whatever it is
-        continue;
-      }
-      // Two digits set the attribute; one digit drops the tilde and shows the digit next.
-      if (const uint8_t* after = parse_colour_code(p)) {
-        p = after;
-        continue;
-      }
-      // "~~" shows its second tilde; a tilde before any other byte shows as itself. Either is
-      // the first cell of the run that follows.
-      if (next != tilde) --p;
-    }
-    p = bios::text_cells(p, end, at, current_attribute);
-  }
-}
-
 }  // namespace
 
 extern "C" {
-
-const uint8_t* parse_colour_code(const uint8_t* p) {
-  // A loop over the two digits, so that the digit test is here once.
-  uint8_t attribute = 0;
-  for (uint8_t i = 0; i < 2; ++i) {
-    uint8_t digit = hex_value(p[i]);
-    if (digit == not_hex) return i == 0 ? nullptr : p;
-    attribute = uint8_t(attribute << 4 | digit);
-  }
-  current_attribute = attribute;
-  return p + 2;
-}
 
 // Row 0 and row 24 show 80 bytes as they are, no markup read. `at` is column 0 of the row; the
 // column is its low byte. Outside the anonymous namespace, so that `at` comes in DX, where the
@@ -113,16 +64,6 @@ void paint_page() {
   // Row r shows line top_line + r - 1; the end entry, line entry_count - 1, is no line.
   for (paint_row = 1; paint_row <= last_text_row && top_line + paint_row < entry_count; ++paint_row)
     paint_view_line(top_line + paint_row - 1);
-}
-
-void paint_view_line(int line) {
-  // The line's start and the start of the next, two entries of the line table: its body is what
-  // lies between, less the CR LF. When the CR comes within the column_offset bytes passed over,
-  // nothing of the line shows.
-  const uint16_t* entry = reinterpret_cast<const uint16_t*>(line_table_address) + line;
-  const uint8_t* start = reinterpret_cast<const uint8_t*>(entry[0]);
-  const uint8_t* end = reinterpret_cast<const uint8_t*>(entry[1]) - 2;
-  if (uint16_t(end - start) >= column_offset) paint_line(start + column_offset, end);
 }
 
 void paint_status() {

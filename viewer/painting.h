@@ -8,7 +8,8 @@ extern "C" {
 void clear_and_title();
 // Paints up to 23 lines from top_line on rows 1 to 23, stopping before the end entry.
 void paint_page();
-// Paints line `line` on row paint_row as the page shows it: column_offset raw bytes passed over.
+// Paints line `line` on row paint_row as the page shows it: column_offset raw bytes passed over,
+// the markup read (platform/dos/view_line.S).
 void paint_view_line(int line);
 // Fills in the Row and Col fields and paints the status row; the cursor stays at row 24, column 79.
 void paint_status();
@@ -16,7 +17,4 @@ void paint_status();
 void scroll_window_up();
 // Rows 1 to 22 move down one row; row 1 comes free in current_attribute.
 void scroll_window_down();
-// When p[0] and p[1] are hex digits: sets current_attribute from them and returns p + 2. Otherwise
-// changes nothing and returns p when p[0] alone is a hex digit, nullptr when it is none.
-const uint8_t* parse_colour_code(const uint8_t* p);
 }

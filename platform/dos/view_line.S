@@ -1,0 +1,106 @@
+// One line of the text window with its markup, and the reading of a colour code: the painting
+// around text_cells (video_call.S), written out because in C++ every pointer step and every kept
+// register costs a size prefix. Only the low halves of registers are written, so the upper halves
+// of EBX, ESI, EDI and EBP stay the caller's, as the compiler's convention asks.
+    .code16
+
+// paint_view_line: line AX (from the C++ caller's int) on row paint_row, column_offset bytes into
+// it, in up to 80 cells. The line's start and the start of the next are two entries of the line
+// table; its body is what lies between, less the CR LF. When the CR comes within the bytes passed
+// over (or the sum runs past the segment), nothing of the line shows.
+//
+// The markup: "~#" and the label character after it show nothing; a tilde and two hex digits set
+// current_attribute; a tilde and one hex digit show the digit; "~~" shows one tilde and a tilde
+// before any other byte shows as itself, either as the first cell of the run that follows. Runs go
+// to text_cells, which keeps DI: the line's CR waits there.
+    .section .text.paint_view_line, "ax"
+    .globl paint_view_line
+paint_view_line:
+    pushw %si
+    pushw %di
+    pushw %bx
+    pushw %bp
+    addw %ax, %ax
+    addw line_table_address, %ax
+    xchgw %ax, %si
+    lodsw                       // the line's start; SI on the next entry
+    movw (%si), %di
+    decw %di
+    decw %di                    // DI = the line's CR
+    addw column_offset, %ax
+    jc 9f
+    cmpw %di, %ax
+    ja 9f
+    xchgw %ax, %si
+    movb paint_row, %dh         // the row; its word is below 256
+    movb $0, %dl
+    movb $0, %bh                // page 0; text_cells and colour_code keep BX
+1:
+    cmpb $80, %dl
+    je 9f
+    cmpw %di, %si
+    jae 9f
+    cmpb $0x7E, (%si)
+    jne 3f
+    incw %si                    // onto the byte after the tilde
+    cmpb $0x23, (%si)
+    jne 2f
+    incw %si                    // "#" and the label character, whatever it is
+    incw %si
+    jmp 1b
+2:
+    callw colour_code
+    jc 1b                       // a code read: from its end, or the digit as a byte of text
+    cmpb $0x7E, (%si)
+    je 3f
+    decw %si                    // back onto the tilde, which shows
+3:
+    movb current_attribute, %bl
+    movw %di, %cx
+    callw text_cells
+    jmp 1b
+9:
+    popw %bp
+    popw %bx
+    popw %di
+    popw %si
+    retw
+
+// colour_code: SI on the byte after a tilde. Two hex digits set current_attribute from them and
+// SI moves past them; one leaves everything as it is; either comes back with CF set. No digit
+// comes back with CF clear. Changes AX.
+    .section .text.colour_code, "ax"
+    .globl colour_code
+colour_code:
+    movb (%si), %al
+    callw hex_digit
+    jnc 2f
+    movb %al, %ah
+    movb 1(%si), %al
+    callw hex_digit
+    jnc 1f
+    shlb $4, %ah
+    orb %ah, %al
+    movb %al, current_attribute
+    incw %si
+    incw %si
+1:
+    stc
+2:
+    retw
+
+// hex_digit: when AL holds a hex digit (either case), its value in AL and CF set; otherwise CF
+// clear. Setting bit 5 of the byte less "0" maps "A" to "F" onto "a" to "f" less "0" and no other
+// byte onto them.
+hex_digit:
+    subb $0x30, %al
+    cmpb $10, %al
+    jb 1f
+    orb $0x20, %al
+    subb $0x31, %al             // "a" to "f": 0 to 5
+    cmpb $6, %al
+    jae 1f
+    addb $10, %al
+    stc
+1:
+    retw
