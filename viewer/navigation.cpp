@@ -71,7 +71,7 @@ resume line_down(uint8_t) {
   ++top_line;
   scroll_window_up();
   paint_row = window_lines;
-  paint_view_line(top_line + window_lines - 1);
+  paint_view_line();
   return resume::status_and_key;
 }
 
@@ -80,7 +80,7 @@ resume line_up(uint8_t) {
   --top_line;
   scroll_window_down();
   paint_row = 1;
-  paint_view_line(top_line);
+  paint_view_line();
   return resume::status_and_key;
 }
 }

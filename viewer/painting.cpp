@@ -60,12 +60,6 @@ void clear_and_title() {
   paint_frame_row(title_text, bios::position(0, 0));
 }
 
-void paint_page() {
-  // Row r shows line top_line + r - 1; the end entry, line entry_count - 1, is no line.
-  for (paint_row = 1; paint_row <= last_text_row && top_line + paint_row < entry_count; ++paint_row)
-    paint_view_line(top_line + paint_row - 1);
-}
-
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
   fill_field(&row[row_field_last_digit], uint16_t(top_line));

@@ -13,5 +13,5 @@ extern packed_int16 top_line;  // line index shown on text row 1
 // it to a marker's byte position, which in a line longer than 32767 bytes would turn negative.
 extern packed_uint16 column_offset;
 extern uint8_t current_attribute;  // attribute of painted text and of the window's fill
-extern packed_uint16 paint_row;    // row argument of paint_view_line and paint_line
+extern packed_uint16 paint_row;    // the window row paint_view_line paints
 }

@@ -4,8 +4,8 @@
 // of EBX, ESI, EDI and EBP stay the caller's, as the compiler's convention asks.
     .code16
 
-// paint_view_line: line AX (from the C++ caller's int) on row paint_row, column_offset bytes into
-// it, in up to 80 cells. The line's start and the start of the next are two entries of the line
+// paint_view_line: row paint_row of the window, which shows line top_line + paint_row - 1,
+// column_offset bytes into it, in up to 80 cells. The line's start and the start of the next are two entries of the line
 // table; its body is what lies between, less the CR LF. When the CR comes within the bytes passed
 // over (or the sum runs past the segment), nothing of the line shows.
 //
@@ -20,6 +20,9 @@ paint_view_line:
     pushw %di
     pushw %bx
     pushw %bp
+    movw top_line, %ax
+    addw paint_row, %ax
+    decw %ax
     addw %ax, %ax
     addw line_table_address, %ax
     xchgw %ax, %si
@@ -64,6 +67,25 @@ paint_view_line:
     popw %bx
     popw %di
     popw %si
+    retw
+
+// paint_page: lines from top_line on rows 1 to 23, paint_row counting the rows, up to the end
+// entry (line entry_count - 1, which is no line). A line table in one segment holds fewer than
+// 16384 entries, so top_line + 23 stays a positive word.
+    .section .text.paint_page, "ax"
+    .globl paint_page
+paint_page:
+    movw $1, paint_row
+1:
+    movw top_line, %ax
+    addw paint_row, %ax
+    cmpw entry_count, %ax
+    jge 2f
+    callw paint_view_line
+    incw paint_row
+    cmpw $23, paint_row
+    jbe 1b
+2:
     retw
 
 // colour_code: SI on the byte after a tilde. Two hex digits set current_attribute from them and
