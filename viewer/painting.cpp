@@ -1,7 +1,9 @@
-// Screen painting: title row, text window, status row and the reading of colour codes.
+// Screen painting: the title row, the status row with its fields, and the window scrolls; the
+// window's rows themselves are painted in platform/dos/view_line.S.
 #include "viewer/painting.h"
 
 #include "platform/dos/bios.h"
+#include "platform/dos/view_line.h"
 #include "viewer/document_image.h"
 #include "viewer/fixed_text.h"
 #include "viewer/view_state.h"
@@ -14,15 +16,10 @@ extern "C" {
 
 namespace {
 
-constexpr uint8_t frame_attribute = 0x0F;  // title row and status row
-constexpr uint8_t columns = 80;
-constexpr uint8_t last_text_row = 23;
 constexpr uint8_t status_row = 24;
 // fill_field writes from a field's last digit back: "Row=0000" ends at 70, "Col=000" at 78.
 constexpr uint8_t row_field_last_digit = 70;
 constexpr uint8_t col_field_last_digit = 78;
-constexpr uint16_t window_top_left = bios::position(1, 0);
-constexpr uint16_t window_bottom_right = bios::position(last_text_row, columns - 1);
 
 // Writes count + 1, the number a reader counts from 1, into the digits that end at `last` and
 // follow the field's "=", units last. A value too large for the field shows as the field's largest
@@ -43,31 +40,19 @@ void fill_field(uint8_t* last, uint16_t count) {
 
 extern "C" {
 
-// Row 0 and row 24 show 80 bytes as they are, no markup read. `at` is column 0 of the row; the
-// column is its low byte. Outside the anonymous namespace, so that `at` comes in DX, where the
-// int 10h takes it.
-[[gnu::noinline]] void paint_frame_row(const uint8_t* bytes, uint16_t at) {
-  bios::paint_cells(bytes, at, frame_attribute, columns);
-}
-
-// Outside the anonymous namespace, so that the request comes in AX, where the int 10h takes it.
-[[gnu::noinline]] void scroll_window(uint16_t request) {
-  bios::scroll(request, current_attribute, window_top_left, window_bottom_right);
-}
-
 void clear_and_title() {
-  scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
-  paint_frame_row(title_text, bios::position(0, 0));
+  dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
+  dos::paint_frame_row(title_text, bios::position(0, 0));
 }
 
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
   fill_field(&row[row_field_last_digit], uint16_t(top_line));
   fill_field(&row[col_field_last_digit], column_offset);
-  paint_frame_row(row, bios::position(status_row, 0));
+  dos::paint_frame_row(status_template.bytes, bios::position(status_row, 0));
 }
 
-void scroll_window_up() { scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
+void scroll_window_up() { dos::scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
 
-void scroll_window_down() { scroll_window(bios::scroll_request(bios::scroll_down_function, 1)); }
+void scroll_window_down() { dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 1)); }
 }

@@ -1,12 +1,12 @@
 // The PC BIOS services the viewer uses, one inline wrapper each: video (int 10h) on page 0 and the
-// keyboard (int 16h). This header and dos.h are the only places with machine instructions.
+// keyboard (int 16h). Machine instructions live only here and in the rest of platform/dos.
 // Operands are 16-bit on purpose: in real mode a 16-bit register load needs no size prefix.
 //
 // The video services keep BX, CX and DX (and the upper halves of the 32-bit registers, which a
 // 16-bit BIOS never touches) but may change AX, SI, DI and BP. The wrappers keep SI, DI and BP
 // themselves, through bios_video_call (video_call.S), so that the compiler need not save them in
-// every function that paints; AX is an output of each. The painting runs keep DI and SI (which
-// they answer in) and leave BP to the compiler.
+// every function that paints; AX is an output of each. The painting runs (video_call.S) are
+// called from view_line.S only.
 #pragma once
 #include <stdint.h>
 
@@ -20,32 +20,6 @@ constexpr uint16_t position(uint8_t row, uint8_t column) { return uint16_t(row <
 inline void set_cursor(uint16_t at) {
   uint16_t ax = 0x0200;
   asm volatile("callw bios_video_call_page_0" : "+a"(ax) : "d"(at) : "memory");
-}
-
-// The cells of a row from `at` up to end_column, from the bytes at p, each shown as it is: int
-// 10h 02h puts the cursor on the cell (page 0), then 09h writes one copy of the byte in
-// `attribute` there. Answers the position after the last byte written and leaves `at` at
-// end_column. The loop is paint_cells (video_call.S); it keeps DI but not BP.
-inline const uint8_t* paint_cells(const uint8_t* p, uint16_t& at, uint8_t attribute,
-                                  uint8_t end_column) {
-  uint16_t ax = end_column;
-  asm volatile("callw paint_cells"
-               : "+S"(p), "+d"(at), "+a"(ax)
-               : "b"(uint16_t(attribute))
-               : "cx", "bp", "memory");
-  return p;
-}
-
-// The same for a run of text from p, below `end` (the line's CR) and with `at` short of column
-// 80: the byte at p whatever it is, then up to the next tilde, `end` or column 80, whichever comes
-// first (text_cells, video_call.S). Answers the position where the run stopped.
-inline const uint8_t* text_cells(const uint8_t* p, const uint8_t* end, uint16_t& at,
-                                 uint8_t attribute) {
-  asm volatile("callw text_cells"
-               : "+S"(p), "+d"(at), "+c"(end)
-               : "b"(uint16_t(attribute))
-               : "ax", "bp", "memory");
-  return p;
 }
 
 // int 10h, 0Eh: teletype output on page 0 in the cell's present attribute; the cursor moves on.

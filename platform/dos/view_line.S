@@ -88,6 +88,39 @@ paint_page:
 2:
     retw
 
+// scroll_window: the text window (rows 1 to 23) scrolled as AX asks (int 10h 06h or 07h, a count
+// in AL, 0 for all), the rows that come free in current_attribute. AX comes back as the BIOS leaves
+// it; CX and DX are changed.
+    .section .text.scroll_window, "ax"
+    .globl scroll_window
+scroll_window:
+    pushw %bx
+    movb current_attribute, %bh
+    movb $0, %bl
+    movw $0x0100, %cx           // row 1, column 0
+    movw $0x174F, %dx           // row 23, column 79
+    callw bios_video_call
+    popw %bx
+    retw
+
+// paint_frame_row: the 80 bytes at AX as they are, no markup read, in 0Fh from DX (column 0 of
+// the title or the status row) on: paint_cells with the registers it changes kept, but AX, CX and
+// DX.
+    .section .text.paint_frame_row, "ax"
+    .globl paint_frame_row
+paint_frame_row:
+    pushw %si
+    pushw %bx
+    pushw %bp
+    xchgw %ax, %si
+    movw $0x0F, %bx
+    movw $80, %ax
+    callw paint_cells
+    popw %bp
+    popw %bx
+    popw %si
+    retw
+
 // colour_code: SI on the byte after a tilde. Two hex digits set current_attribute from them and
 // SI moves past them; one leaves everything as it is; either comes back with CF set. No digit
 // comes back with CF clear. Changes AX.
