@@ -21,21 +21,6 @@ constexpr uint8_t status_row = 24;
 constexpr uint8_t row_field_last_digit = 70;
 constexpr uint8_t col_field_last_digit = 78;
 
-// Writes count + 1, the number a reader counts from 1, into the digits that end at `last` and
-// follow the field's "=", units last. A value too large for the field shows as the field's largest
-// number (9999, 999): a reader then sees that the place lies at least that far, rather than a
-// smaller number that is wrong. The + 1 is done here, once, rather than at both calls.
-void fill_field(uint8_t* last, uint16_t count) {
-  uint16_t value = uint16_t(count + 1);
-  uint8_t* digit = last;
-  for (; *digit != '='; --digit) {
-    *digit = uint8_t('0' + value % 10);
-    value /= 10;
-  }
-  if (value != 0)
-    while (++digit <= last) *digit = '9';
-}
-
 }  // namespace
 
 extern "C" {
@@ -47,8 +32,8 @@ void clear_and_title() {
 
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
-  fill_field(&row[row_field_last_digit], uint16_t(top_line));
-  fill_field(&row[col_field_last_digit], column_offset);
+  dos::fill_field(&row[row_field_last_digit], uint16_t(top_line));
+  dos::fill_field(&row[col_field_last_digit], column_offset);
   dos::paint_frame_row(status_template.bytes, bios::position(status_row, 0));
 }
 

@@ -1,7 +1,8 @@
 // One line of the text window with its markup, and the reading of a colour code: the painting
 // around text_cells (video_call.S), written out because in C++ every pointer step and every kept
 // register costs a size prefix. Only the low halves of registers are written, so the upper halves
-// of EBX, ESI, EDI and EBP stay the caller's, as the compiler's convention asks.
+// of EBX, ESI, EDI and EBP stay the caller's, as the compiler's convention asks. A lodsw that
+// steps SI by two is a byte shorter than two incw (DF is clear, as video_call.S relies on too).
     .code16
 
 // paint_view_line: row paint_row of the window, which shows line top_line + paint_row - 1,
@@ -48,8 +49,7 @@ paint_view_line:
     incw %si                    // onto the byte after the tilde
     cmpb $0x23, (%si)
     jne 2f
-    incw %si                    // "#" and the label character, whatever it is
-    incw %si
+    lodsw                       // past "#" and the label character, whatever it is
     jmp 1b
 2:
     callw colour_code
@@ -121,6 +121,41 @@ paint_frame_row:
     popw %si
     retw
 
+// fill_field: AX + 1, the number a reader counts from 1, in decimal into the digits that end at
+// CX and follow the field's "=", units last. A value too large for the field shows as the field's
+// largest number (9999, 999): a reader then sees that the place lies at least that far, rather
+// than a smaller number that is wrong. Changes AX, CX and DX.
+    .section .text.fill_field, "ax"
+    .globl fill_field
+fill_field:
+    pushw %di
+    pushw %bx
+    movw %cx, %di
+    incw %ax
+    movw $10, %bx
+1:
+    cmpb $0x3D, (%di)           // "="
+    je 2f
+    xorw %dx, %dx
+    divw %bx
+    orb $0x30, %dl
+    movb %dl, (%di)
+    decw %di
+    jmp 1b
+2:
+    testw %ax, %ax
+    je 4f
+3:
+    incw %di
+    cmpw %cx, %di
+    ja 4f
+    movb $0x39, (%di)           // "9"
+    jmp 3b
+4:
+    popw %bx
+    popw %di
+    retw
+
 // colour_code: SI on the byte after a tilde. Two hex digits set current_attribute from them and
 // SI moves past them; one leaves everything as it is; either comes back with CF set. No digit
 // comes back with CF clear. Changes AX.
@@ -137,8 +172,7 @@ colour_code:
     shlb $4, %ah
     orb %ah, %al
     movb %al, current_attribute
-    incw %si
-    incw %si
+    lodsw                       // SI past the two digits
 1:
     stc
 2:

@@ -7,8 +7,16 @@
 namespace dos {
 
 // When p[0] and p[1] are hex digits, sets current_attribute from them; otherwise changes nothing.
-inline void read_colour_code(const uint8_t* p) {
-  asm volatile("callw colour_code" : "+S"(p) : : "ax", "cc", "memory");
+[[gnu::always_inline]] inline void read_colour_code(const uint8_t* p) {
+  asm volatile("movw %0, %%si\n\tcallw colour_code" : : "i"(p) : "ax", "si", "cc", "memory");
+}
+
+// Writes count + 1 in decimal into the digits of a status field that end at `last` (fill_field).
+[[gnu::always_inline]] inline void fill_field(uint8_t* last, uint16_t count) {
+  asm volatile("movw %1, %%cx\n\tcallw fill_field"
+               : "+a"(count)
+               : "i"(last)
+               : "cx", "dx", "cc", "memory");
 }
 
 // Scrolls the text window as `request` asks (bios::scroll_request), filling in current_attribute.
