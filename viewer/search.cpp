@@ -40,44 +40,17 @@ extern "C" {
 // begins, case ignored for a to z, for label no_label; the tilde of the label marker "~#L" of
 // `label` for the others. Neither scan watches for the ends of lines: the CR that ends every line
 // is no byte of the string and neither "#", a label character nor a tilde, so one scan goes over
-// as many lines as it is given. One function for both parts of the walk; kept visible (used), so
-// that the one-module build leaves it the external convention, which brings all three arguments
-// in registers (its own for internal functions brings two).
+// as many lines as it is given. One function for both parts of the walk (search_walk.S), which
+// brings its arguments in EAX, EDX and ECX, the label widened to all of ECX.
 [[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end,
                                                     unsigned label) {
   return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
                            : scan::find_label_marker(p, end, uint16_t(label));
 }
 
-// The walk: the top line from byte `start_byte` and the lines after it up to the last text line,
-// then lines 0 up to the top line again (up to the last text line when the top line lies beyond
-// it), each from its first byte; the top line is left out at first when it ends before
-// start_byte. The lines follow one another in the text, so each part of the walk is one scan, and
-// only a find asks which line it lies in. The first find comes to row 1: top_line becomes its
-// line, and column_offset 0 after a string, the position of the marker's tilde after a label.
-// When nothing is found, the view stays. Line indices, the start byte and the label are of a
-// register's width, so that no sum needs a cut back to 16 bits and no call a widening; the lines
-// lie in int16_t and the label in a byte all the same.
-void search_lines(unsigned start_byte, unsigned label) {
-  int last = entry_count - 2;
-  int start = top_line;
-  const uint8_t* from = nullptr;
-  if (start > last)
-    start = last;  // the first part is empty
-  else
-    from = scan::pass_bytes(line_start(start), uint16_t(start_byte));
-  if (!from) from = line_start(start + 1);
-  int line = start;
-  const uint8_t* found = find_in(from, line_start(last + 1), label);
-  if (!found) {
-    line = 0;
-    found = find_in(line_start(0), line_start(start + 1), label);
-    if (!found) return;
-  }
-  while (line_start(line + 1) <= found) ++line;
-  top_line = int16_t(line);
-  column_offset = label == no_label ? 0 : uint16_t(found - line_start(line));
-}
+// The walk over the lines (platform/dos/search_walk.S), from byte start_byte of the top line: the
+// first find of the string (label no_label) or of the label's marker comes to row 1.
+void search_lines(unsigned start_byte, unsigned label);
 
 resume find_string(uint8_t) {
   // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.

@@ -1,4 +1,4 @@
-// The byte scans of the search and of a line's start, as the 8086 string instructions do them: one
+// The byte scans of the search, as the 8086 string instructions do them: one
 // instruction or four per byte where a C++ loop takes six or more. The program's one segment is in
 // DS and ES, and DF is clear (DOS starts a program so and nothing here sets it), so the scans read
 // forwards.
@@ -125,27 +125,6 @@ inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, ui
       : [end] "r"(end)
       : "bx", "cc", "memory");
   return reinterpret_cast<const uint8_t*>(uintptr_t(di));
-}
-
-// Passes over the count bytes from p when none of them is a CR or an LF (lodsb and loopne). Answers
-// the position after them, or nullptr when a CR or an LF is among them.
-inline const uint8_t* pass_bytes(const uint8_t* p, uint16_t count) {
-  uint16_t ax;
-  asm("jcxz 2f\n"
-      "1:\n\t"
-      "lodsb\n\t"
-      "cmpb $0x0D, %%al\n\t"
-      "je 3f\n\t"
-      "cmpb $0x0A, %%al\n\t"
-      "loopne 1b\n\t"
-      "jne 2f\n"
-      "3:\n\t"
-      "xorw %%si, %%si\n"
-      "2:"
-      : "+S"(p), "+c"(count), "=a"(ax)
-      :
-      : "cc", "memory");
-  return p;
 }
 
 }  // namespace scan
