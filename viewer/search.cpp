@@ -54,11 +54,7 @@ void search_lines(unsigned start_byte, unsigned label);
 
 resume find_string(uint8_t) {
   // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.
-  // The empty asm hides what p points at, so that the loop walks the pointer (its reads then take
-  // the 16-bit address form) rather than count 80 steps through a 32-bit index.
-  const char* p = find_prompt;
-  asm("" : "+S"(p));
-  for (; *p; ++p) bios::teletype(uint8_t(*p));
+  bios::teletype_string(find_prompt);
   bios::set_cursor(bios::position(status_row, entry_column));
   dos::read_line(search_record);
   if (search_count < shortest_search) return resume::full_redraw;

@@ -29,6 +29,12 @@ inline void teletype(uint8_t character) {
   asm volatile("movb $0x0E, %%ah\n\tcallw bios_video_call_page_0" : "+a"(ax) : : "memory");
 }
 
+// The same for each byte of a fixed NUL-ended text, in order (teletype_string, video_call.S).
+[[gnu::always_inline]] inline void teletype_string(const char* text) {
+  uint16_t ignored;
+  asm volatile("movw %1, %%ax\n\tcallw teletype_string" : "=a"(ignored) : "i"(text) : "memory");
+}
+
 // AX of a scroll: the function (0x06 up, 0x07 down) in AH, the number of rows in AL, 0 for all.
 constexpr uint16_t scroll_request(uint8_t function, uint8_t lines) {
   return uint16_t(function << 8 | lines);

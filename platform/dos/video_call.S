@@ -13,6 +13,24 @@ bios_video_call_page_0:
     popw %bx
     retw
 
+// Teletype output (int 10h 0Eh, page 0) of the NUL-ended bytes at AX, one call a byte. Keeps SI;
+// AX comes back as the BIOS leaves it.
+    .section .text.teletype_string, "ax"
+    .globl teletype_string
+teletype_string:
+    pushw %si
+    xchgw %ax, %si
+1:
+    lodsb
+    testb %al, %al
+    je 2f
+    movb $0x0E, %ah
+    callw bios_video_call_page_0
+    jmp 1b
+2:
+    popw %si
+    retw
+
     .section .text.bios_video_call, "ax"
     .globl bios_video_call
 bios_video_call:
