@@ -3,6 +3,7 @@
 #include "platform/dos/bios.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/near_call.h"
+#include "platform/dos/scan.h"
 #include "platform/dos/view_line.h"
 #include "viewer/commands.h"
 #include "viewer/document_image.h"
@@ -45,10 +46,10 @@ constexpr uint8_t last_column = 79;
 // ranges never meet. Other keys are dropped.
 uint8_t read_command() {
   for (;;) {
-    uint8_t scan = bios::read_scan_code();
-    for (uint8_t number = 0; number < sizeof key_table; ++number)
-      if (key_table[number] == scan) return number;
-    uint8_t key = uint8_t(scan - f1_scan);
+    uint8_t code = bios::read_scan_code();
+    uint8_t number = scan::position_in(key_table, sizeof key_table, code);
+    if (number < sizeof key_table) return number;
+    uint8_t key = uint8_t(code - f1_scan);
     if (key < function_keys) return uint8_t(key == function_keys - 1 ? '0' : '1' + key);
   }
 }

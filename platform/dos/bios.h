@@ -54,10 +54,11 @@ inline constexpr uint8_t scroll_up_function = 0x06;
 inline constexpr uint8_t scroll_down_function = 0x07;
 
 // int 16h, 00h: waits for a key and returns its scan code (AH); the character code (AL) is dropped
-// here, in the register, where a shift in C++ costs a 32-bit operation.
+// here, in the register, where a shift in C++ costs a 32-bit operation. AH is cleared in the asm,
+// where the compiler would clear all of EAX.
 inline uint8_t read_scan_code() {
   uint16_t key;
-  asm volatile("int $0x16\n\tmovb %%ah, %%al" : "=a"(key) : "a"(uint16_t(0)) : "memory");
+  asm volatile("xorb %%ah, %%ah\n\tint $0x16\n\tmovb %%ah, %%al" : "=a"(key) : : "cc", "memory");
   return uint8_t(key);
 }
 

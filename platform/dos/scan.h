@@ -127,4 +127,22 @@ inline const uint8_t* find_label_marker(const uint8_t* p, const uint8_t* end, ui
   return reinterpret_cast<const uint8_t*>(uintptr_t(di));
 }
 
+// The position of `byte` among the `count` bytes of the fixed table at `table`, counted from 0, or
+// count when it is none of them (repne scasb). Always inline: the asm loads the address itself.
+[[gnu::always_inline]] inline uint8_t position_in(const uint8_t* table, uint8_t count,
+                                                  uint8_t byte) {
+  uint16_t cx;
+  const uint8_t* di;
+  asm("movw %[table], %%di\n\t"
+      "movw %[count], %%cx\n\t"
+      "repne scasb\n\t"
+      "je 1f\n\t"
+      "decw %%cx\n"  // none: as if found one place beyond the last
+      "1:"
+      : "=&c"(cx), "=&D"(di)
+      : "a"(byte), [table] "i"(table), [count] "i"(count)
+      : "cc", "memory");
+  return uint8_t(count - 1 - cx);
+}
+
 }  // namespace scan
