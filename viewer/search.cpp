@@ -24,7 +24,7 @@ constexpr uint8_t status_row = 24;
 constexpr uint8_t entry_column = 15;  // two blanks after the colon of "Enter string:"
 
 uint8_t& search_count = search_record[1];
-uint8_t* const search_string = search_record + 2;
+uint8_t* const search_string = search_record + 2;  // the walk's string scan reads it there too
 
 // The label character that asks for the string test instead of a label marker.
 constexpr uint8_t no_label = 0;
@@ -35,18 +35,6 @@ constexpr unsigned past_any_line = ~0u;  // 0xFFFF as the 16-bit count it become
 }  // namespace
 
 extern "C" {
-
-// The first find between p and `end`: where the stored string (upper-cased when it was entered)
-// begins, case ignored for a to z, for label no_label; the tilde of the label marker "~#L" of
-// `label` for the others. Neither scan watches for the ends of lines: the CR that ends every line
-// is no byte of the string and neither "#", a label character nor a tilde, so one scan goes over
-// as many lines as it is given. One function for both parts of the walk (search_walk.S), which
-// brings its arguments in EAX, EDX and ECX, the label widened to all of ECX.
-[[gnu::noinline, gnu::used]] const uint8_t* find_in(const uint8_t* p, const uint8_t* end,
-                                                    unsigned label) {
-  return label == no_label ? scan::find_string(p, uint16_t(end - p), search_string)
-                           : scan::find_label_marker(p, end, uint16_t(label));
-}
 
 // The walk over the lines (platform/dos/search_walk.S), from byte start_byte of the top line: the
 // first find of the string (label no_label) or of the label's marker comes to row 1.

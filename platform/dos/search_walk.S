@@ -8,8 +8,8 @@
 // top line from its byte AX and the lines after it up to the last text line, then lines 0 up to
 // the top line again (up to the last text line when the top line lies beyond it), each from its
 // first byte; the top line is left out at first when it ends before its byte AX. The lines follow
-// one another in the text, so each part is one call of find_in (the C++ side: AX from, DX end,
-// ECX the label; it keeps EBX, ESI, EDI and EBP), and only a find asks which line it lies in. The
+// one another in the text, so each part is one call of find_in (below), and only a find asks which
+// line it lies in. The
 // first find comes to row 1: top_line becomes its line, and column_offset 0 after a string, the
 // position of the marker's tilde after a label. When nothing is found, the view stays.
 //
@@ -58,13 +58,11 @@ search_lines:
     movw 2(%bx,%si), %ax        // from the first byte of the line after the start line
 5:
     movw 2(%bx,%di), %dx        // up to the end of the last text line
-    movzwl %bp, %ecx            // find_in reads all of ECX; a caller's register
     callw find_in
     testw %ax, %ax
     jnz 7f
     movw (%bx), %ax             // from line 0 up to the end of the start line
     movw 2(%bx,%si), %dx
-    movzwl %bp, %ecx
     callw find_in
     testw %ax, %ax
     jz 9f
@@ -86,6 +84,101 @@ search_lines:
     movw %ax, column_offset
 9:
     popw %bp
+    popw %bx
+    popw %di
+    popw %si
+    retw
+
+// find_in: the first find from AX up to DX, for the label in BP: where the stored string
+// (upper-cased when it was entered, ended by its CR) begins, case ignored for a to z, for label 0;
+// the tilde of the label marker "~#L" of label L for the others. Answers in AX, 0 when there is
+// none; keeps BX, SI, DI and BP, changes CX and DX. Neither scan watches for the ends of lines:
+// the CR that ends every line is no byte of the string and neither "#", a label character nor a
+// tilde, so one scan goes over as many lines as it is given. The program's one segment is in DS
+// and ES, and DF is clear, so the string instructions read forwards.
+    .section .text.find_in, "ax"
+find_in:
+    pushw %si
+    pushw %di
+    pushw %bx
+    testw %bp, %bp
+    jz 10f
+// The label marker, read by the markup's own syntax: "~~" is an escaped tilde, and a tilde in the
+// label character's place begins new markup. The scan goes from tilde to tilde (repne scasb);
+// plain text between them is never looked at. The bytes of a marker are read past the end if need
+// be: in a line that ends in CR LF no tilde lies that close to the end.
+    movw %ax, %di
+    movw %bp, %bx               // the label in BL
+    movb $0x7E, %al
+1:
+    movw %dx, %cx
+    subw %di, %cx
+    jcxz 3f
+    repne scasb
+    jne 3f
+2:
+    incw %di                    // the byte after the tilde, "#" or not, is no tilde of its own
+    cmpb $0x23, -1(%di)
+    jne 1b
+    incw %di
+    movb -1(%di), %ah
+    cmpb %bl, %ah
+    je 4f
+    cmpb %al, %ah               // a tilde in the label's place: new markup
+    je 2b
+    jmp 1b
+3:
+    xorw %di, %di
+    jmp 5f
+4:
+    subw $3, %di                // back to the marker's tilde
+5:
+    xchgw %ax, %di
+    jmp 9f
+// The string: only a byte that equals the string's first with bit 5 set in both starts the full
+// test, which reads on until a byte differs or the string's CR comes, and may read beyond the end
+// (a CR in the text differs from every byte of the string, so it stops there); after a failed test
+// the scan goes on just after that byte.
+10:
+    xchgw %ax, %si
+    movw %dx, %cx
+    subw %si, %cx
+    movb search_record+2, %ah
+    orb $0x20, %ah
+1:
+    jcxz 5f
+2:
+    lodsb
+    orb $0x20, %al
+    cmpb %ah, %al
+    loopne 2b
+    jne 5f
+    pushw %si                   // just after the first byte, where a failed test goes on
+    decw %si
+    movw $search_record+2, %di
+3:
+    lodsb
+    movb %al, %dl
+    subb $0x61, %dl             // a to z fold to A to Z; no other byte changes
+    cmpb $26, %dl
+    jae 4f
+    subb $0x20, %al
+4:
+    scasb
+    jne 6f
+    cmpb $0x0D, (%di)
+    jne 3b
+    popw %si
+    decw %si                    // back to the match's first byte
+    jmp 7f
+6:
+    popw %si
+    jmp 1b
+5:
+    xorw %si, %si
+7:
+    xchgw %ax, %si
+9:
     popw %bx
     popw %di
     popw %si
