@@ -37,8 +37,11 @@ constexpr unsigned past_any_line = ~0u;  // 0xFFFF as the 16-bit count it become
 extern "C" {
 
 // The walk over the lines (platform/dos/search_walk.S), from byte start_byte of the top line: the
-// first find of the string (label no_label) or of the label's marker comes to row 1.
-void search_lines(unsigned start_byte, unsigned label);
+// first find of the string (label no_label) or of the label's marker comes to row 1. The label
+// comes first, so that a handler passes its own argument on where it came in.
+void search_lines(unsigned label, unsigned start_byte);
+// The same from the byte after column_offset.
+void search_from_column(unsigned label);
 
 resume find_string(uint8_t) {
   // The cursor stands at row 24, column 79: the prompt's CR takes it back over the status row.
@@ -55,13 +58,13 @@ resume find_string(uint8_t) {
 // out at first and tested from its first byte at the end of the wrap pass; the line after it,
 // where the wrap pass of a walk from there would end, it has tested from its first byte before.
 resume continue_search(uint8_t) {
-  if (search_count >= shortest_search) search_lines(past_any_line, no_label);
+  if (search_count >= shortest_search) search_lines(no_label, past_any_line);
   return resume::full_redraw;
 }
 
 // From the byte after column_offset in top_line.
 resume jump_to_label(uint8_t label) {
-  search_lines(column_offset + 1u, label);
+  search_from_column(label);
   return resume::full_redraw;
 }
 }

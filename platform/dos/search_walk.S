@@ -4,10 +4,11 @@
 // caller's.
     .code16
 
-// search_lines: AX the start byte in the top line, DX the label (0: the string). The walk: the
-// top line from its byte AX and the lines after it up to the last text line, then lines 0 up to
+// search_lines: DX the start byte in the top line, AX the label (0: the string); search_from_column
+// starts at the byte after column_offset, where F and F1 to F10 do. The walk: the top line from
+// its byte DX and the lines after it up to the last text line, then lines 0 up to
 // the top line again (up to the last text line when the top line lies beyond it), each from its
-// first byte; the top line is left out at first when it ends before its byte AX. The lines follow
+// first byte; the top line is left out at first when it ends before its byte DX. The lines follow
 // one another in the text, so each part is one call of find_in (below), and only a find asks which
 // line it lies in. The
 // first find comes to row 1: top_line becomes its line, and column_offset 0 after a string, the
@@ -16,13 +17,17 @@
 // Lines are held as byte offsets into the line table (twice the index), SI the start line's and
 // DI the last text line's; the table holds fewer than 16384 entries, so they stay positive words.
     .section .text.search_lines, "ax"
+    .globl search_from_column
+search_from_column:
+    movw column_offset, %dx
+    incw %dx
     .globl search_lines
 search_lines:
     pushw %si
     pushw %di
     pushw %bx
     pushw %bp
-    movw %dx, %bp               // the label, kept across find_in
+    movw %ax, %bp               // the label, kept across find_in
     movw line_table_address, %bx
     movw entry_count, %di
     decw %di
@@ -32,10 +37,10 @@ search_lines:
     addw %si, %si               // SI: the start line, top_line
     cmpw %di, %si
     jg 4f                       // beyond the last line: the first part is empty
-    // Past AX bytes of the start line when none of them is a CR or an LF (lodsb and loopne).
+    // Past DX bytes of the start line when none of them is a CR or an LF (lodsb and loopne).
     pushw %si
     movw (%bx,%si), %si
-    xchgw %ax, %cx
+    movw %dx, %cx
     jcxz 2f
 1:
     lodsb
