@@ -27,10 +27,9 @@ extern "C" resume write_text_out(uint8_t) {
   bios::set_cursor(bios::position(2, 0));
   dos::print_string(&write_prompt);
   dos::read_line(file_name_record);
-  uint8_t count = file_name_record[1];
-  if (count < shortest_name) return resume::full_redraw;
+  if (file_name_record[1] < shortest_name) return resume::full_redraw;
   const uint8_t* name = file_name_record + 2;
-  file_name_record[2 + count] = 0;  // the CR becomes the NUL that ends the name
+  dos::end_entry_with_nul(file_name_record);
   uint16_t handle;
   if (!dos::create_file(name, handle)) {
     if (!dos::open_file(name, read_write, handle)) return resume::full_redraw;

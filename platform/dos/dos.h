@@ -26,6 +26,16 @@ namespace dos {
                : "dx", "memory");
 }
 
+// The entry of a 0Ah record as the NUL-ended name that 3Ch and 3Dh take: its CR becomes a NUL. The
+// count indexes through BX, where the compiler would index through a 32-bit register with a 4-byte
+// displacement.
+[[gnu::always_inline]] inline void end_entry_with_nul(uint8_t* record) {
+  asm volatile("movb %c0+1, %%bl\n\tmovb $0, %%bh\n\tmovb %%bh, %c0+2(%%bx)"
+               :
+               : "i"(record)
+               : "bx", "memory");
+}
+
 // 3Ch: creates (or cuts to 0) the NUL-ended name with attributes 0. False when DOS refused (carry
 // set); otherwise the handle is stored.
 [[gnu::always_inline]] inline bool create_file(const void* name, uint16_t& handle) {
