@@ -25,7 +25,8 @@ constexpr uint8_t col_field_last_digit = 78;
 
 extern "C" {
 
-void clear_and_title() {
+// Not inlined: its two callers share it, where each copy would take 15 bytes.
+[[gnu::noinline]] void clear_and_title() {
   dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
   dos::paint_frame_row(title_text, bios::position(0, 0));
 }
