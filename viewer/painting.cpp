@@ -40,5 +40,7 @@ void paint_status() {
 
 void scroll_window_up() { dos::scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
 
-void scroll_window_down() { dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 1)); }
+void scroll_window_down() {
+  dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 1));
+}
 }
