@@ -73,11 +73,12 @@ search_lines:
     jz 9f
     xorw %si, %si               // the find lies from line 0 on
 7:
-    subw $2, %si
-1:
-    addw $2, %si                // on to the line the find lies in: three instructions a line
-    cmpw 2(%bx,%si), %ax
-    jae 1b
+    cmpw 2(%bx,%si), %ax        // on to the line the find lies in
+    jb 8f
+    incw %si
+    incw %si
+    jmp 7b
+8:
     subw (%bx,%si), %ax         // the find's place in its line
     shrw $1, %si
     movw %si, top_line
