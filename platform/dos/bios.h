@@ -22,14 +22,8 @@ inline void set_cursor(uint16_t at) {
   asm volatile("callw bios_video_call_page_0" : "+a"(ax) : "d"(at) : "memory");
 }
 
-// int 10h, 0Eh: teletype output on page 0 in the cell's present attribute; the cursor moves on.
-// Page 0 goes into BH as in set_cursor.
-inline void teletype(uint8_t character) {
-  uint16_t ax = character;  // the function number goes into AH in the asm: one byte, no 32-bit OR
-  asm volatile("movb $0x0E, %%ah\n\tcallw bios_video_call_page_0" : "+a"(ax) : : "memory");
-}
-
-// The same for each byte of a fixed NUL-ended text, in order (teletype_string, video_call.S).
+// int 10h, 0Eh: teletype output on page 0, in each cell's present attribute and moving the cursor
+// on, of each byte of a fixed NUL-ended text in order (teletype_string, video_call.S).
 [[gnu::always_inline]] inline void teletype_string(const char* text) {
   uint16_t ignored;
   asm volatile("movw %1, %%ax\n\tcallw teletype_string" : "=a"(ignored) : "i"(text) : "memory");

@@ -6,9 +6,9 @@
     .code16
 
 // paint_view_line: row paint_row of the window, which shows line top_line + paint_row - 1,
-// column_offset bytes into it, in up to 80 cells. The line's start and the start of the next are two entries of the line
-// table; its body is what lies between, less the CR LF. When the CR comes within the bytes passed
-// over (or the sum runs past the segment), nothing of the line shows.
+// column_offset bytes into it, in up to 80 cells. The line's start and the start of the next are
+// two entries of the line table; its body is what lies between, less the CR LF. When the CR comes
+// within the bytes passed over (or the sum runs past the segment), nothing of the line shows.
 //
 // The markup: "~#" and the label character after it show nothing; a tilde and two hex digits set
 // current_attribute; a tilde and one hex digit show the digit; "~~" shows one tilde and a tilde
