@@ -4,7 +4,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/near_call.h"
 #include "platform/dos/scan.h"
-#include "platform/dos/view_line.h"
+#include "viewer/paint_line.h"
 #include "viewer/commands.h"
 #include "viewer/document_image.h"
 #include "viewer/painting.h"
@@ -56,7 +56,7 @@ uint8_t read_command() {
 
 // The text's own first colour code, when it opens with one, sets current_attribute.
 void apply_leading_colour_code() {
-  if (text[0] == '~') dos::read_colour_code(text + 1);
+  if (text[0] == '~') paint::read_colour_code(text + 1);
 }
 
 }  // namespace

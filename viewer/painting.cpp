@@ -1,9 +1,9 @@
 // Screen painting: the title row, the status row with its fields, and the window scrolls; the
-// window's rows themselves are painted in platform/dos/view_line.S.
+// window's rows themselves are painted in paint_line.S.
 #include "viewer/painting.h"
 
 #include "platform/dos/bios.h"
-#include "platform/dos/view_line.h"
+#include "viewer/paint_line.h"
 #include "viewer/document_image.h"
 #include "viewer/fixed_text.h"
 #include "viewer/view_state.h"
@@ -27,20 +27,20 @@ extern "C" {
 
 // Not inlined: its two callers share it, where each copy would take 15 bytes.
 [[gnu::noinline]] void clear_and_title() {
-  dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
-  dos::paint_frame_row(title_text, bios::position(0, 0));
+  paint::scroll_window(bios::scroll_request(bios::scroll_down_function, 0));
+  paint::paint_frame_row(title_text, bios::position(0, 0));
 }
 
 void paint_status() {
   uint8_t* row = reinterpret_cast<uint8_t*>(status_template.bytes);
-  dos::fill_field(&row[row_field_last_digit], uint16_t(top_line));
-  dos::fill_field(&row[col_field_last_digit], column_offset);
-  dos::paint_frame_row(status_template.bytes, bios::position(status_row, 0));
+  paint::fill_field(&row[row_field_last_digit], uint16_t(top_line));
+  paint::fill_field(&row[col_field_last_digit], column_offset);
+  paint::paint_frame_row(status_template.bytes, bios::position(status_row, 0));
 }
 
-void scroll_window_up() { dos::scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
+void scroll_window_up() { paint::scroll_window(bios::scroll_request(bios::scroll_up_function, 1)); }
 
 void scroll_window_down() {
-  dos::scroll_window(bios::scroll_request(bios::scroll_down_function, 1));
+  paint::scroll_window(bios::scroll_request(bios::scroll_down_function, 1));
 }
 }

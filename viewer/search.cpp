@@ -36,7 +36,7 @@ constexpr unsigned past_any_line = ~0u;  // 0xFFFF as the 16-bit count it become
 
 extern "C" {
 
-// The walk over the lines (platform/dos/search_walk.S), from byte start_byte of the top line: the
+// The walk over the lines (search_walk.S), from byte start_byte of the top line: the
 // first find of the string (label no_label) or of the label's marker comes to row 1. The label
 // comes first, so that a handler passes its own argument on where it came in.
 void search_lines(unsigned label, unsigned start_byte);

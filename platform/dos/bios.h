@@ -6,7 +6,7 @@
 // 16-bit BIOS never touches) but may change AX, SI, DI and BP. The wrappers keep SI, DI and BP
 // themselves, through bios_video_call (video_call.S), so that the compiler need not save them in
 // every function that paints; AX is an output of each. The painting runs (video_call.S) are
-// called from view_line.S only.
+// called from the viewer's line painter (viewer/paint_line.S) only.
 #pragma once
 #include <stdint.h>
 

@@ -1,7 +1,7 @@
 // Byte scans as the 8086 string instructions do them, one instruction a byte where a C++ loop takes
 // several: the search entry's upper-casing and the key table. The program's one segment is in DS
 // and ES, and DF is clear (DOS starts a program so and nothing here sets it), so the scans read
-// forwards. The search's own scans are in search_walk.S.
+// forwards. The search walk has its own scans (viewer/search_walk.S).
 #pragma once
 #include <stdint.h>
 

@@ -1,5 +1,5 @@
 // The walk of F, C and F1 to F10 over the lines, written out as the line painter is
-// (view_line.S): in C++ its line indices and table reads each cost a size prefix or two. Only the
+// (paint_line.S): in C++ its line indices and table reads each cost a size prefix or two. Only the
 // low halves of registers are written, so the upper halves of EBX, ESI, EDI and EBP stay the
 // caller's.
     .code16
@@ -36,58 +36,58 @@ search_lines:
     movw top_line, %si
     addw %si, %si               // SI: the start line, top_line
     cmpw %di, %si
-    jg 4f                       // beyond the last line: the first part is empty
+    jg .Lstart_is_last          // beyond the last line: the first part is empty
     // Past DX bytes of the start line when none of them is a CR or an LF (lodsb and loopne).
     pushw %si
     movw (%bx,%si), %si
     movw %dx, %cx
-    jcxz 2f
-1:
+    jcxz .Lstart_passed
+.Lnext_start_byte:
     lodsb
     cmpb $0x0D, %al
-    je 3f
+    je .Lline_ends_first
     cmpb $0x0A, %al
-    loopne 1b
-    jne 2f
-3:
+    loopne .Lnext_start_byte
+    jne .Lstart_passed
+.Lline_ends_first:
     xorw %si, %si               // the line ends first
-2:
+.Lstart_passed:
     xchgw %ax, %si
     popw %si
     testw %ax, %ax
-    jnz 5f
-    jmp 6f
-4:
+    jnz .Lto_last_line
+    jmp .Lfrom_next_line
+.Lstart_is_last:
     movw %di, %si               // the start line becomes the last
-6:
+.Lfrom_next_line:
     movw 2(%bx,%si), %ax        // from the first byte of the line after the start line
-5:
+.Lto_last_line:
     movw 2(%bx,%di), %dx        // up to the end of the last text line
     callw find_in
     testw %ax, %ax
-    jnz 7f
+    jnz .Lfind_line
     movw (%bx), %ax             // from line 0 up to the end of the start line
     movw 2(%bx,%si), %dx
     callw find_in
     testw %ax, %ax
-    jz 9f
+    jz .Lwalk_done
     xorw %si, %si               // the find lies from line 0 on
-7:
+.Lfind_line:
     cmpw 2(%bx,%si), %ax        // on to the line the find lies in
-    jb 8f
+    jb .Lfind_line_found
     incw %si
     incw %si
-    jmp 7b
-8:
+    jmp .Lfind_line
+.Lfind_line_found:
     subw (%bx,%si), %ax         // the find's place in its line
     shrw $1, %si
     movw %si, top_line
     testw %bp, %bp
-    jnz 1f
+    jnz .Lstring_column
     xorw %ax, %ax               // a string comes to column 0
-1:
+.Lstring_column:
     movw %ax, column_offset
-9:
+.Lwalk_done:
     popw %bp
     popw %bx
     popw %di
@@ -107,7 +107,7 @@ find_in:
     pushw %di
     pushw %bx
     testw %bp, %bp
-    jz 10f
+    jz .Lstring
 // The label marker, read by the markup's own syntax: "~~" is an escaped tilde, and a tilde in the
 // label character's place begins new markup. The scan goes from tilde to tilde (repne scasb);
 // plain text between them is never looked at. The bytes of a marker are read past the end if need
@@ -115,75 +115,75 @@ find_in:
     movw %ax, %di
     movw %bp, %bx               // the label in BL
     movb $0x7E, %al
-1:
+.Lnext_tilde:
     movw %dx, %cx
     subw %di, %cx
-    jcxz 3f
+    jcxz .Llabel_none
     repne scasb
-    jne 3f
-2:
+    jne .Llabel_none
+.Lafter_tilde:
     incw %di                    // the byte after the tilde, "#" or not, is no tilde of its own
     cmpb $0x23, -1(%di)
-    jne 1b
+    jne .Lnext_tilde
     incw %di
     movb -1(%di), %ah
     cmpb %bl, %ah
-    je 4f
+    je .Llabel_found
     cmpb %al, %ah               // a tilde in the label's place: new markup
-    je 2b
-    jmp 1b
-3:
+    je .Lafter_tilde
+    jmp .Lnext_tilde
+.Llabel_none:
     xorw %di, %di
-    jmp 5f
-4:
+    jmp .Llabel_answer
+.Llabel_found:
     subw $3, %di                // back to the marker's tilde
-5:
+.Llabel_answer:
     xchgw %ax, %di
-    jmp 9f
+    jmp .Lfind_done
 // The string: only a byte that equals the string's first with bit 5 set in both starts the full
 // test, which reads on until a byte differs or the string's CR comes, and may read beyond the end
 // (a CR in the text differs from every byte of the string, so it stops there); after a failed test
 // the scan goes on just after that byte.
-10:
+.Lstring:
     xchgw %ax, %si
     movw %dx, %cx
     subw %si, %cx
     movb search_record+2, %ah
     orb $0x20, %ah
-1:
-    jcxz 5f
-2:
+.Lstring_scan:
+    jcxz .Lstring_none
+.Lfirst_byte:
     lodsb
     orb $0x20, %al
     cmpb %ah, %al
-    loopne 2b
-    jne 5f
+    loopne .Lfirst_byte
+    jne .Lstring_none
     pushw %si                   // just after the first byte, where a failed test goes on
     decw %si
     movw $search_record+2, %di
-3:
+.Lnext_byte:
     lodsb
     movb %al, %dl
     subb $0x61, %dl             // a to z fold to A to Z; no other byte changes
     cmpb $26, %dl
-    jae 4f
+    jae .Lcompare
     subb $0x20, %al
-4:
+.Lcompare:
     scasb
-    jne 6f
+    jne .Lfailed_test
     cmpb $0x0D, (%di)
-    jne 3b
+    jne .Lnext_byte
     popw %si
     decw %si                    // back to the match's first byte
-    jmp 7f
-6:
+    jmp .Lstring_answer
+.Lfailed_test:
     popw %si
-    jmp 1b
-5:
+    jmp .Lstring_scan
+.Lstring_none:
     xorw %si, %si
-7:
+.Lstring_answer:
     xchgw %ax, %si
-9:
+.Lfind_done:
     popw %bx
     popw %di
     popw %si

@@ -1,10 +1,10 @@
-// The window and frame painting of view_line.S that C++ calls with constants: the colour-code
+// The window and frame painting of paint_line.S that C++ calls with constants: the colour-code
 // reader (for the text's leading code), the window scroll and the frame rows. Constants go into
 // the registers as 16-bit values, where a C++ argument would be widened to 32 bits.
 #pragma once
 #include <stdint.h>
 
-namespace dos {
+namespace paint {
 
 // When p[0] and p[1] are hex digits, sets current_attribute from them; otherwise changes nothing.
 [[gnu::always_inline]] inline void read_colour_code(const uint8_t* p) {
@@ -33,4 +33,4 @@ inline void scroll_window(uint16_t request) {
                : "cx", "memory");
 }
 
-}  // namespace dos
+}  // namespace paint

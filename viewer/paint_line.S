@@ -32,37 +32,37 @@ paint_view_line:
     decw %di
     decw %di                    // DI = the line's CR
     addw column_offset, %ax
-    jc 9f
+    jc .Lline_done
     cmpw %di, %ax
-    ja 9f
+    ja .Lline_done
     xchgw %ax, %si
     movb paint_row, %dh         // the row; its word is below 256
     movb $0, %dl
     movb $0, %bh                // page 0; text_cells and colour_code keep BX
-1:
+.Lnext_markup:
     cmpb $80, %dl
-    je 9f
+    je .Lline_done
     cmpw %di, %si
-    jae 9f
+    jae .Lline_done
     cmpb $0x7E, (%si)
-    jne 3f
+    jne .Lpaint_run
     incw %si                    // onto the byte after the tilde
     cmpb $0x23, (%si)
-    jne 2f
+    jne .Lnot_a_label
     lodsw                       // past "#" and the label character, whatever it is
-    jmp 1b
-2:
+    jmp .Lnext_markup
+.Lnot_a_label:
     callw colour_code
-    jc 1b                       // a code read: from its end, or the digit as a byte of text
+    jc .Lnext_markup            // a code read: from its end, or the digit as a byte of text
     cmpb $0x7E, (%si)
-    je 3f
+    je .Lpaint_run
     decw %si                    // back onto the tilde, which shows
-3:
+.Lpaint_run:
     movb current_attribute, %bl
     movw %di, %cx
     callw text_cells
-    jmp 1b
-9:
+    jmp .Lnext_markup
+.Lline_done:
     popw %bp
     popw %bx
     popw %di
@@ -76,16 +76,16 @@ paint_view_line:
     .globl paint_page
 paint_page:
     movw $1, paint_row
-1:
+.Lnext_row:
     movw top_line, %ax
     addw paint_row, %ax
     cmpw entry_count, %ax
-    jge 2f
+    jge .Lpage_done
     callw paint_view_line
     incw paint_row
     cmpw $23, paint_row
-    jbe 1b
-2:
+    jbe .Lnext_row
+.Lpage_done:
     retw
 
 // scroll_window: the text window (rows 1 to 23) scrolled as AX asks (int 10h 06h or 07h, a count
@@ -133,25 +133,25 @@ fill_field:
     movw %cx, %di
     incw %ax
     movw $10, %bx
-1:
+.Lnext_digit:
     cmpb $0x3D, (%di)           // "="
-    je 2f
+    je .Lfield_filled
     xorw %dx, %dx
     divw %bx
     orb $0x30, %dl
     movb %dl, (%di)
     decw %di
-    jmp 1b
-2:
+    jmp .Lnext_digit
+.Lfield_filled:
     testw %ax, %ax
-    je 4f
-3:
+    je .Lfield_done
+.Lnext_nine:
     incw %di
     cmpw %cx, %di
-    ja 4f
+    ja .Lfield_done
     movb $0x39, (%di)           // "9"
-    jmp 3b
-4:
+    jmp .Lnext_nine
+.Lfield_done:
     popw %bx
     popw %di
     retw
@@ -164,18 +164,18 @@ fill_field:
 colour_code:
     movb (%si), %al
     callw hex_digit
-    jnc 2f
+    jnc .Lnot_hex
     movb %al, %ah
     movb 1(%si), %al
     callw hex_digit
-    jnc 1f
+    jnc .Lsecond_not_hex
     shlb $4, %ah
     orb %ah, %al
     movb %al, current_attribute
     lodsw                       // SI past the two digits
-1:
+.Lsecond_not_hex:
     stc
-2:
+.Lnot_hex:
     retw
 
 // hex_digit: when AL holds a hex digit (either case), its value in AL and CF set; otherwise CF
@@ -184,12 +184,12 @@ colour_code:
 hex_digit:
     subb $0x30, %al
     cmpb $10, %al
-    jb 1f
+    jb .Lnot_a_digit
     orb $0x20, %al
     subb $0x31, %al             // "a" to "f": 0 to 5
     cmpb $6, %al
-    jae 1f
+    jae .Lnot_a_digit
     addb $10, %al
     stc
-1:
+.Lnot_a_digit:
     retw
