@@ -5,7 +5,7 @@
 #include "authoring/markdown_document.h"
 #include "document/build_error.h"
 #include "document/encoding.h"
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 #include "document/program_file.h"
 #include "document/validation.h"
 
@@ -26,12 +26,12 @@ deliverable_result build_deliverable(const std::filesystem::path& source_root,
   std::filesystem::path folder = source_root / "deliverables" / name;
   try {
     auto title = document::decode_title(
-        without_final_line_end(document::read_whole_file(folder / "title.txt")),
+        without_final_line_end(host_io::read_whole_file(folder / "title.txt")),
         document::text_encoding::utf8);
     // The guides are Markdown, laid out first; the agreement is its document text.
     bool markdown = std::filesystem::exists(folder / "document.md");
     std::filesystem::path source = folder / (markdown ? "document.md" : "document.txt");
-    auto source_bytes = document::read_whole_file(source);
+    auto source_bytes = host_io::read_whole_file(source);
     if (markdown) {
       auto converted = authoring::convert_markdown(
           {reinterpret_cast<const char*>(source_bytes.data()), source_bytes.size()}, {});
@@ -52,7 +52,7 @@ deliverable_result build_deliverable(const std::filesystem::path& source_root,
     }
     deliverable built{name, text.bytes, document::build_program_file(title.bytes, text.bytes)};
     result.built = std::move(built);
-  } catch (const document::file_error& error) {
+  } catch (const host_io::file_error& error) {
     result.problem = error.what();
   } catch (const document::build_error& error) {
     result.problem = folder.string() + ": " + error.what();

@@ -21,7 +21,7 @@
 #include "bench/screens_timing.h"
 #include "bench/size_figures.h"
 #include "bench/terminal_timing.h"
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     std::optional<fs::path> guide_file;
     if (guide.built) {
       guide_file = scratch.path / "GUIDE.EXE";
-      document::write_file_atomically(*guide_file, guide.built->file);
+      host_io::write_file_atomically(*guide_file, guide.built->file);
     }
     fs::path drive = scratch.path / "drive";
     fs::create_directory(drive);

@@ -10,7 +10,7 @@
 #include "bench/wall_clock.h"
 #include "document/build_error.h"
 #include "document/encoding.h"
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 #include "document/program_file.h"
 #include "document/validation.h"
 
@@ -26,7 +26,7 @@ nlohmann::json timed(double value, std::size_t samples) {
 // The companion's front matter once, then its body again and again up to 60 000 bytes, cut at a
 // part heading past that size, so every part keeps its labels.
 std::string sixty_kb_manual(const std::filesystem::path& source_root) {
-  auto bytes = document::read_whole_file(source_root / "deliverables/companion/document.md");
+  auto bytes = host_io::read_whole_file(source_root / "deliverables/companion/document.md");
   std::string source(bytes.begin(), bytes.end());
   std::size_t body = source.find("\n---\n", 4) + 5;
   std::string manual = source;

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "authoring/markdown_document.h"
-#include "authoring/page_map.h"
+#include "document/page_map.h"
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
 #include "document/builder.h"
 #include "document/encoding.h"
-#include "document/host_files.h"
-#include "document/output_files.h"
+#include "host_io/input_files.h"
+#include "host_io/output_files.h"
 
 namespace cli {
 namespace {
@@ -49,7 +49,7 @@ bool is_markdown(const build_options& opts) {
 // The page map of the document text built from the source.
 void print_page_map(const std::vector<std::uint8_t>& source, document::text_encoding encoding) {
   auto text = document::decode_document(source, encoding);
-  std::cout << authoring::format_page_map(authoring::page_map_of(text.bytes));
+  std::cout << document::format_page_map(document::page_map_of(text.bytes));
 }
 
 // Prints the first errors and warnings of one input, and how many more of each there were.
@@ -77,7 +77,7 @@ std::vector<std::uint8_t> without_final_line_end(std::vector<std::uint8_t> bytes
 
 // A program file DOS cannot start by its name still gets built; the reader is told a better name.
 void warn_about_dos_name(const std::string& output) {
-  if (output == document::standard_stream) return;
+  if (output == host_io::standard_stream) return;
   std::filesystem::path path = output;
   auto advice = cli::check_dos_program_name(path.filename().string());
   if (!advice) return;
@@ -97,13 +97,13 @@ int run_build(const build_options& opts) {
   std::vector<std::uint8_t> title_source, document_source;
   std::optional<std::string> front_matter_title;
   try {
-    document_source = document::read_whole_file(opts.document, document::document_input);
+    document_source = host_io::read_whole_file(opts.document, host_io::document_input);
     if (markdown) {
       // The Markdown becomes an ordinary document text; its places are the source's.
       auto converted = authoring::convert_markdown(
           {reinterpret_cast<const char*>(document_source.data()), document_source.size()},
           {.transliterate = opts.transliterate});
-      report(opts.document == document::standard_stream ? standard_input_label : opts.document,
+      report(opts.document == host_io::standard_stream ? standard_input_label : opts.document,
              converted.problems);
       if (!converted.ok()) return status_document_error;
       document_source.assign(converted.text.begin(), converted.text.end());
@@ -119,10 +119,10 @@ int run_build(const build_options& opts) {
       title_source.assign(opts.title.begin(), opts.title.end());
     else if (!opts.title_file.empty())
       title_source = without_final_line_end(
-          document::read_whole_file(opts.title_file, document::title_file_input));
+          host_io::read_whole_file(opts.title_file, host_io::title_file_input));
     else
       title_source.assign(front_matter_title->begin(), front_matter_title->end());
-  } catch (const document::file_error& error) {
+  } catch (const host_io::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
@@ -132,7 +132,7 @@ int run_build(const build_options& opts) {
   std::map<document::build_input, std::vector<document::diagnostic>> by_input;
   for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
   std::string document_label =
-      opts.document == document::standard_stream ? standard_input_label : opts.document;
+      opts.document == host_io::standard_stream ? standard_input_label : opts.document;
   report(opts.title_given           ? "--title"
          : !opts.title_file.empty() ? opts.title_file
                                     : document_label + " (title)",
@@ -143,8 +143,8 @@ int run_build(const build_options& opts) {
   try {
     std::vector<std::filesystem::path> inputs{opts.document};
     if (!opts.title_file.empty()) inputs.push_back(opts.title_file);
-    document::write_output({opts.output, result.file}, inputs);
-  } catch (const document::file_error& error) {
+    host_io::write_output({opts.output, result.file}, inputs);
+  } catch (const host_io::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }

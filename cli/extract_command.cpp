@@ -10,8 +10,8 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
-#include "document/host_files.h"
-#include "document/output_files.h"
+#include "host_io/input_files.h"
+#include "host_io/output_files.h"
 #include "document/program_file.h"
 
 namespace cli {
@@ -30,7 +30,7 @@ int run_extract(const extract_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
   try {
-    auto file = document::read_whole_file(opts.file, document::program_file_input);
+    auto file = host_io::read_whole_file(opts.file, host_io::program_file_input);
     document::program_contents contents;
     try {
       contents = document::read_program_file(file);
@@ -54,14 +54,14 @@ int run_extract(const extract_options& opts) {
       std::cerr << opts.folder << ": cannot make the folder: " << error.message() << '\n';
       return status_document_error;
     }
-    std::vector<document::output_file> outputs{{folder / "title.txt", title},
+    std::vector<host_io::output_file> outputs{{folder / "title.txt", title},
                                                {folder / "document.txt", text}};
     std::vector<std::filesystem::path> inputs{opts.file};
-    document::write_outputs_together(outputs, inputs, opts.force);
-  } catch (const document::output_exists& error) {
+    host_io::write_outputs_together(outputs, inputs, opts.force);
+  } catch (const host_io::output_exists& error) {
     std::cerr << error.what() << "; nothing was written (give --force to replace it)\n";
     return status_document_error;
-  } catch (const document::file_error& error) {
+  } catch (const host_io::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }

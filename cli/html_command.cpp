@@ -9,8 +9,8 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
-#include "document/host_files.h"
-#include "document/output_files.h"
+#include "host_io/input_files.h"
+#include "host_io/output_files.h"
 #include "document/program_file.h"
 #include "platform/pc/machine.h"
 #include "screens/document_page.h"
@@ -35,9 +35,9 @@ int run_html(const html_options& o) {
   std::vector<std::uint8_t> file;
   document::program_contents contents;
   try {
-    file = document::read_whole_file(o.file);
+    file = host_io::read_whole_file(o.file);
     contents = document::read_program_file(file);
-  } catch (const document::file_error& e) {
+  } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "\n";
     return status_document_error;
   } catch (const document::not_our_program& e) {
@@ -60,9 +60,9 @@ int run_html(const html_options& o) {
                                             std::filesystem::path(o.file).filename().string());
   try {
     std::filesystem::path inputs[] = {o.file};
-    document::write_output(
+    host_io::write_output(
         {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
-  } catch (const document::file_error& e) {
+  } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "; check the folder exists and can be written\n";
     return status_document_error;
   }

@@ -8,12 +8,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "authoring/page_map.h"
+#include "document/page_map.h"
 #include "binary/hex.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 #include "document/markup.h"
 #include "document/program_file.h"
 #include "document/segment_limits.h"
@@ -238,7 +238,7 @@ void print_text(const std::string& name, const document::program_fields& f,
 
 int run_info(const info_options& opts) {
   try {
-    auto file = document::read_whole_file(opts.file, document::program_file_input);
+    auto file = host_io::read_whole_file(opts.file, host_io::program_file_input);
     document::program_fields fields;
     try {
       fields = document::inspect_program_file(file);
@@ -247,22 +247,22 @@ int run_info(const info_options& opts) {
       return status_document_error;
     }
     auto stats = document::compute_statistics(fields.text);
-    auto pages = authoring::page_map_of(fields.text);
+    auto pages = document::page_map_of(fields.text);
     if (opts.as_json) {
       json report = to_json(fields, stats);
       report["file"] = opts.file;
       report["pages"] = json::array();
       for (const auto& page : pages)
         report["pages"].push_back({{"row", page.row},
-                                   {"key", authoring::key_of_label(page.label)},
+                                   {"key", document::key_of_label(page.label)},
                                    {"heading", page.heading}});
       // A file name need not be UTF-8; its other bytes show as U+FFFD.
       std::cout << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
       print_text(opts.file, fields, stats);
-      if (!pages.empty()) std::cout << "pages\n" << authoring::format_page_map(pages);
+      if (!pages.empty()) std::cout << "pages\n" << document::format_page_map(pages);
     }
-  } catch (const document::file_error& error) {
+  } catch (const host_io::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }

@@ -13,8 +13,8 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "document/host_files.h"
-#include "document/output_files.h"
+#include "host_io/input_files.h"
+#include "host_io/output_files.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
@@ -156,10 +156,10 @@ int run(const run_options& o) {
   if (!o.keys_file.empty()) {
     std::string script;
     try {
-      auto bytes = document::read_whole_file(o.keys_file, document::key_script_input);
+      auto bytes = host_io::read_whole_file(o.keys_file, host_io::key_script_input);
       script.assign(bytes.begin(), bytes.end());
       keys = pc::parse_key_script(script);
-    } catch (const document::file_error& e) {
+    } catch (const host_io::file_error& e) {
       std::cerr << "foliant run: --keys-file: " << e.what() << "\n";
       return status_document_error;
     } catch (const pc::key_script_error& e) {
@@ -179,8 +179,8 @@ int run(const run_options& o) {
 
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = document::read_whole_file(o.file, document::program_file_input);
-  } catch (const document::file_error& e) {
+    bytes = host_io::read_whole_file(o.file, host_io::program_file_input);
+  } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "\n";
     return status_document_error;
   }
@@ -206,14 +206,14 @@ int run(const run_options& o) {
   report_warnings(machine);
 
   std::string dump = screens::dump_screen(o.dump, machine, result, picture);
-  if (o.output.empty() || o.output == document::standard_stream) {
+  if (o.output.empty() || o.output == host_io::standard_stream) {
     std::cout << dump << std::flush;
   } else {
     try {
       std::filesystem::path inputs[] = {o.file};
-      document::write_output(
+      host_io::write_output(
           {o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}}, inputs);
-    } catch (const document::file_error& e) {
+    } catch (const host_io::file_error& e) {
       std::cerr << e.what() << "; check the folder exists and can be written\n";
       return status_document_error;
     }

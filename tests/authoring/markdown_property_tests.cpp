@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "authoring/markdown_document.h"
-#include "authoring/page_map.h"
+#include "document/page_map.h"
 #include "document/encoding.h"
 #include "document/validation.h"
 #include "tests/support/pc_keys.h"
@@ -131,7 +131,7 @@ TEST(generated_markdown, obeys_the_rules_and_every_menu_key_brings_its_page) {
     ASSERT_FALSE(document::has_errors(problems)) << problems.front().message;
     for (const auto& p : problems) ADD_FAILURE() << "warning: " << p.message;
 
-    auto pages = authoring::page_map_of(decoded.bytes);
+    auto pages = document::page_map_of(decoded.bytes);
     // Headings in the flow ("Q ...") are labelled places, not pages.
     auto in_flow = [](const std::string& title) { return title.rfind("Q ", 0) == 0; };
     for (const auto& page : pages)

@@ -1,4 +1,4 @@
-#include "authoring/page_map.h"
+#include "document/page_map.h"
 
 #include <cstdio>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "cp437/utf8.h"
 #include "document/markup.h"
 
-namespace authoring {
+namespace document {
 namespace {
 
 struct line_reading {
@@ -68,4 +68,4 @@ std::vector<page_entry> page_map_of(std::span<const std::uint8_t> text) {
   return pages;
 }
 
-}  // namespace authoring
+}  // namespace document

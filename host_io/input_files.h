@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace document {
+namespace host_io {
 
 // A file that cannot be read or written; what() is "path: what went wrong".
 class file_error : public std::runtime_error {
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
 
 // Writes to a temporary file in the target's folder and renames it over the target, so the target
 // is either the new bytes or untouched. The new file gets the usual permissions (0666 less umask).
-// Links, devices and FIFOs are handled as write_output (output_files.h) does.
+// Links, devices and FIFOs are handled as write_output (host_io/output_files.h) does.
 void write_file_atomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
-}  // namespace document
+}  // namespace host_io

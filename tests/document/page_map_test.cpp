@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "authoring/page_map.h"
+#include "document/page_map.h"
 
 namespace {
 
-std::vector<authoring::page_entry> map_of(const std::string& text) {
-  return authoring::page_map_of({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+std::vector<document::page_entry> map_of(const std::string& text) {
+  return document::page_map_of({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 TEST(page_map, finds_marker_lines_followed_by_a_heading) {
@@ -23,8 +23,8 @@ TEST(page_map, finds_marker_lines_followed_by_a_heading) {
   EXPECT_EQ(pages[0].heading, "Part one: A");
   EXPECT_EQ(pages[1].row, 5);
   EXPECT_EQ(pages[1].heading, "~Page  one");
-  EXPECT_EQ(authoring::key_of_label('0'), "F10");
-  EXPECT_EQ(authoring::key_of_label('7'), "F7");
+  EXPECT_EQ(document::key_of_label('0'), "F10");
+  EXPECT_EQ(document::key_of_label('7'), "F7");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Reading and replacing files with POSIX calls, each failure named with its path.
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "document/output_files.h"
+#include "host_io/output_files.h"
 
-namespace document {
+namespace host_io {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int error) {
@@ -63,4 +63,4 @@ void write_file_atomically(const std::filesystem::path& path, std::span<const st
   write_output({path, bytes}, {});
 }
 
-}  // namespace document
+}  // namespace host_io

@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 
-namespace document {
+namespace host_io {
 
 // The name that means standard output, for an output, and standard input, for an input.
 inline constexpr const char* standard_stream = "-";
@@ -41,4 +41,4 @@ void write_output(const output_file& output, std::span<const std::filesystem::pa
 void write_outputs_together(std::span<const output_file> outputs,
                             std::span<const std::filesystem::path> inputs, bool overwrite);
 
-}  // namespace document
+}  // namespace host_io

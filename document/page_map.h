@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace authoring {
+namespace document {
 
 struct page_entry {
   int row = 0;  // the marker line, counted from 1 as the status row's Row shows it
@@ -25,4 +25,4 @@ std::string format_page_map(const std::vector<page_entry>& pages);
 // "F1" to "F10" for a label '1' to '9' or '0'.
 std::string key_of_label(std::uint8_t label);
 
-}  // namespace authoring
+}  // namespace document

@@ -1,7 +1,7 @@
 // Outputs with POSIX calls: links resolved by hand so that a link that leads nowhere yet still
 // gets its file, temporary files beside the final place, and renames as the only step that
 // changes what a reader sees.
-#include "document/output_files.h"
+#include "host_io/output_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "document/host_files.h"
+#include "host_io/input_files.h"
 
-namespace document {
+namespace host_io {
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,4 +219,4 @@ void write_outputs_together(std::span<const output_file> outputs, std::span<cons
   }
 }
 
-}  // namespace document
+}  // namespace host_io
