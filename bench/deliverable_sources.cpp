@@ -5,9 +5,9 @@
 #include "authoring/markdown_document.h"
 #include "document/build_error.h"
 #include "document/encoding.h"
-#include "host_io/input_files.h"
 #include "document/program_file.h"
 #include "document/validation.h"
+#include "host_io/input_files.h"
 
 namespace bench {
 namespace {

@@ -10,9 +10,9 @@
 #include "bench/wall_clock.h"
 #include "document/build_error.h"
 #include "document/encoding.h"
-#include "host_io/input_files.h"
 #include "document/program_file.h"
 #include "document/validation.h"
+#include "host_io/input_files.h"
 
 namespace bench {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "authoring/markdown_document.h"
-#include "document/page_map.h"
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
 #include "document/builder.h"
 #include "document/encoding.h"
+#include "document/page_map.h"
 #include "host_io/input_files.h"
 #include "host_io/output_files.h"
 

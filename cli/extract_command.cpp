@@ -10,9 +10,9 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
+#include "document/program_file.h"
 #include "host_io/input_files.h"
 #include "host_io/output_files.h"
-#include "document/program_file.h"
 
 namespace cli {
 namespace {
@@ -55,7 +55,7 @@ int run_extract(const extract_options& opts) {
       return status_document_error;
     }
     std::vector<host_io::output_file> outputs{{folder / "title.txt", title},
-                                               {folder / "document.txt", text}};
+                                              {folder / "document.txt", text}};
     std::vector<std::filesystem::path> inputs{opts.file};
     host_io::write_outputs_together(outputs, inputs, opts.force);
   } catch (const host_io::output_exists& error) {

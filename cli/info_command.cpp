@@ -8,16 +8,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "document/page_map.h"
 #include "binary/hex.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "document/encoding.h"
-#include "host_io/input_files.h"
 #include "document/markup.h"
+#include "document/page_map.h"
 #include "document/program_file.h"
 #include "document/segment_limits.h"
 #include "document/statistics.h"
+#include "host_io/input_files.h"
 
 namespace cli {
 namespace {

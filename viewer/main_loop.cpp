@@ -4,9 +4,9 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/near_call.h"
 #include "platform/dos/scan.h"
-#include "viewer/paint_line.h"
 #include "viewer/commands.h"
 #include "viewer/document_image.h"
+#include "viewer/paint_line.h"
 #include "viewer/painting.h"
 #include "viewer/view_state.h"
 

@@ -3,9 +3,9 @@
 #include "viewer/painting.h"
 
 #include "platform/dos/bios.h"
-#include "viewer/paint_line.h"
 #include "viewer/document_image.h"
 #include "viewer/fixed_text.h"
+#include "viewer/paint_line.h"
 #include "viewer/view_state.h"
 
 extern "C" {

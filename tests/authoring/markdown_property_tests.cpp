@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "authoring/markdown_document.h"
-#include "document/page_map.h"
 #include "document/encoding.h"
+#include "document/page_map.h"
 #include "document/validation.h"
 #include "tests/support/pc_keys.h"
 #include "tests/support/viewer_session.h"

@@ -1,9 +1,9 @@
 // The page map read back from document text: marker lines with a heading below them.
+#include "document/page_map.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "document/page_map.h"
 
 namespace {
 
