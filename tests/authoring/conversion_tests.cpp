@@ -32,6 +32,7 @@ struct text_case {
   std::string name;
   std::string markdown;  // after the narrow front matter
   std::vector<std::string> lines;
+  bool justified = false;  // the front matter sets justify: true
 };
 
 void PrintTo(const text_case& c, std::ostream* out) { *out << c.name; }
@@ -39,12 +40,19 @@ void PrintTo(const text_case& c, std::ostream* out) { *out << c.name; }
 class converts : public testing::TestWithParam<text_case> {};
 
 TEST_P(converts, to_exactly_these_lines) {
-  auto result = authoring::convert_markdown(narrow + GetParam().markdown, {});
+  std::string front = GetParam().justified ? "---\njustify: true\n" + narrow.substr(4) : narrow;
+  auto result = authoring::convert_markdown(front + GetParam().markdown, {});
   ASSERT_TRUE(result.ok()) << (result.problems.empty() ? "" : result.problems[0].message);
   EXPECT_EQ(lines_of(result.text), GetParam().lines);
 }
 
 const std::string nb = "\u00A0";  // the 0xFF blank of justification
+
+std::string nbs(int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += nb;
+  return r;
+}
 
 std::string line(int n) {
   std::string r;
@@ -58,7 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
         // 20 columns: "one two three four" (18) widens its three gaps by 2, from the left.
         text_case{"justified_to_the_width_last_line_ragged",
                   "one two three four five\n",
-                  {" ~02one " + nb + "two " + nb + "three four", " five"}},
+                  {" ~02one " + nb + "two " + nb + "three four", " five"},
+                  true},
+        text_case{"ragged_right_by_default",
+                  "one two three four five\n",
+                  {" ~02one two three four", " five"}},
+        // "a `b c` d e" is 9 wide: the 11 extra blanks go to the three gaps outside the span.
+        text_case{"justification_leaves_code_span_blanks_alone",
+                  "a `b c` d e fghijklmnop\n",
+                  {" ~02a " + nbs(4) + "~03b c " + nbs(4) + "~02d " + nbs(3) + "e", " fghijklmnop"},
+                  true},
         text_case{"a_colour_code_only_where_the_attribute_changes",
                   "a *b c* d **e**\n",
                   {" ~02a ~0Ab c ~02d ~0Fe"}},
@@ -67,14 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ~02alpha", "", " ~02beta"}},
         text_case{
             "hard_breaks_kept_and_not_justified", "one two\\\nthree\n", {" ~02one two", " three"}},
-        text_case{"a_word_longer_than_the_width_stands_alone",
+        text_case{"a_word_longer_than_the_width_breaks_at_the_width",
                   "a abcdefghijklmnopqrstuvwxyz b\n",
-                  {" ~02a", " abcdefghijklmnopqrstuvwxyz", " b"}},
+                  {" ~02a", " abcdefghijklmnopqrst", " uvwxyz b"}},
+        text_case{"an_address_breaks_after_slash_question_mark_or_ampersand",
+                  "see https://example.org/path/to/some-page?x=1&y=2 ok\n",
+                  {" ~02see", " https://example.org/", " path/to/some-page?", " x=1&y=2 ok"}},
         text_case{"tildes_escaped_strikethrough_off", "~~x~~ ~0E\n", {" ~02~~~~x~~~~ ~~0E"}},
         text_case{"bullets_with_hanging_indent",
                   "- one two three fourteen five\n- b\n",
-                  {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
-                   "   fourteen five", " ~02\u2022 b"}},
+                  {" ~02\u2022 one two three", "   fourteen five", " ~02\u2022 b"}},
         text_case{
             "an_empty_list_item_keeps_its_bullet", "-\n- b\n", {" ~02\u2022", " ~02\u2022 b"}},
         text_case{"numbers_aligned_past_nine", "9. a\n10. b\n", {" ~029.  a", " ~0210. b"}},
@@ -158,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                               22 + 22 + 23,
                               {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
                     page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
-                              "## A {-}\n\n" + std::string(30, 'x') + "\n\n" +
+                              "## A {-}\n\n" + std::string(20, 'x') + "\n\n" +
                                   [] {
                                     std::string many;
                                     for (int i = 0; i < 20; ++i)
@@ -167,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }(),
                               22 * 2 + 23 + 0,
                               {{0, ""},
-                               {4, " ~02" + std::string(30, 'x')},
+                               {4, " ~02" + std::string(20, 'x')},
                                {21, ""},
                                {22, ""},
                                {23, " line15"},
