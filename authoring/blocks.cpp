@@ -1,5 +1,6 @@
 #include "authoring/blocks.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -52,6 +53,7 @@ struct renderer {
                      (cmark_node_get_fenced(node, &length, &offset, &fence) ? 1 : 0);
     std::istringstream in(text);
     std::string source_line;
+    bool wide = false;
     for (int n = 0; std::getline(in, source_line); ++n) {
       if (raw) {
         styled_line line;
@@ -72,13 +74,33 @@ struct renderer {
         }
       }
       styled_line line = text_line(c.indent + 2, std::move(cells), n == 0);
-      if (shown_width(line) > screen_columns)
+      if (shown_width(line) > screen_columns) {
         warn(first_line + n, 1,
              "this line of code reaches column " + std::to_string(shown_width(line)) +
                  "; only Right shows what lies past column 80");
+        wide = true;
+      }
       lines.push_back(std::move(line));
     }
+    if (wide)
+      for (styled_line& line : lines) line = stated_at_its_start(line);
     return lines;
+  }
+
+  // Right skips raw bytes, markup included: a line that Right is for states its one colour in its
+  // first bytes, so every later byte is a column and each step of 20 shows it 20 columns on.
+  static styled_line stated_at_its_start(const styled_line& line) {
+    if (line.kind != line_kind::text || line.cells.empty()) return line;
+    styled_line raw;
+    raw.kind = line_kind::raw;
+    char code[4];
+    std::snprintf(code, sizeof code, "~%02X", line.cells.front().attribute);
+    raw.raw = code + std::string(std::size_t(line.indent), ' ');
+    for (const cell& c : line.cells) {
+      if (c.ch == U'~') raw.raw += '~';
+      append_utf8(raw.raw, c.ch);
+    }
+    return raw;
   }
 
   std::vector<styled_line> rule(const context& c) {
@@ -102,7 +124,9 @@ struct renderer {
     return lines;
   }
 
-  std::vector<styled_line> list(cmark_node* node, const context& c) {
+  // `item_lines`, when given, receives the lines of each item.
+  std::vector<styled_line> list(cmark_node* node, const context& c,
+                                std::vector<std::pair<int, int>>* item_lines = nullptr) {
     bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
     bool tight = cmark_node_get_list_tight(node);
     int number = cmark_node_get_list_start(node);
@@ -130,7 +154,9 @@ struct renderer {
       cells.insert(cells.end(), first.cells.begin(), first.cells.end());
       first = text_line(c.indent, std::move(cells), true);
       if (!tight && !lines.empty()) lines.push_back(styled_line::blank());
+      int from = int(lines.size());
       lines.insert(lines.end(), body.begin(), body.end());
+      if (item_lines) item_lines->push_back({from, int(lines.size())});
     }
     return lines;
   }
@@ -175,9 +201,36 @@ struct renderer {
         return heading_lines(cells, c);
       }
       default:
-        if (type == "table") return draw_table(node, c.indent, c.width, s.colours);
+        if (type == "table") return draw_table(node, c.indent, c.width, s.colours).lines;
         return children(node, c, false);
     }
+  }
+
+  // A top-level block, with the runs of its lines that a page edge should not cut.
+  layout_item block_item(cmark_node* node, const context& c) {
+    layout_item item;
+    std::string_view type = cmark_node_get_type_string(node);
+    if (type == "table") {
+      drawn_table table = draw_table(node, c.indent, c.width, s.colours);
+      item.lines = std::move(table.lines);
+      item.repeat = table.header_lines;
+      item.whole = std::move(table.rows);
+      item.whole.insert(item.whole.begin(), {0, int(item.lines.size())});
+    } else if (cmark_node_get_type(node) == CMARK_NODE_LIST) {
+      item.lines = list(node, c, &item.whole);
+    } else {
+      item.lines = block(node, c);
+      if (cmark_node_get_type(node) == CMARK_NODE_CODE_BLOCK)
+        item.whole.push_back({0, int(item.lines.size())});
+    }
+    for (const styled_line& line : item.lines)
+      if (line.kind == line_kind::text && shown_width(line) > screen_columns) {
+        warn(cmark_node_get_start_line(node), cmark_node_get_start_column(node),
+             "this block reaches column " + std::to_string(shown_width(line)) +
+                 "; only Right shows what lies past column 80");
+        break;
+      }
+    return item;
   }
 
   struct attributes {
@@ -305,8 +358,7 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
       items.push_back(std::move(item));
       continue;
     }
-    layout_item item;
-    item.lines = r.block(node, top);
+    layout_item item = r.block_item(node, top);
     if (item.lines.empty()) continue;
     item.separated = next_separated;
     next_separated = true;

@@ -103,6 +103,8 @@ struct paginator {
   int page_top = 0;
   bool last_page = false;
   bool page_has_text = false;  // anything under the page's opening lines
+  bool page_has_body = false;  // a block under the page's heading
+  bool restate = false;        // the next line opens a page that text flowed on to
 
   int room_end() const { return page_top + (last_page ? window_lines : page_lines - 1); }
   int here() const { return int(out.size()); }
@@ -149,7 +151,30 @@ struct paginator {
     close_page(nullptr);
     out.push_back(styled_line::blank());  // the opening row, blank as a marker line shows
     page_has_text = false;
+    page_has_body = false;
+    restate = true;
     decide_last_page(i, from);
+  }
+
+  // A reader may arrive at the top of any page: its first line states its colours afresh.
+  void push(const styled_line& line) {
+    out.push_back(line);
+    if (restate && line.kind == line_kind::text && !line.cells.empty()) {
+      out.back().block_start = true;
+      restate = false;
+    }
+  }
+
+  // Line n of the item begins a run of lines that does not fit in what is left of the page but
+  // would fit on a page of its own; a page that holds only its heading keeps it all the same.
+  bool better_on_next_page(const layout_item& item, std::size_t n) const {
+    if (!page_has_body) return false;
+    constexpr int fresh = page_lines - 2;  // between the opening row and the foot
+    for (auto [from, to] : item.whole)
+      if (from == int(n) && to - from <= fresh - (n > 0 ? item.repeat : 0) &&
+          here() + (to - from) > room_end())
+        return true;
+    return false;
   }
 
   void open_page(std::size_t i) {
@@ -166,6 +191,8 @@ struct paginator {
     if (out.empty() || !page.marker_above) out.push_back(marker);
     for (const styled_line& line : page.lines) out.push_back(line);
     page_has_text = false;
+    page_has_body = false;
+    restate = false;
     decide_last_page(i, page.lines.size());
   }
 
@@ -180,10 +207,16 @@ struct paginator {
     }
     if (item.keep > 0 && here() + item.keep + 1 > room_end() && page_has_text) flow_on(i, 0);
     for (std::size_t n = 0; n < item.lines.size(); ++n) {
-      if (here() >= room_end()) flow_on(i, n);
-      out.push_back(item.lines[n]);
+      if (here() >= room_end() || better_on_next_page(item, n)) {
+        flow_on(i, n);
+        // A table cut across pages shows its header again.
+        if (n >= std::size_t(item.repeat))
+          for (int h = 0; h < item.repeat; ++h) push(item.lines[std::size_t(h)]);
+      }
+      push(item.lines[n]);
     }
     page_has_text = true;
+    page_has_body = true;
   }
 
   std::vector<styled_line> run() {

@@ -40,12 +40,6 @@ std::vector<cell> joined(const paragraph_line& line, int width, bool justify) {
   return out;
 }
 
-bool is_address(const word& w) {
-  std::u32string text;
-  for (const cell& c : w) text += c.ch;
-  return text.find(U"://") != std::u32string::npos || text.rfind(U"www.", 0) == 0;
-}
-
 // How many cells of an overlong word go on the line: up to `width`, after a break character of
 // an address when there is one.
 std::size_t piece_length(const word& w, std::size_t from, int width, bool address) {
@@ -59,6 +53,12 @@ std::size_t piece_length(const word& w, std::size_t from, int width, bool addres
 }
 
 }  // namespace
+
+bool is_address(const std::vector<cell>& w) {
+  std::u32string text;
+  for (const cell& c : w) text += c.ch;
+  return text.find(U"://") != std::u32string::npos || text.rfind(U"www.", 0) == 0;
+}
 
 std::vector<std::vector<cell>> wrap(const std::vector<cell>& run, int width, bool justify) {
   std::vector<paragraph_line> lines(1);

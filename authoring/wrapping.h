@@ -16,6 +16,9 @@ inline constexpr char32_t hard_break = U'\n';  // in a run of cells: the line en
 // With `justify`, every line but the last and those before a hard break is widened to the width:
 // each gap keeps one blank and the extra blanks (0xFF) go to the gaps from the left. A blank of a
 // code span is a gap for breaking but is never widened.
+// A word that reads as an address, which wrap breaks after its '/', '?', '&' and '-'.
+bool is_address(const std::vector<cell>& word);
+
 std::vector<std::vector<cell>> wrap(const std::vector<cell>& run, int width, bool justify);
 
 }  // namespace authoring

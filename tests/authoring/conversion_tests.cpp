@@ -119,10 +119,27 @@ INSTANTIATE_TEST_SUITE_P(
                    " \u251c" + line(11) + "\u253c" + line(6) + "\u2524",
                    " \u2502 one two   \u2502 four \u2502", " \u2502 three     \u2502      \u2502",
                    " \u2514" + line(11) + "\u2534" + line(6) + "\u2518"}},
-        text_case{"heading_in_the_flow_sticks_to_its_text",
-                  "### Q {F3}\nA\n",
-                  {"~#3", " ~0DQ", " ~02A"}}),
+        text_case{
+            "heading_in_the_flow_sticks_to_its_text", "### Q {F3}\nA\n", {"~#3", " ~0DQ", " ~02A"}},
+        // Three columns need 27 columns for their longest words: each row becomes
+        // "header: value" lines wrapped to the width under a hanging indent.
+        text_case{"a_table_that_cannot_fit_becomes_header_value_lines",
+                  "| key | meaning | default |\n|---|---|---|\n| -w | line width in columns | 74 "
+                  "|\n| -q | quiet | |\n",
+                  {" ~07key: -w", " ~07meaning: line", "   width in columns", " ~07default: 74", "",
+                   " ~07key: -q", " ~07meaning: quiet"}},
+        text_case{"a_code_block_wider_than_the_screen_states_its_colour_first",
+                  "```\nab\n" + std::string(78, 'x') + "~\n```\n",
+                  {"~07   ab", "~07   " + std::string(78, 'x') + "~~"}}),
     [](const auto& info) { return info.param.name; });
+
+// n lines "<stem>0" to "<stem>n-1" held apart by hard breaks, as one paragraph; with `end` "" for
+// the lines of a code block.
+std::string hard_lines(const std::string& stem, int n, const std::string& end = "\\") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += stem + std::to_string(i) + (i + 1 < n ? end : "") + "\n";
+  return out;
+}
 
 // Pages: the same small document, read at the lines that matter.
 struct page_case {
@@ -154,59 +171,87 @@ TEST_P(pages, start_at_multiples_of_22_with_their_markers) {
 
 INSTANTIATE_TEST_SUITE_P(
     layout, pages,
-    testing::Values(page_case{"part_menu_lists_its_pages_and_the_next_part",
-                              "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
-                              22 * 4 + 23,
-                              {{0, "~#0"},
-                               {1, " ~0EP1: One"},
-                               {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
-                               {4, "   ~0AF1   ~07A"},
-                               {5, "   ~0AF4   ~07B"},
-                               {6, "   ~0AF10  ~07P2: Two"},
-                               {7, ""},
-                               {22, "~#1"},
-                               {23, " ~0BA"},
-                               {24, " \u2500"},
-                               {44, "~#4"},
-                               {66, "~#0"},
-                               {70, "   ~0AF1   ~07C"},
-                               {71, "   ~0AF10  ~07P1: One"},
-                               {88, "~#1"}}},
-                    page_case{"pages_before_the_first_part_have_no_key",
-                              "intro\n\n## Before\n\n# Part\n",
-                              22 + 22 + 23,
-                              {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
-                    page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
-                              "## A {-}\n\n" + std::string(20, 'x') + "\n\n" +
-                                  [] {
-                                    std::string many;
-                                    for (int i = 0; i < 20; ++i)
-                                      many += "line" + std::to_string(i) + "\\\n";
-                                    return many + "end\n\n## B {-}\n";
-                                  }(),
-                              22 * 2 + 23 + 0,
-                              {{0, ""},
-                               {4, " ~02" + std::string(20, 'x')},
-                               {21, ""},
-                               {22, ""},
-                               {23, " line15"},
-                               {44, ""},
-                               {45, " ~0BB"}}},
-                    page_case{"compact_heading_and_marker_above",
-                              "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
-                              22 + 23,
-                              {{0, "~#0"},
-                               {1, " ~0EP"},
-                               {2, "~#1"},
-                               {3, " ~0DQ"},
-                               {4, " ~02text"},
-                               {6, "   ~0AF1   ~07Q"},
-                               {21, "~#1"},
-                               {22, " ~0BR"}}},
-                    page_case{"the_last_page_fills_the_window_at_the_bottom",
-                              "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
-                              22 + 23,
-                              {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
+    testing::Values(
+        page_case{"part_menu_lists_its_pages_and_the_next_part",
+                  "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
+                  22 * 4 + 23,
+                  {{0, "~#0"},
+                   {1, " ~0EP1: One"},
+                   {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
+                   {4, "   ~0AF1   ~07A"},
+                   {5, "   ~0AF4   ~07B"},
+                   {6, "   ~0AF10  ~07P2: Two"},
+                   {7, ""},
+                   {22, "~#1"},
+                   {23, " ~0BA"},
+                   {24, " \u2500"},
+                   {44, "~#4"},
+                   {66, "~#0"},
+                   {70, "   ~0AF1   ~07C"},
+                   {71, "   ~0AF10  ~07P1: One"},
+                   {88, "~#1"}}},
+        page_case{"pages_before_the_first_part_have_no_key",
+                  "intro\n\n## Before\n\n# Part\n",
+                  22 + 22 + 23,
+                  {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
+        page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
+                  "## A {-}\n\n" + std::string(20, 'x') + "\n\n" +
+                      [] {
+                        std::string many;
+                        for (int i = 0; i < 20; ++i) many += "line" + std::to_string(i) + "\\\n";
+                        return many + "end\n\n## B {-}\n";
+                      }(),
+                  22 * 2 + 23 + 0,
+                  {{0, ""},
+                   {4, " ~02" + std::string(20, 'x')},
+                   {21, ""},
+                   {22, ""},
+                   {23, " ~02line15"},
+                   {44, ""},
+                   {45, " ~0BB"}}},
+        page_case{
+            "a_code_block_that_fits_on_a_page_starts_a_new_one",
+            "## A {-}\n\n" + hard_lines("p", 15) + "\n```\n" + hard_lines("c", 10, "") + "```\n",
+            22 + 23,
+            {{18, " p14"}, {19, ""}, {20, ""}, {22, ""}, {23, "   ~07c0"}, {32, "   c9"}}},
+        page_case{"a_table_cut_across_pages_repeats_its_header",
+                  "## A {-}\n\n| h | x |\n|---|---|\n" +
+                      [] {
+                        std::string rows;
+                        for (int i = 1; i <= 25; ++i)
+                          rows += "| r" + std::to_string(i) + " | a |\n";
+                        return rows;
+                      }(),
+                  22 + 23,
+                  {{20, " \u2502 r14 \u2502 a \u2502"},
+                   {21, ""},
+                   {23, " ~07\u250c" + line(5) + "\u252c" + line(3) + "\u2510"},
+                   {24, " \u2502 h   \u2502 x \u2502"},
+                   {26, " \u2502 r15 \u2502 a \u2502"},
+                   {37, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"}}},
+        page_case{"a_list_item_that_fits_starts_a_new_page",
+                  "## A {-}\n\n" + hard_lines("p", 14) + "\n- a\n- " + hard_lines("b", 3),
+                  22 + 23,
+                  {{19, " ~02\u2022 a"}, {20, ""}, {23, " ~02\u2022 b0"}, {24, "   b1"}}},
+        page_case{"a_quote_flowing_on_keeps_its_indent_and_colour",
+                  "## A {-}\n\n" + hard_lines("p", 15) + "\n> " + hard_lines("q", 4),
+                  22 + 23,
+                  {{20, "   ~07q0"}, {21, ""}, {23, "   ~07q1"}, {24, "   q2"}}},
+        page_case{"compact_heading_and_marker_above",
+                  "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
+                  22 + 23,
+                  {{0, "~#0"},
+                   {1, " ~0EP"},
+                   {2, "~#1"},
+                   {3, " ~0DQ"},
+                   {4, " ~02text"},
+                   {6, "   ~0AF1   ~07Q"},
+                   {21, "~#1"},
+                   {22, " ~0BR"}}},
+        page_case{"the_last_page_fills_the_window_at_the_bottom",
+                  "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
+                  22 + 23,
+                  {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(footers, name_the_part_their_key_reaches_from_the_page) {
