@@ -1,5 +1,6 @@
 #include "authoring/blocks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -27,9 +28,6 @@ struct renderer {
 
   void warn(int line, int column, std::string message) {
     problems.push_back({document::severity::warning, line, column, std::move(message)});
-  }
-  void error(int line, int column, std::string message) {
-    problems.push_back({document::severity::error, line, column, std::move(message)});
   }
 
   std::vector<styled_line> paragraph(cmark_node* node, const context& c) {
@@ -197,7 +195,7 @@ struct renderer {
         return children(node, {c.indent + 2, c.width - 2, s.colours.quote}, false);
       case CMARK_NODE_HEADING: {
         std::vector<cell> cells = inline_cells(node, s.colours.subheading, s.colours);
-        heading_attributes(cells, node);
+        heading_attributes(cells);
         return heading_lines(cells, c);
       }
       default:
@@ -240,18 +238,18 @@ struct renderer {
     bool marker_above = false;
   };
 
-  // Takes a closing "{...}" off the heading's cells and reads it.
-  attributes heading_attributes(std::vector<cell>& cells, cmark_node* node) {
+  // Takes a closing "{...}" off the heading's cells and reads it, when every word in it is an
+  // attribute; otherwise the braces are the heading's text ("Returns {string}").
+  static attributes heading_attributes(std::vector<cell>& cells) {
     attributes found;
-    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
-    if (cells.empty() || cells.back().ch != U'}') return found;
-    std::size_t open = cells.size();
+    std::size_t end = cells.size();
+    while (end > 0 && is_blank(cells[end - 1].ch)) --end;
+    if (end == 0 || cells[end - 1].ch != U'}') return found;
+    std::size_t open = end - 1;
     while (open > 0 && cells[open - 1].ch != U'{') --open;
     if (open == 0) return found;
     std::string inside;
-    for (std::size_t i = open; i + 1 < cells.size(); ++i) append_utf8(inside, cells[i].ch);
-    cells.resize(open - 1);
-    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
+    for (std::size_t i = open; i + 1 < end; ++i) append_utf8(inside, cells[i].ch);
     std::istringstream words(inside);
     std::string word;
     while (words >> word) {
@@ -269,11 +267,11 @@ struct renderer {
       } else if (word == "marker-above") {
         found.marker_above = true;
       } else {
-        error(cmark_node_get_start_line(node), cmark_node_get_start_column(node),
-              "unknown heading attribute \"" + word +
-                  "\"; write {F1} to {F10} for its key, {-} for none, compact or marker-above");
+        return {};
       }
     }
+    cells.resize(open - 1);
+    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
     return found;
   }
 
@@ -283,13 +281,14 @@ struct renderer {
     return out;
   }
 
-  layout_item heading_item(cmark_node* node, const context& c) {
-    int level = cmark_node_get_heading_level(node);
+  // `shift` lifts the levels so that the highest level present makes the parts.
+  layout_item heading_item(cmark_node* node, const context& c, int shift) {
+    int level = cmark_node_get_heading_level(node) - shift;
     std::uint8_t style = level == 1   ? s.colours.part
                          : level == 2 ? s.colours.heading
                                       : s.colours.subheading;
     std::vector<cell> cells = inline_cells(node, style, s.colours);
-    attributes given = heading_attributes(cells, node);
+    attributes given = heading_attributes(cells);
     layout_item item;
     item.level = level;
     item.label = given.label;
@@ -336,6 +335,10 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
   std::vector<layout_item> items;
   bool part_open = false;  // a part whose menu place is still to come
   bool next_separated = true;
+  int highest = 6;
+  for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node))
+    if (cmark_node_get_type(node) == CMARK_NODE_HEADING)
+      highest = std::min(highest, cmark_node_get_heading_level(node));
   auto close_part = [&] {
     if (!part_open) return;
     layout_item menu;
@@ -345,7 +348,7 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
   };
   for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
     if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
-      layout_item item = r.heading_item(node, top);
+      layout_item item = r.heading_item(node, top, highest - 1);
       if (item.kind == item_kind::page) {
         close_part();
         part_open = item.level == 1;

@@ -1,8 +1,10 @@
 #include "authoring/pages.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "authoring/utf8.h"
+#include "authoring/wrapping.h"
 
 namespace authoring {
 namespace {
@@ -30,29 +32,47 @@ std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
 
 }  // namespace
 
-void assign_labels(std::vector<layout_item>& items, std::vector<document::diagnostic>& problems) {
-  layout_item* part = nullptr;
-  int count = 0;
+void assign_labels(std::vector<layout_item>& items, const settings& s) {
+  std::vector<layout_item> out;
+  out.reserve(items.size());
+  std::optional<std::size_t> part;  // in out
+  int count = 0, continued = 1;
   for (layout_item& item : items) {
-    if (item.kind != item_kind::page) continue;
-    if (item.level == 1) {
-      part = &item;
-      count = 0;
+    if (item.kind == item_kind::page && item.level == 1) {
       if (!item.labelled_by_author) item.label = '0';
-      continue;
+      part = out.size();
+      count = 0;
+      continued = 1;
+    } else if (item.kind == item_kind::page && !item.labelled_by_author && part) {
+      if (++count > 9) {
+        const layout_item& first = out[*part];
+        layout_item more;
+        more.kind = item_kind::page;
+        more.level = 1;
+        more.label = first.label;
+        more.title = first.title + " (" + std::to_string(++continued) + ")";
+        more.line = item.line;
+        more.column = item.column;
+        int longest = 0;
+        for (auto& line : wrap(cells_of(more.title, s.colours.part), s.width, false)) {
+          longest = std::max(longest, int(line.size()));
+          more.lines.push_back(text_line(s.margin, std::move(line), more.lines.empty()));
+        }
+        std::uint8_t underline = s.colours.underline.value_or(s.colours.part);
+        more.lines.push_back(
+            text_line(s.margin, std::vector<cell>(longest, cell{s.part_rule, underline}), false));
+        part = out.size();
+        out.push_back(std::move(more));
+        layout_item menu;
+        menu.kind = item_kind::menu;
+        out.push_back(std::move(menu));
+        count = 1;
+      }
+      item.label = char('0' + count);
     }
-    if (item.labelled_by_author || !part) continue;
-    if (++count > 9) {
-      problems.push_back(
-          {document::severity::error, item.line, item.column,
-           "\"" + item.title + "\" would be page " + std::to_string(count) + " of part \"" +
-               part->title +
-               "\", but only F1 to F9 reach pages; start a new part, or give the page a key "
-               "with {F1} to {F9} or none with {-}"});
-      continue;
-    }
-    item.label = char('0' + count);
+    out.push_back(std::move(item));
   }
+  items = std::move(out);
 }
 
 void fill_menus(std::vector<layout_item>& items, const settings& s) {

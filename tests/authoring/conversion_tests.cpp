@@ -54,9 +54,9 @@ std::string nbs(int n) {
   return r;
 }
 
-std::string line(int n) {
+std::string line(int n, const std::string& piece = "\u2500") {
   std::string r;
-  for (int i = 0; i < n; ++i) r += "\u2500";
+  for (int i = 0; i < n; ++i) r += piece;
   return r;
 }
 
@@ -119,8 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
                    " \u251c" + line(11) + "\u253c" + line(6) + "\u2524",
                    " \u2502 one two   \u2502 four \u2502", " \u2502 three     \u2502      \u2502",
                    " \u2514" + line(11) + "\u2534" + line(6) + "\u2518"}},
-        text_case{
-            "heading_in_the_flow_sticks_to_its_text", "### Q {F3}\nA\n", {"~#3", " ~0DQ", " ~02A"}},
         // Three columns need 27 columns for their longest words: each row becomes
         // "header: value" lines wrapped to the width under a hanging indent.
         text_case{"a_table_that_cannot_fit_becomes_header_value_lines",
@@ -208,7 +206,45 @@ INSTANTIATE_TEST_SUITE_P(
                    {22, ""},
                    {23, " ~02line15"},
                    {44, ""},
-                   {45, " ~0BB"}}},
+                   {45, " ~0EB"}}},
+        page_case{"heading_in_the_flow_sticks_to_its_text",
+                  "# P {compact}\n### Q {F3}\nA\n",
+                  23,
+                  {{0, "~#0"}, {1, " ~0EP"}, {2, "~#3"}, {3, " ~0DQ"}, {4, " ~02A"}}},
+        page_case{"a_brace_group_with_a_word_not_an_attribute_is_text",
+                  "# P {compact}\n### Returns {string}\nA\n\n### Q {F2 compact}\nB\n",
+                  23,
+                  {{2, " ~0DReturns {string}"}, {3, " ~02A"}, {5, "~#2"}, {6, " ~0DQ"}}},
+        page_case{"a_part_of_ten_pages_is_continued_with_a_menu_of_its_own",
+                  [] {
+                    std::string md = "# OS\n";
+                    for (int i = 1; i <= 10; ++i) md += "\n## P" + std::to_string(i) + "\n";
+                    return md;
+                  }(),
+                  22 * 11 + 23,
+                  {{4, "   ~0AF1   ~07P1"},
+                   {12, "   ~0AF9   ~07P9"},
+                   {13, "   ~0AF10  ~07OS (2)"},
+                   {14, ""},
+                   {198, "~#9"},
+                   {220, "~#0"},
+                   {221, " ~0EOS (2)"},
+                   {222, " " + line(6, "\u2550")},
+                   {224, "   ~0AF1   ~07P10"},
+                   {225, "   ~0AF10  ~07OS"},
+                   {242, "~#1"},
+                   {243, " ~0BP10"}}},
+        page_case{"without_level_1_the_highest_level_makes_the_parts",
+                  "## A\n\n### B\n\n### C\n",
+                  22 * 2 + 23,
+                  {{0, "~#0"},
+                   {1, " ~0EA"},
+                   {2, " \u2550"},
+                   {4, "   ~0AF1   ~07B"},
+                   {5, "   ~0AF2   ~07C"},
+                   {22, "~#1"},
+                   {23, " ~0BB"},
+                   {44, "~#2"}}},
         page_case{
             "a_code_block_that_fits_on_a_page_starts_a_new_one",
             "## A {-}\n\n" + hard_lines("p", 15) + "\n```\n" + hard_lines("c", 10, "") + "```\n",
@@ -250,9 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {21, "~#1"},
                    {22, " ~0BR"}}},
         page_case{"the_last_page_fills_the_window_at_the_bottom",
-                  "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
-                  22 + 23,
-                  {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
+                  "last_page: bottom\n# P {compact}\n## A {F1}\n\n## B {F2}\n\nend\n",
+                  22 * 2 + 23,
+                  {{44, ""}, {61, ""}, {62, "~#2"}, {63, " ~0BB"}, {66, " ~02end"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(footers, name_the_part_their_key_reaches_from_the_page) {
@@ -316,15 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"width_out_of_range", "---\nwidth: 90\n---\n", 2, 8, "20 to 78"},
         error_case{"margin_and_width_past_80", "---\nwidth: 78\nmargin: 4\n---\n", 3, 9,
                    "80 columns"},
-        error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
-        error_case{"unknown_heading_attribute", "x\n\n## Head {F11}\n", 3, 1, "F11"},
-        error_case{"more_pages_than_keys",
-                   [] {
-                     std::string md = "# Part\n";
-                     for (int i = 1; i <= 10; ++i) md += "\n## Page " + std::to_string(i) + "\n";
-                     return md;
-                   }(),
-                   21, 1, "only F1 to F9"}),
+        error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(warnings, code_past_column_80_names_its_line) {
