@@ -259,8 +259,36 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int i = 1; i <= 10; ++i) md += "\n## Page " + std::to_string(i) + "\n";
                      return md;
                    }(),
-                   21, 1, "only F1 to F9"}),
+                   21, 1, "only F1 to F9"},
+        error_case{"quotes_nested_past_64", std::string(65, '>') + " x\n", 1, 65, "64 levels"},
+        error_case{"lists_and_quotes_nested_past_64_together",
+                   [] {
+                     std::string md = "text\n\n";
+                     for (int i = 0; i < 33; ++i) md += "- > ";
+                     return md + "x\n";
+                   }(),
+                   3, 129, "64 levels"},
+        error_case{"twenty_thousand_nested_lists",
+                   [] {
+                     std::string md;
+                     for (int i = 0; i < 20000; ++i) md += "- ";
+                     return md + "x\n";
+                   }(),
+                   1, 129, "64 levels"}),
     [](const auto& info) { return info.param.name; });
+
+// The bounds on nesting and on table rows refuse only what lies past them.
+TEST(bounds, take_what_lies_within_them) {
+  std::string bars(1200, '|');
+  std::string escaped;
+  for (int i = 0; i < 1200; ++i) escaped += "\\|";
+  for (const std::string& markdown : {std::string(64, '>') + " x\n", "```\n" + bars + "\n```\n",
+                                      "    " + bars + "\n", "x " + escaped + "\n"}) {
+    auto result = authoring::convert_markdown(markdown, {});
+    EXPECT_TRUE(result.ok()) << markdown.substr(0, 40) << ": "
+                             << (result.problems.empty() ? "" : result.problems[0].message);
+  }
+}
 
 TEST(warnings, code_past_column_80_names_its_line) {
   auto result =
