@@ -14,6 +14,7 @@
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
+#include "authoring/volumes.h"
 #include "authoring/wide_rows.h"
 #include "document/validation.h"
 
@@ -60,9 +61,15 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   auto document = parse(checked.text);
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
   if (document::has_errors(result.problems)) return result;
-  assign_labels(items, s);
-  fill_menus(items, s);
-  result.text = emit_document(paginate(items, s), s.leading);
+  if (options.volume_names) {
+    result.volumes = volume_texts(items, s, options.volume_names, result.problems);
+    return result;
+  }
+  result.text = document_text(items, s);
+  if (!fits_one_program(result.text)) {
+    result.problems.push_back(too_large(items, s, source));
+    result.text.clear();
+  }
   return result;
 }
 

@@ -316,4 +316,10 @@ std::vector<styled_line> paginate(const std::vector<layout_item>& items, const s
   return lines;
 }
 
+std::string document_text(std::vector<layout_item> items, const settings& s) {
+  assign_labels(items, s);
+  fill_menus(items, s);
+  return emit_document(paginate(items, s), s.leading);
+}
+
 }  // namespace authoring

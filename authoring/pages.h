@@ -2,6 +2,7 @@
 // into pages with a marker line on top and a footer at the foot.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "authoring/layout_item.h"
@@ -28,5 +29,8 @@ void fill_menus(std::vector<layout_item>& items, const settings& s);
 // fit flows on to the next page. The last page has no footer and is padded to the 23 lines of
 // the window, so End, PgDn and its key show it alike.
 std::vector<styled_line> paginate(const std::vector<layout_item>& items, const settings& s);
+
+// The document text of the items: labels, menus and pages, emitted with their colour codes.
+std::string document_text(std::vector<layout_item> items, const settings& s);
 
 }  // namespace authoring

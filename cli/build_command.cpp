@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
+#include "cli/volume_names.h"
 #include "document/builder.h"
 #include "document/encoding.h"
 #include "document/page_map.h"
@@ -33,6 +34,7 @@ struct build_options {
   std::string from;  // "text" or "markdown"; by default a .md name is Markdown
   bool transliterate = false;
   bool map = false;
+  bool split = false;  // Markdown too large for one program file: volumes NAME1.EXE, ...
 };
 
 constexpr int largest_tab_stop = 80;
@@ -86,6 +88,35 @@ void warn_about_dos_name(const std::string& output) {
             << ", for instance\n";
 }
 
+// Builds every volume and writes them all, or none when one fails.
+int build_volumes(const build_options& opts, const std::vector<std::uint8_t>& title_source,
+                  const std::vector<std::string>& volumes) {
+  std::vector<std::string> names = volume_names(opts.output, int(volumes.size()));
+  std::vector<std::vector<std::uint8_t>> files;
+  for (std::size_t v = 0; v < volumes.size(); ++v) {
+    auto result = document::build_program(
+        title_source, {reinterpret_cast<const std::uint8_t*>(volumes[v].data()), volumes[v].size()},
+        document::text_encoding::utf8, opts.tab_stop);
+    std::vector<document::diagnostic> problems;
+    for (const auto& [input, problem] : result.diagnostics) problems.push_back(problem);
+    report(names[v], problems);
+    if (!result.built()) return status_document_error;
+    files.push_back(std::move(result.file));
+  }
+  std::vector<host_io::output_file> outputs;
+  for (std::size_t v = 0; v < files.size(); ++v) outputs.push_back({names[v], files[v]});
+  try {
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_file.empty()) inputs.push_back(opts.title_file);
+    host_io::write_outputs_together(outputs, inputs, true);
+  } catch (const host_io::file_error& error) {
+    std::cerr << error.what() << '\n';
+    return status_document_error;
+  }
+  for (const std::string& name : names) std::cout << name << '\n';
+  return status_success;
+}
+
 int run_build(const build_options& opts) {
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
@@ -94,19 +125,33 @@ int run_build(const build_options& opts) {
     std::cerr << "foliant build: a Markdown source is UTF-8; leave out --encoding cp437\n";
     return status_usage_error;
   }
+  if (opts.split && (!markdown || opts.output == host_io::standard_stream)) {
+    std::cerr << "foliant build: --split cuts a Markdown source into program files NAME1.EXE, "
+                 "NAME2.EXE, ...; give a .md DOCUMENT and -o NAME.EXE\n";
+    return status_usage_error;
+  }
   std::vector<std::uint8_t> title_source, document_source;
+  std::vector<std::string> volumes;
   std::optional<std::string> front_matter_title;
   try {
     document_source = host_io::read_whole_file(opts.document, host_io::document_input);
     if (markdown) {
       // The Markdown becomes an ordinary document text; its places are the source's.
+      authoring::conversion_options options{.transliterate = opts.transliterate};
+      if (opts.split)
+        options.volume_names = [&](int n) {
+          std::vector<std::string> names;
+          for (const std::string& name : volume_names(opts.output, n))
+            names.push_back(std::filesystem::path(name).filename().string());
+          return names;
+        };
       auto converted = authoring::convert_markdown(
-          {reinterpret_cast<const char*>(document_source.data()), document_source.size()},
-          {.transliterate = opts.transliterate});
+          {reinterpret_cast<const char*>(document_source.data()), document_source.size()}, options);
       report(opts.document == host_io::standard_stream ? standard_input_label : opts.document,
              converted.problems);
       if (!converted.ok()) return status_document_error;
       document_source.assign(converted.text.begin(), converted.text.end());
+      volumes = std::move(converted.volumes);
       front_matter_title = converted.title;
     }
     if (!opts.title_given && opts.title_file.empty() && !front_matter_title) {
@@ -126,6 +171,7 @@ int run_build(const build_options& opts) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
+  if (opts.split) return build_volumes(opts, title_source, volumes);
   warn_about_dos_name(opts.output);
 
   auto result = document::build_program(title_source, document_source, encoding, opts.tab_stop);
@@ -185,6 +231,10 @@ void add_build_command(CLI::App& app, int& status) {
   cmd->add_flag("--transliterate", opts->transliterate,
                 "Markdown: write characters that code page 437 lacks (such as \u2014 \u201c "
                 "\u2026) as the usual look-alikes, and count each kind");
+  cmd->add_flag("--split", opts->split,
+                "Markdown too large for one program file: write volumes NAME1.EXE, NAME2.EXE, ... "
+                "for -o NAME.EXE, cut at part or page headings, each opening with a page that "
+                "lists them all");
   cmd->add_flag("--map", opts->map,
                 "Print the page map once built: each page's Row, its key and its heading");
   cmd->add_option("DOCUMENT", opts->document,
