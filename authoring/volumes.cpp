@@ -85,8 +85,7 @@ std::optional<std::size_t> farthest_fit(const std::vector<layout_item>& items, c
   return first[low];
 }
 
-std::string what_it_holds(const std::vector<layout_item>& items, std::size_t from,
-                          std::size_t to) {
+std::string what_it_holds(const std::vector<layout_item>& items, std::size_t from, std::size_t to) {
   std::string first, last;
   for (std::size_t i = from; i < to; ++i) {
     if (items[i].kind != item_kind::page) continue;
@@ -155,8 +154,9 @@ document::diagnostic too_large(const std::vector<layout_item>& items, const sett
                         " of its " + kilobytes(source.size(), true) + " fit";
   if (heading < items.size())
     message += ", up to \"" + items[heading].title + "\", the first heading that does not";
-  message += "; build with --split -o NAME.EXE to write it as volumes NAME1.EXE, NAME2.EXE, ... "
-             "cut at its part and page headings";
+  message +=
+      "; build with --split -o NAME.EXE to write it as volumes NAME1.EXE, NAME2.EXE, ... "
+      "cut at its part and page headings";
   return {document::severity::error, line, column, message};
 }
 

@@ -419,3 +419,34 @@ TEST(front_matter, gives_the_title_and_the_leading_code) {
 }
 
 }  // namespace
+
+TEST(volumes, a_volume_that_opens_inside_a_part_repeats_its_heading_and_menu) {
+  std::string md = narrow + "# Big\n\n";
+  for (int page = 1; page <= 50; ++page) {
+    md += "## Page " + std::to_string(page) + "\n\n";
+    for (int n = 0; n < 300; ++n) md += "w" + std::to_string(n) + " ";
+    md += "\n\n";
+  }
+  auto result = authoring::convert_markdown(md, {.volume_names = [](int n) {
+                                              std::vector<std::string> names;
+                                              for (int i = 1; i <= n; ++i)
+                                                names.push_back("V" + std::to_string(i));
+                                              return names;
+                                            }});
+  ASSERT_TRUE(result.ok()) << result.problems.front().message;
+  ASSERT_GE(result.volumes.size(), 2u);
+  for (std::size_t v = 0; v < result.volumes.size(); ++v) {
+    SCOPED_TRACE("volume " + std::to_string(v + 1));
+    auto lines = lines_of(result.volumes[v]);
+    ASSERT_GT(lines.size(), 46u);
+    EXPECT_EQ(lines[1], " ~0BVolumes");
+    std::string mark = " ~0A\u25BA V" + std::to_string(v + 1) + "  ~07";
+    int marked = 0;
+    for (int i = 3; i < 22; ++i) marked += lines[i].rfind(mark, 0) == 0;
+    EXPECT_EQ(marked, 1) << "this volume marked in the list";
+    EXPECT_EQ(lines[22], "~#0");
+    EXPECT_EQ(lines[23].substr(0, 7), " ~0EBig");
+    std::string first_page = lines[45].substr(4);  // " ~0B" and the page's heading
+    EXPECT_EQ(lines[26], "   ~0AF1   ~07" + first_page) << "the part's menu in this volume";
+  }
+}
