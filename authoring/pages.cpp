@@ -107,9 +107,16 @@ void fill_menus(std::vector<layout_item>& items, const settings& s) {
       std::vector<cell> cells = cells_of(key, s.colours.menu_key);
       cells.push_back({U' ', s.colours.menu_key});
       cells.push_back({U' ', s.colours.menu_key});
-      auto title = cells_of(e.title, s.colours.menu_entry);
-      cells.insert(cells.end(), title.begin(), title.end());
-      items[i].lines.push_back(text_line(s.margin + 2, std::move(cells), true));
+      // A long title wraps under itself, so the menu stays within the width.
+      constexpr int key_columns = 5;
+      bool first = true;
+      for (auto& line : wrap(cells_of(e.title, s.colours.menu_entry),
+                             std::max(1, s.width - 2 - key_columns), false)) {
+        if (first) line.insert(line.begin(), cells.begin(), cells.end());
+        items[i].lines.push_back(
+            text_line(s.margin + 2 + (first ? 0 : key_columns), std::move(line), first));
+        first = false;
+      }
     }
   }
 }

@@ -57,7 +57,8 @@ TEST_F(large_markdown_build, is_refused_with_how_much_fits_and_the_offer_of_spli
   EXPECT_NE(failed.err.find("KB too large for one program file"), std::string::npos) << failed.err;
   EXPECT_NE(failed.err.find("the first heading that does not"), std::string::npos) << failed.err;
   EXPECT_NE(failed.err.find("--split"), std::string::npos) << failed.err;
-  EXPECT_EQ(failed.err.find("0xF7FE"), std::string::npos) << "in the writer's terms: " << failed.err;
+  EXPECT_EQ(failed.err.find("0xF7FE"), std::string::npos)
+      << "in the writer's terms: " << failed.err;
   EXPECT_FALSE(fs::exists(dir / "REF.EXE"));
 }
 
