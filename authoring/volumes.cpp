@@ -149,11 +149,21 @@ document::diagnostic too_large(const std::vector<layout_item>& items, const sett
   int line = heading < items.size() ? items[heading].line : 1;
   int column = heading < items.size() ? items[heading].column : 1;
   std::size_t fitting = heading < items.size() ? offset_of_line(source, line) : 0;
+  std::string too_large =
+      "the document is too large for one program file (" + kilobytes(source.size(), true) + ")";
+  if (heading == items.size())
+    return {document::severity::error, line, column,
+            too_large +
+                ", and it has no part or page heading to cut it into volumes at; add "
+                "headings and build with --split -o NAME.EXE"};
+  if (stop == 0 && items[0].kind != item_kind::page)
+    return {document::severity::error, line, column,
+            too_large + ", and its text before the first heading, \"" + items[heading].title +
+                "\", does not fit in one alone; add headings and build with --split -o NAME.EXE"};
   std::string message = "the document is about " + kilobytes(source.size() - fitting, true) +
                         " too large for one program file: " + kilobytes(fitting, false) +
-                        " of its " + kilobytes(source.size(), true) + " fit";
-  if (heading < items.size())
-    message += ", up to \"" + items[heading].title + "\", the first heading that does not";
+                        " of its " + kilobytes(source.size(), true) + " fit, up to \"" +
+                        items[heading].title + "\", the first heading that does not";
   message +=
       "; build with --split -o NAME.EXE to write it as volumes NAME1.EXE, NAME2.EXE, ... "
       "cut at its part and page headings";
@@ -168,12 +178,14 @@ std::vector<std::string> volume_texts(const std::vector<layout_item>& items, con
   for (std::size_t from = 0; from < items.size();) {
     std::optional<std::size_t> end = farthest_fit(items, s, cuts, from, volume_page_bytes);
     if (!end) {
+      // The heading (or the text before the first one) that does not fit.
       const layout_item& item = items[from];
-      problems.push_back({document::severity::error, item.line ? item.line : 1,
-                          item.column ? item.column : 1,
-                          "\"" + item.title +
-                              "\" alone is too large for one program file, even as a volume of "
-                              "its own; give it more page headings"});
+      problems.push_back(
+          {document::severity::error, item.line ? item.line : 1, item.column ? item.column : 1,
+           (item.kind == item_kind::page ? "\"" + item.title + "\""
+                                         : std::string("the text from here to the next heading")) +
+               " alone is too large for one program file, even as a volume of "
+               "its own; give it more page headings"});
       return {};
     }
     // Rather a part's end, when that fills the volume at least half as far.
