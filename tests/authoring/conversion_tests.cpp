@@ -367,6 +367,13 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"margin_and_width_past_80", "---\nwidth: 78\nmargin: 4\n---\n", 3, 9,
                    "80 columns"},
         error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
+        error_case{"too_large_without_a_heading_to_cut_at",
+                   [] {
+                     std::string md;
+                     for (int n = 0; n < 20000; ++n) md += "w" + std::to_string(n) + " ";
+                     return md + "\n";
+                   }(),
+                   1, 1, "no part or page heading"},
         error_case{"quotes_nested_past_64", std::string(65, '>') + " x\n", 1, 65, "64 levels"},
         error_case{"lists_and_quotes_nested_past_64_together",
                    [] {
@@ -453,4 +460,43 @@ TEST(volumes, a_volume_that_opens_inside_a_part_repeats_its_heading_and_menu) {
     std::string first_page = lines[45].substr(4);  // " ~0B" and the page's heading
     EXPECT_EQ(lines[26], "   ~0AF1   ~07" + first_page) << "the part's menu in this volume";
   }
+}
+
+// About 80 KB in four parts of eight pages; one program file holds about 60 KB of text.
+std::string four_large_parts() {
+  std::string md;
+  for (int part = 1; part <= 4; ++part) {
+    md += "# Part " + std::to_string(part) + "\n\n";
+    for (int page = 1; page <= 8; ++page) {
+      md += "## Page " + std::to_string(part) + "." + std::to_string(page) + "\n\n";
+      for (int n = 0; n < 300; ++n) md += "word" + std::to_string(n) + " ";
+      md += "\n\n";
+    }
+  }
+  return md;
+}
+
+TEST(too_large, names_the_first_heading_that_does_not_fit_and_offers_split) {
+  std::string md = four_large_parts();
+  auto result = authoring::convert_markdown(md, {});
+  ASSERT_FALSE(result.ok());
+  const auto& problem = result.problems.back();
+  EXPECT_NE(problem.message.find("--split"), std::string::npos) << problem.message;
+  auto lines = lines_of(md);
+  ASSERT_LE(problem.line, int(lines.size()));
+  const std::string& heading = lines[std::size_t(problem.line - 1)];
+  ASSERT_EQ(heading.rfind("#", 0), 0u) << heading;
+  EXPECT_NE(problem.message.find("\"" + heading.substr(heading.find(' ') + 1) + "\""),
+            std::string::npos)
+      << problem.message;
+  // Everything before that heading fits; with the heading's own page it does not.
+  std::string before, with_it;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int n = int(i) + 1;
+    if (n > problem.line && lines[i].rfind("#", 0) == 0) break;  // the next heading
+    (n < problem.line ? before : with_it) += lines[i] + "\n";
+  }
+  with_it = before + with_it;
+  EXPECT_TRUE(authoring::convert_markdown(before, {}).ok());
+  EXPECT_FALSE(authoring::convert_markdown(with_it, {}).ok());
 }
