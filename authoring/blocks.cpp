@@ -13,6 +13,8 @@ namespace {
 
 constexpr int screen_columns = 80;
 constexpr int tab_stop = 8;
+// Quotes and lists together; the layout recurses once per level, so input must not set the depth.
+constexpr int deepest_nesting = 64;
 
 struct context {
   int indent;  // columns before the text
@@ -274,6 +276,26 @@ struct renderer {
   }
 };
 
+// The first quote or list nested deeper than the layout takes, or null. The walk is cmark's own
+// iterator, which needs no stack of ours however deep the tree.
+cmark_node* too_deep(cmark_node* block) {
+  cmark_iter* walk = cmark_iter_new(block);
+  cmark_node* found = nullptr;
+  int depth = 0;
+  for (cmark_event_type event; !found && (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(walk);
+    cmark_node_type type = cmark_node_get_type(node);
+    if (type != CMARK_NODE_BLOCK_QUOTE && type != CMARK_NODE_LIST) continue;
+    if (event == CMARK_EVENT_EXIT) {
+      --depth;
+    } else if (++depth > deepest_nesting) {
+      found = node;
+    }
+  }
+  cmark_iter_free(walk);
+  return found;
+}
+
 }  // namespace
 
 std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
@@ -303,6 +325,12 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
       item.separated = next_separated;
       next_separated = false;
       items.push_back(std::move(item));
+      continue;
+    }
+    if (cmark_node* deep = too_deep(node)) {
+      r.error(cmark_node_get_start_line(deep), cmark_node_get_start_column(deep),
+              "quotes and lists are nested more than " + std::to_string(deepest_nesting) +
+                  " levels deep here; take some levels out");
       continue;
     }
     layout_item item;

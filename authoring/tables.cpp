@@ -46,6 +46,44 @@ cells border(char32_t left, char32_t middle, char32_t right, const std::vector<i
   return out;
 }
 
+// Narrows the widest column that can still give way (the leftmost of equals) by one, until the
+// table fits in `room`. Worked out level by level rather than one step at a time, so a row of
+// many columns costs a few passes over them instead of one pass per step.
+void narrow_to_fit(std::vector<int>& widths, const std::vector<int>& least, int room) {
+  long long excess = 1 - room;
+  int widest = 0;
+  for (int w : widths) {
+    excess += w + 3;
+    widest = std::max(widest, w);
+  }
+  if (excess <= 0) return;
+  auto level = [&](std::size_t i, int top) { return std::max(least[i], std::min(widths[i], top)); };
+  // What bringing every column down to `top` (but not below its longest word) takes off.
+  auto taken = [&](int top) {
+    long long sum = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) sum += widths[i] - level(i, top);
+    return sum;
+  };
+  if (taken(0) <= excess) {
+    widths = least;
+    return;
+  }
+  // The lowest level that takes off no more than the excess.
+  int low = 0, high = widest;  // taken(low) > excess >= taken(high)
+  while (high - low > 1) {
+    int middle = low + (high - low) / 2;
+    (taken(middle) > excess ? low : high) = middle;
+  }
+  long long left = excess - taken(high);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    widths[i] = level(i, high);
+    if (left > 0 && widths[i] == high && least[i] < high) {
+      --widths[i];
+      --left;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<styled_line> draw_table(cmark_node* table, int indent, int width,
@@ -68,19 +106,7 @@ std::vector<styled_line> draw_table(cmark_node* table, int indent, int width,
       widths[i] = std::max(widths[i], natural_width(r.columns[i]));
       least[i] = std::max(least[i], longest_word(r.columns[i]));
     }
-  // Narrow the widest column that can still give way until the table fits.
-  auto total = [&] {
-    int sum = 1;
-    for (int w : widths) sum += w + 3;
-    return sum;
-  };
-  while (total() > width) {
-    int widest = -1;
-    for (int i = 0; i < columns; ++i)
-      if (widths[i] > least[i] && (widest < 0 || widths[i] > widths[widest])) widest = i;
-    if (widest < 0) break;
-    --widths[widest];
-  }
+  narrow_to_fit(widths, least, width);
 
   std::uint8_t a = colours.table;
   std::vector<styled_line> lines;

@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
                    " \u251c" + line(11) + "\u253c" + line(6) + "\u2524",
                    " \u2502 one two   \u2502 four \u2502", " \u2502 three     \u2502      \u2502",
                    " \u2514" + line(11) + "\u2534" + line(6) + "\u2518"}},
+        // 13 columns too many: every cell gives way to 4, then the leftmost two to 3.
+        text_case{"equal_columns_give_way_from_the_left",
+                  "| h | i | j |\n|---|---|---|\n| ab cd ef | ab cd ef | ab cd ef |\n",
+                  {" ~07\u250c" + line(5) + "\u252c" + line(5) + "\u252c" + line(6) + "\u2510",
+                   " \u2502 h   \u2502 i   \u2502 j    \u2502",
+                   " \u251c" + line(5) + "\u253c" + line(5) + "\u253c" + line(6) + "\u2524",
+                   " \u2502 ab  \u2502 ab  \u2502 ab   \u2502",
+                   " \u2502 cd  \u2502 cd  \u2502 cd   \u2502",
+                   " \u2502 ef  \u2502 ef  \u2502 ef   \u2502",
+                   " \u2514" + line(5) + "\u2534" + line(5) + "\u2534" + line(6) + "\u2518"}},
         text_case{"heading_in_the_flow_sticks_to_its_text",
                   "### Q {F3}\nA\n",
                   {"~#3", " ~0DQ", " ~02A"}}),
@@ -259,8 +269,43 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int i = 1; i <= 10; ++i) md += "\n## Page " + std::to_string(i) + "\n";
                      return md;
                    }(),
-                   21, 1, "only F1 to F9"}),
+                   21, 1, "only F1 to F9"},
+        error_case{"quotes_nested_past_64", std::string(65, '>') + " x\n", 1, 65, "64 levels"},
+        error_case{"lists_and_quotes_nested_past_64_together",
+                   [] {
+                     std::string md = "text\n\n";
+                     for (int i = 0; i < 33; ++i) md += "- > ";
+                     return md + "x\n";
+                   }(),
+                   3, 129, "64 levels"},
+        error_case{"twenty_thousand_nested_lists",
+                   [] {
+                     std::string md;
+                     for (int i = 0; i < 20000; ++i) md += "- ";
+                     return md + "x\n";
+                   }(),
+                   1, 129, "64 levels"},
+        error_case{"a_table_row_of_more_than_1000_bars",
+                   [] {
+                     std::string head = "|", rule = "|";
+                     for (int i = 0; i < 60000; ++i) head += "a|", rule += "-|";
+                     return "x\n\n" + head + "\n" + rule + "\n";
+                   }(),
+                   3, 2001, "split the table"}),
     [](const auto& info) { return info.param.name; });
+
+// The bounds on nesting and on table rows refuse only what lies past them.
+TEST(bounds, take_what_lies_within_them) {
+  std::string bars(1200, '|');
+  std::string escaped;
+  for (int i = 0; i < 1200; ++i) escaped += "\\|";
+  for (const std::string& markdown : {std::string(64, '>') + " x\n", "```\n" + bars + "\n```\n",
+                                      "    " + bars + "\n", "x " + escaped + "\n"}) {
+    auto result = authoring::convert_markdown(markdown, {});
+    EXPECT_TRUE(result.ok()) << markdown.substr(0, 40) << ": "
+                             << (result.problems.empty() ? "" : result.problems[0].message);
+  }
+}
 
 TEST(warnings, code_past_column_80_names_its_line) {
   auto result =
