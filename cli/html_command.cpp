@@ -63,7 +63,7 @@ int run_html(const html_options& o) {
     host_io::write_output(
         {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
   } catch (const host_io::file_error& e) {
-    std::cerr << e.what() << "; check the folder exists and can be written\n";
+    std::cerr << e.what() << e.place_advice() << "\n";
     return status_document_error;
   }
   return 0;
