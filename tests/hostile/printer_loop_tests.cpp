@@ -11,8 +11,8 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/pc/printer_warnings.h"
@@ -69,8 +69,8 @@ TEST(printer_loop, every_bound_of_the_run_holds_while_a_printer_waits) {
        false, pc::stop_reason::fault, "time limit of 300 ms spent"},
       {"a stop request, a command that never reads", "sleep", std::chrono::milliseconds(0), true,
        pc::stop_reason::stopped, "stopped by the host"},
-      {"a stop request, a command that reads and never ends", "cat",
-       std::chrono::milliseconds(0), true, pc::stop_reason::stopped, "stopped by the host"},
+      {"a stop request, a command that reads and never ends", "cat", std::chrono::milliseconds(0),
+       true, pc::stop_reason::stopped, "stopped by the host"},
   };
   for (const bound_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,8 +124,12 @@ TEST(printer_loop, a_failure_repeated_is_one_warning_with_its_count) {
 
 TEST(printer_loop, counts_are_written_in_groups_of_three_digits) {
   const std::pair<std::uint64_t, const char*> rows[] = {
-      {0, "0"},       {7, "7"},          {999, "999"},
-      {1000, "1,000"}, {1240285, "1,240,285"}, {18446744073709551615u, "18,446,744,073,709,551,615"},
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {1240285, "1,240,285"},
+      {18446744073709551615u, "18,446,744,073,709,551,615"},
   };
   for (const auto& [n, text] : rows) EXPECT_EQ(pc::grouped_number(n), text);
 }
@@ -186,10 +190,11 @@ TEST(printer_loop, signals_and_the_time_limit_end_foliant_run_in_order) {
     bytes file = wrap_in_mz(program_image("reopen_printer"));
     std::ofstream(program, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    std::vector<std::string> args = {"run",    program.string(), "--keys",
-                                     "",       "--dump",         "text",
-                                     "--drive", box.drive().string(), "--printer",
-                                     "LPT1=" + command_that("sleep", pids)};
+    std::vector<std::string> args = {"run",       program.string(),
+                                     "--keys",    "",
+                                     "--dump",    "text",
+                                     "--drive",   box.drive().string(),
+                                     "--printer", "LPT1=" + command_that("sleep", pids)};
     args.insert(args.end(), r.extra.begin(), r.extra.end());
     process p = start_foliant(box.root(), args);
     // The loop is inside a printer's wait once its first command has started.
