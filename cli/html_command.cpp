@@ -35,7 +35,7 @@ int run_html(const html_options& o) {
   std::vector<std::uint8_t> file;
   document::program_contents contents;
   try {
-    file = host_io::read_whole_file(o.file);
+    file = host_io::read_whole_file(o.file, host_io::program_file_input);
     contents = document::read_program_file(file);
   } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "\n";
