@@ -59,8 +59,8 @@ converted_document convert_markdown(std::string_view source, const conversion_op
 
   auto document = parse(checked.text);
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
-  assign_labels(items, result.problems);
   if (document::has_errors(result.problems)) return result;
+  assign_labels(items, s);
   fill_menus(items, s);
   result.text = emit_document(paginate(items, s), s.leading);
   return result;
