@@ -26,7 +26,7 @@ struct html_options {
 int run_html(const html_options& o) {
   std::vector<std::uint8_t> file;
   try {
-    file = host_io::read_whole_file(o.file);
+    file = host_io::read_whole_file(o.file, host_io::program_file_input);
     // Only a program file of ours has screens to collect.
     document::read_program_file(file);
   } catch (const host_io::file_error& e) {
@@ -55,7 +55,7 @@ int run_html(const html_options& o) {
     host_io::write_output(
         {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
   } catch (const host_io::file_error& e) {
-    std::cerr << e.what() << "; check the folder exists and can be written\n";
+    std::cerr << e.what() << e.place_advice() << "\n";
     return status_document_error;
   }
   return 0;
