@@ -241,9 +241,9 @@ struct paginator {
           for (int h = 0; h < item.repeat; ++h) push(item.lines[std::size_t(h)]);
       }
       push(item.lines[n]);
+      page_has_body = true;
     }
     page_has_text = true;
-    page_has_body = true;
   }
 
   std::vector<styled_line> run() {
