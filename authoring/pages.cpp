@@ -194,12 +194,12 @@ struct paginator {
 
   // Line n of the item begins a run of lines that does not fit in what is left of the page but
   // would fit on a page of its own; a page that holds only its heading keeps it all the same.
-  bool better_on_next_page(const layout_item& item, std::size_t n) const {
+  bool better_on_next_page(const layout_item& item, std::size_t n, int room) const {
     if (!page_has_body) return false;
     constexpr int fresh = page_lines - 2;  // between the opening row and the foot
     for (auto [from, to] : item.whole)
       if (from == int(n) && to - from <= fresh - (n > 0 ? item.repeat : 0) &&
-          here() + (to - from) > room_end())
+          here() + (to - from) > room)
         return true;
     return false;
   }
@@ -234,7 +234,13 @@ struct paginator {
     }
     if (item.keep > 0 && here() + item.keep + 1 > room_end() && page_has_text) flow_on(i, 0);
     for (std::size_t n = 0; n < item.lines.size(); ++n) {
-      if (here() >= room_end() || better_on_next_page(item, n)) {
+      // A table cut across pages is closed by its bottom border on the page it leaves.
+      bool rest_fits = here() + int(item.lines.size() - n) <= room_end();
+      bool closed = item.repeat > 0 && n >= std::size_t(item.repeat) && n + 1 < item.lines.size() &&
+                    !rest_fits;
+      int room = room_end() - (closed ? 1 : 0);
+      if (here() >= room || better_on_next_page(item, n, room)) {
+        if (closed) push(item.lines.back());
         flow_on(i, n);
         // A table cut across pages shows its header again.
         if (n >= std::size_t(item.repeat))

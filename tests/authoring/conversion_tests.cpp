@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
             "## A {-}\n\n" + hard_lines("p", 15) + "\n```\n" + hard_lines("c", 10, "") + "```\n",
             22 + 23,
             {{18, " p14"}, {19, ""}, {20, ""}, {22, ""}, {23, "   ~07c0"}, {32, "   c9"}}},
-        page_case{"a_table_cut_across_pages_repeats_its_header",
+        page_case{"a_table_cut_across_pages_is_closed_and_repeats_its_header",
                   "## A {-}\n\n| h | x |\n|---|---|\n" +
                       [] {
                         std::string rows;
@@ -273,12 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
                         return rows;
                       }(),
                   22 + 23,
-                  {{20, " \u2502 r14 \u2502 a \u2502"},
+                  {{19, " \u2502 r13 \u2502 a \u2502"},
+                   {20, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"},
                    {21, ""},
                    {23, " ~07\u250c" + line(5) + "\u252c" + line(3) + "\u2510"},
                    {24, " \u2502 h   \u2502 x \u2502"},
-                   {26, " \u2502 r15 \u2502 a \u2502"},
-                   {37, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"}}},
+                   {26, " \u2502 r14 \u2502 a \u2502"},
+                   {38, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"}}},
         page_case{
             "a_list_item_that_fits_starts_a_new_page",
             "## A {-}\n\n" + hard_lines("p", 14) + "\n- a\n- " + hard_lines("b", 3) + "\nend\n",
