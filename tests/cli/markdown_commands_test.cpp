@@ -68,14 +68,35 @@ TEST_F(markdown_build, builds_with_the_front_matter_title_and_prints_the_page_ma
   EXPECT_EQ(read_text(dir / "out" / "title.txt"), "The manual\n");
 }
 
-TEST_F(markdown_build, a_character_without_a_byte_stops_the_build_at_its_place) {
-  result failed = run("build MANUAL.md -o MANUAL.EXE");
+TEST_F(markdown_build, strict_characters_stop_the_build_at_their_place) {
+  result failed = run("build MANUAL.md -o MANUAL.EXE --strict-characters");
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("MANUAL.md:15:6: \"\u2014\" (U+2014) has no code page 437 byte: "
-                            "write \"--\" instead, or build with --transliterate"),
+  EXPECT_NE(failed.err.find("MANUAL.md:15:6: \"\u2014\" (U+2014) has no code page 437 byte; "
+                            "write \"--\" instead"),
             std::string::npos)
       << failed.err;
   EXPECT_FALSE(fs::exists(dir / "MANUAL.EXE"));
+}
+
+// A plain-text source is built as written unless asked; asked, it takes the near forms with
+// warnings at its own places, also from standard input.
+TEST_F(markdown_build, plain_text_transliterates_only_when_asked) {
+  std::ofstream(dir / "man.txt") << "LS(1)\n  ls \u2010 list \u201Cfiles\u201D\n";
+  result as_written = run("build --title T man.txt -o A.EXE");
+  EXPECT_EQ(as_written.status, 1);
+  EXPECT_NE(as_written.err.find("man.txt:2:6: the character U+2010"), std::string::npos)
+      << as_written.err;
+  result asked =
+      test_support::run_foliant({"build", "--title", "T", "--transliterate", "-", "-o", "B.EXE"},
+                                dir, read_text(dir / "man.txt"));
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  EXPECT_EQ(asked.err,
+            "<stdin>:2:6: warning: \"\u2010\" (U+2010) written as \"-\" (1 time)\n"
+            "<stdin>:2:13: warning: \"\u201C\" (U+201C) written as '\"' (1 time)\n"
+            "<stdin>:2:19: warning: \"\u201D\" (U+201D) written as '\"' (1 time)\n");
+  result extracted = run("extract B.EXE -o out");
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+  EXPECT_EQ(read_text(dir / "out" / "document.txt"), "LS(1)\n  ls - list \"files\"\n");
 }
 
 TEST_F(markdown_build, from_names_the_format_whatever_the_file_is_called) {
