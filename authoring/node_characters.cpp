@@ -141,15 +141,14 @@ void fix_literal(cmark_node* node, const source_index& index, character_check& c
   if (all_in_code_page(chars)) return;
   auto [from, to] = span_of(node, index);
   std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
-  std::u32string fixed =
-      check.fix(chars, [&](std::size_t i) { return index.place(offsets[i]); });
+  std::u32string fixed = check.fix(chars, [&](std::size_t i) { return index.place(offsets[i]); });
   cmark_node_set_literal(node, encoded(fixed).c_str());
 }
 
 // A link's address and title have no places of their own; their changes are placed at the link.
 void fix_link(cmark_node* node, const source_index& index, character_check& check) {
-  source_place at = index.place(
-      index.offset(cmark_node_get_start_line(node), cmark_node_get_start_column(node)));
+  source_place at =
+      index.place(index.offset(cmark_node_get_start_line(node), cmark_node_get_start_column(node)));
   auto place = [&](std::size_t) { return at; };
   for (bool url : {true, false}) {
     std::u32string chars = decoded(url ? cmark_node_get_url(node) : cmark_node_get_title(node));

@@ -114,14 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
                        {"d.md:2:8: warning: \"\u201C\" (U+201C) written as '\"' (1 time)",
                         "d.md:2:10: warning: \"\u201D\" (U+201D) written as '\"' (1 time)",
                         "d.md:3:10: warning: \"\u2014\" (U+2014) written as \"--\" (1 time)"}},
-        character_case{"strict_every_character_an_error_with_its_near_form",
-                       "\u201Cx\u201D &#x4E2D;\n",
-                       true,
-                       {},
-                       {"d.md:1:1: \"\u201C\" (U+201C) has no code page 437 byte; write '\"' instead",
-                        "d.md:1:3: \"\u201D\" (U+201D) has no code page 437 byte; write '\"' instead",
-                        "d.md:1:5: \"\u4E2D\" (U+4E2D) has no code page 437 byte; code page 437 "
-                        "has no near form of it either; write it another way"}},
+        character_case{
+            "strict_every_character_an_error_with_its_near_form",
+            "\u201Cx\u201D &#x4E2D;\n",
+            true,
+            {},
+            {"d.md:1:1: \"\u201C\" (U+201C) has no code page 437 byte; write '\"' instead",
+             "d.md:1:3: \"\u201D\" (U+201D) has no code page 437 byte; write '\"' instead",
+             "d.md:1:5: \"\u4E2D\" (U+4E2D) has no code page 437 byte; code page 437 "
+             "has no near form of it either; write it another way"}},
         character_case{"front_matter_asks_for_the_strict_mode",
                        "---\ntransliterate: false\n---\n\u2026\n",
                        true,

@@ -99,6 +99,35 @@ TEST_F(markdown_build, plain_text_transliterates_only_when_asked) {
   EXPECT_EQ(read_text(dir / "out" / "document.txt"), "LS(1)\n  ls - list \"files\"\n");
 }
 
+// The plain text is what the reader sees: no colour codes or markers, no 0xFF blanks.
+TEST_F(markdown_build, extract_plain_writes_the_text_as_a_reader_sees_it) {
+  std::ofstream(dir / "JUST.md")
+      << "---\ntitle: T\njustify: true\n---\nalpha beta gamma delta epsilon zeta eta "
+         "theta iota kappa lambda mu nu xi omicron pi rho sigma tau "
+         "upsilon\n\n## Next\n\nA *b* ~c~ \u2014 d.\n";
+  ASSERT_EQ(run("build JUST.md -o JUST.EXE").status, 0);
+  result plain = run("extract --plain JUST.EXE");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<std::string> lines;
+  std::istringstream in(plain.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GT(lines.size(), 26u);
+  // Justified to the 74 columns after the margin of 2, its widened gaps all blanks.
+  EXPECT_EQ(lines[0].size(), 76u) << lines[0];
+  EXPECT_EQ(lines[0].find_first_not_of("abcdefghijklmnopqrstuvwxyz "), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[22], "") << "the page's marker line is a blank row";
+  EXPECT_EQ(lines[23], "  Next");
+  EXPECT_EQ(lines[26], "  A b ~c~ -- d.");
+
+  result cp437 = run("extract --plain --encoding cp437 JUST.EXE -o out");
+  ASSERT_EQ(cp437.status, 0) << cp437.err;
+  std::string text = read_text(dir / "out" / "document.txt");
+  EXPECT_NE(text.find("\r\n  A b ~c~ -- d.\r\n"), std::string::npos);
+  EXPECT_EQ(text.find('\xFF'), std::string::npos);
+  EXPECT_EQ(read_text(dir / "out" / "title.txt"), "T\r\n");
+}
+
 TEST_F(markdown_build, from_names_the_format_whatever_the_file_is_called) {
   fs::copy_file(dir / "MANUAL.md", dir / "manual.txt");
   result as_markdown = run("build --from markdown --transliterate manual.txt -o A.EXE --map");
