@@ -1,8 +1,11 @@
 // The walk over the tree, and the way from a character of a literal back to its source place.
 #include "authoring/node_characters.h"
 
+#include <libxml/HTMLparser.h>
+
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -136,12 +139,72 @@ std::pair<std::size_t, std::size_t> span_of(cmark_node* node, const source_index
   return {index.offset(line, column), index.line_end(end_line)};
 }
 
+// The character an entity or numeric reference of HTML stands for, if it is one.
+std::optional<char32_t> referenced(std::u32string_view reference) {
+  std::string name = encoded(reference.substr(1, reference.size() - 2));
+  if (name.starts_with('#')) {
+    bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+    unsigned long value = 0;
+    try {
+      value = std::stoul(name.substr(hex ? 2 : 1), nullptr, hex ? 16 : 10);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) return std::nullopt;
+    return char32_t(value);
+  }
+  const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str()));
+  if (!entity) return std::nullopt;
+  return char32_t(entity->value);
+}
+
+// HTML text as HTML reads it again: a near form such as "<-" must not open a tag.
+std::u32string escaped(std::u32string_view text) {
+  std::u32string out;
+  for (char32_t c : text) {
+    if (c == U'<')
+      out += U"&lt;";
+    else if (c == U'>')
+      out += U"&gt;";
+    else if (c == U'&')
+      out += U"&amp;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Raw HTML keeps its references for the HTML reader to decode, so a reference to a character
+// code page 437 lacks is replaced here, where its place is known, by what stands for it, as is
+// every such character written as itself.
+std::u32string fix_html(std::u32string_view chars, const std::vector<std::size_t>& offsets,
+                        const source_index& index, character_check& check) {
+  std::u32string out;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    std::size_t length = 0;
+    if (chars[i] == U'&') length = reference_length(encoded(chars.substr(i, 40)), 0);
+    std::optional<char32_t> c = length ? referenced(chars.substr(i, length)) : chars[i];
+    if (!c || in_code_page(*c)) {
+      out += chars[i];
+      continue;
+    }
+    source_place at = index.place(offsets[i]);
+    out += escaped(check.fix(std::u32string(1, *c), [&](std::size_t) { return at; }));
+    if (length) i += length - 1;
+  }
+  return out;
+}
+
 void fix_literal(cmark_node* node, const source_index& index, character_check& check) {
   std::u32string chars = decoded(cmark_node_get_literal(node));
-  if (all_in_code_page(chars)) return;
+  cmark_node_type type = cmark_node_get_type(node);
+  bool html = type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE;
+  if (all_in_code_page(chars) && (!html || chars.find(U'&') == std::u32string::npos)) return;
   auto [from, to] = span_of(node, index);
   std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
-  std::u32string fixed = check.fix(chars, [&](std::size_t i) { return index.place(offsets[i]); });
+  std::u32string fixed =
+      html ? fix_html(chars, offsets, index, check)
+           : check.fix(chars, [&](std::size_t i) { return index.place(offsets[i]); });
   cmark_node_set_literal(node, encoded(fixed).c_str());
 }
 

@@ -1,6 +1,7 @@
 // Near forms through ICU, and the diagnostics of the changes made.
 #include "authoring/transliteration.h"
 
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -17,14 +18,28 @@ namespace {
 
 // Han, kana and Hangul have no near form a reader of Latin text can use, so they are kept out.
 // ICU's Latin-ASCII writes an em dash as one hyphen and leaves a few signs as they are; the rules
-// before it give their usual ASCII spellings. Format characters (zero-width blanks, soft
-// hyphens) are dropped before anything else reads them.
+// before it give their usual spellings (a check mark as the square root sign, as DOS programs
+// drew it). Format characters (zero-width blanks, soft hyphens) are dropped before anything else
+// reads them, and a combining mark left on its own at the end.
 constexpr const char* near_form_rules =
     ":: [^[:Han:][:Hiragana:][:Katakana:][:Hangul:]] ;"
     ":: [:Cf:] Remove ;"
     "\\u2014 > '--' ; \\u2122 > '(TM)' ; \\u20AC > EUR ; \\u21D2 > '=>' ; \\u2260 > '!=' ;"
+    "[\\u2713\\u2714] > \\u221A ; [\\u2717\\u2718] > x ;"
     ":: Any-Latin ;"
-    ":: Latin-ASCII ;";
+    ":: Latin-ASCII ;"
+    ":: [:Mn:] Remove ;";
+
+// The letter before a combining mark and the mark as one character of code page 437 (a and
+// U+0308 as a-umlaut), if there is one.
+std::optional<char32_t> composed(char32_t letter, char32_t mark) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  UChar32 both = nfc->composePair(UChar32(letter), UChar32(mark));
+  if (both < 0 || !in_code_page(char32_t(both))) return std::nullopt;
+  return char32_t(both);
+}
 
 icu::Transliterator* transliterator() {
   static std::unique_ptr<icu::Transliterator> made = [] {
@@ -89,6 +104,20 @@ const std::optional<std::u32string>& character_check::near_form_of(char32_t c) {
 }
 
 void character_check::note(char32_t c, source_place at, std::u32string& out, bool& in_run) {
+  std::optional<char32_t> one = out.empty() ? std::nullopt : composed(out.back(), c);
+  if (one) {
+    if (strict_) {
+      placed_.push_back(
+          {document::severity::error, at.line, at.column,
+           named(c) + " has no code page 437 byte; write " + named(*one) + " as one character"});
+      return;
+    }
+    out.back() = *one;
+    auto [seen, fresh] = replaced_.try_emplace({c, true}, kind_seen{at, 0, {}, true});
+    ++seen->second.count;
+    in_run = false;
+    return;
+  }
   const std::optional<std::u32string>& near = near_form_of(c);
   if (strict_) {
     std::string advice =
@@ -100,7 +129,7 @@ void character_check::note(char32_t c, source_place at, std::u32string& out, boo
   }
   if (near) {
     out += *near;
-    auto [seen, fresh] = replaced_.try_emplace(c, kind_seen{at, 0, *near});
+    auto [seen, fresh] = replaced_.try_emplace({c, false}, kind_seen{at, 0, *near});
     ++seen->second.count;
     in_run = false;
     return;
@@ -123,8 +152,11 @@ void character_check::note(char32_t c, source_place at, std::u32string& out, boo
 
 std::vector<document::diagnostic> character_check::problems() const {
   std::vector<document::diagnostic> all = placed_;
-  for (const auto& [c, seen] : replaced_) {
-    std::string how = seen.written.empty() ? "left out" : "written as " + quoted(seen.written);
+  for (const auto& [kind, seen] : replaced_) {
+    char32_t c = kind.first;
+    std::string how = seen.combined          ? "joined with the letter before it"
+                      : seen.written.empty() ? "left out"
+                                             : "written as " + quoted(seen.written);
     all.push_back({document::severity::warning, seen.first.line, seen.first.column,
                    named(c) + " " + how + " (" + std::to_string(seen.count) +
                        (seen.count == 1 ? " time)" : " times)")});

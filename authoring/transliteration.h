@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/diagnostic.h"
@@ -47,6 +48,7 @@ class character_check {
     source_place first;
     int count = 0;
     std::u32string written;
+    bool combined = false;  // a combining mark joined with its letter into one character
   };
   // Appends what stands for c to out; in_run says whether the character before it was a
   // stand-in too, so one warning covers the run.
@@ -54,7 +56,7 @@ class character_check {
   const std::optional<std::u32string>& near_form_of(char32_t c);
 
   bool strict_;
-  std::map<char32_t, kind_seen> replaced_;
+  std::map<std::pair<char32_t, bool>, kind_seen> replaced_;  // by character and kind_seen::combined
   std::vector<document::diagnostic> placed_;
   std::u32string run_;  // the characters of the run the last placed warning covers
   std::map<char32_t, std::optional<std::u32string>> cache_;

@@ -101,6 +101,9 @@ int run_build(const build_options& opts) {
   document::text_encoding document_encoding = encoding;
   std::string document_label =
       opts.document == host_io::standard_stream ? standard_input_label : opts.document;
+  std::string title_label = opts.title_given           ? "--title"
+                            : !opts.title_file.empty() ? opts.title_file
+                                                       : document_label + " (title)";
   try {
     document_source = host_io::read_whole_file(opts.document, host_io::document_input);
     std::string_view source_text(reinterpret_cast<const char*>(document_source.data()),
@@ -136,6 +139,16 @@ int run_build(const build_options& opts) {
           host_io::read_whole_file(opts.title_file, host_io::title_file_input));
     else
       title_source.assign(front_matter_title->begin(), front_matter_title->end());
+    bool near_forms = markdown ? !opts.strict_characters : opts.transliterate;
+    if (near_forms && (opts.title_given || !opts.title_file.empty()) &&
+        encoding == document::text_encoding::utf8) {
+      // A title typed for a document whose characters take near forms takes them too.
+      authoring::character_check check(false);
+      std::string fixed = authoring::fix_text(
+          {reinterpret_cast<const char*>(title_source.data()), title_source.size()}, check);
+      report(title_label, check.problems());
+      title_source.assign(fixed.begin(), fixed.end());
+    }
   } catch (const host_io::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
@@ -146,10 +159,7 @@ int run_build(const build_options& opts) {
                                         opts.tab_stop);
   std::map<document::build_input, std::vector<document::diagnostic>> by_input;
   for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
-  report(opts.title_given           ? "--title"
-         : !opts.title_file.empty() ? opts.title_file
-                                    : document_label + " (title)",
-         by_input[document::build_input::title]);
+  report(title_label, by_input[document::build_input::title]);
   report(document_label, by_input[document::build_input::document]);
   report(opts.output, by_input[document::build_input::program_file]);
   if (!result.built()) return status_document_error;

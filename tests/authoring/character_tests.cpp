@@ -89,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "d.md:1:9: warning: \"\U0001F600\" (U+1F600) has no near form in code page "
                         "437; shown as \"" +
                             square + "\""}},
+        character_case{"raw_html_references_and_characters_placed",
+                       "<p>a &hellip; &rarr; &#8220;x&#x201D; &amp;copy; \u00A9</p>\n",
+                       false,
+                       {},
+                       {"d.md:1:6: warning: \"\u2026\" (U+2026) written as \"...\" (1 time)",
+                        "d.md:1:22: warning: \"\u201C\" (U+201C) written as '\"' (1 time)",
+                        "d.md:1:30: warning: \"\u201D\" (U+201D) written as '\"' (1 time)",
+                        "d.md:1:50: warning: \"\u00A9\" (U+00A9) written as \"(C)\" (1 time)"}},
         character_case{"code_spans_code_blocks_and_table_cells_placed",
                        "- item `a\u2014b`\n\n```\nx \u00A9\n```\n\n| a | b |\n|---|---|\n| x "
                        "\u2014 y | c |\n",
@@ -102,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {"  ~07Da"},
                        {"d.md:1:1: warning: \"\u0414\" (U+0414) written as \"D\" (1 time)",
                         "d.md:1:2: warning: \"\u0430\" (U+0430) written as \"a\" (1 time)"}},
+        character_case{"combining_marks_joined_with_their_letter_or_left_out",
+                       "Mu\u0308ller x\u0308 \u2713\n",
+                       false,
+                       {"  ~07M\u00FCller x \u221A"},
+                       {"d.md:1:3: warning: \"\u0308\" (U+0308) joined with the letter before it "
+                        "(1 time)",
+                        "d.md:1:10: warning: \"\u0308\" (U+0308) left out (1 time)",
+                        "d.md:1:12: warning: \"\u2713\" (U+2713) written as \"\u221A\" (1 time)"}},
         character_case{"format_characters_left_out",
                        "a\u200Bb\n",
                        false,

@@ -68,6 +68,24 @@ TEST_F(markdown_build, builds_with_the_front_matter_title_and_prints_the_page_ma
   EXPECT_EQ(read_text(dir / "out" / "title.txt"), "The manual\n");
 }
 
+TEST_F(markdown_build, a_typed_title_takes_near_forms_too_unless_strict) {
+  result built = test_support::run_foliant(
+      {"build", "--title", "Caf\u00E9 \u2014 menu", "MANUAL.md", "-o", "MANUAL.EXE"}, dir);
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_NE(built.err.find("--title:1:6: warning: \"\u2014\" (U+2014) written as \"--\""),
+            std::string::npos)
+      << built.err;
+  result extracted = run("extract MANUAL.EXE -o out");
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+  EXPECT_EQ(read_text(dir / "out" / "title.txt"), "Caf\u00E9 -- menu\n");
+  std::ofstream(dir / "PLAIN.md") << "Nothing but ASCII.\n";
+  result strict = test_support::run_foliant({"build", "--title", "Caf\u00E9 \u2014 menu",
+                                             "--strict-characters", "PLAIN.md", "-o", "S.EXE"},
+                                            dir);
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("--title:1:6: the character U+2014"), std::string::npos) << strict.err;
+}
+
 TEST_F(markdown_build, strict_characters_stop_the_build_at_their_place) {
   result failed = run("build MANUAL.md -o MANUAL.EXE --strict-characters");
   EXPECT_EQ(failed.status, 1);
