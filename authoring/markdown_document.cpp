@@ -17,6 +17,7 @@
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
+#include "authoring/wide_rows.h"
 #include "cp437/utf8.h"
 #include "document/validation.h"
 
@@ -104,6 +105,10 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   if (document::has_errors(result.problems)) return finish();
   settings s = front.values;
 
+  std::vector<document::diagnostic> wide = check_row_widths(front.body);
+  result.problems.insert(result.problems.end(), wide.begin(), wide.end());
+  if (document::has_errors(result.problems)) return finish();
+
   character_check check(options.strict_characters || !s.transliterate);
   if (s.title) result.title = s.title = fix_text(*s.title, check, front.title_place);
   if (s.footer) s.footer = fix_text(*s.footer, check, front.footer_place);
@@ -114,8 +119,8 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   if (document::has_errors(result.problems)) return finish();
 
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
-  assign_labels(items, result.problems);
   if (document::has_errors(result.problems)) return finish();
+  assign_labels(items, s);
   fill_menus(items, s);
   std::vector<styled_line> lines = paginate(items, s);
   character_check late(false);
