@@ -27,6 +27,9 @@ int characters_in(std::string_view utf8) {
 }
 
 struct reader {
+  reader(settings& values, std::vector<document::diagnostic>& problems)
+      : values(values), problems(problems) {}
+
   settings& values;
   std::vector<document::diagnostic>& problems;
   int line = 0;
@@ -218,7 +221,7 @@ front_matter read_front_matter(std::string_view source) {
                                "the front matter opened here has no closing \"---\" line"});
     return result;
   }
-  reader read{result.values, result.problems, 0, 0, 0, {}, {}, false};
+  reader read(result.values, result.problems);
 
   bool in_styles = false;
   bool in_unknown = false;  // the indented lines of an unknown key belong to it

@@ -115,6 +115,12 @@ TEST_F(markdown_build, plain_text_transliterates_only_when_asked) {
   result extracted = run("extract B.EXE -o out");
   ASSERT_EQ(extracted.status, 0) << extracted.err;
   EXPECT_EQ(read_text(dir / "out" / "document.txt"), "LS(1)\n  ls - list \"files\"\n");
+
+  // Invalid UTF-8 is no character to replace: it stays an error at its place.
+  std::ofstream(dir / "bad.txt") << "ok\nbad \xC3(\n";
+  result bad = run("build --title T --transliterate bad.txt -o C.EXE");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("bad.txt:2:5: invalid UTF-8"), std::string::npos) << bad.err;
 }
 
 // The plain text is what the reader sees: no colour codes or markers, no 0xFF blanks.
