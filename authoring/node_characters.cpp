@@ -38,19 +38,26 @@ class source_index {
     return starts_[line];
   }
 
-  // The line and the column in characters of an offset.
+  // The line and the column in characters of an offset. Places are asked for in text order, so
+  // the count goes on from the last one when it is on the same line.
   source_place place(std::size_t at) const {
     auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
-    std::size_t start = *(next - 1);
+    int line = int(next - starts_.begin());
+    std::size_t from = *(next - 1);
     int column = 1;
-    for (std::size_t i = start; i < at; ++i)
+    if (line == last_.line && last_offset_ <= at) from = last_offset_, column = last_.column;
+    for (std::size_t i = from; i < at; ++i)
       if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) ++column;
-    return {int(next - starts_.begin()), column};
+    last_ = {line, column};
+    last_offset_ = at;
+    return last_;
   }
 
  private:
   std::string_view text_;
   std::vector<std::size_t> starts_;
+  mutable source_place last_;
+  mutable std::size_t last_offset_ = 0;
 };
 
 // The length of an entity or numeric character reference at text[at], or 0 when none starts there.
@@ -89,33 +96,35 @@ std::string encoded(std::u32string_view text) {
 // The source offset of every character of a literal, found by reading the source from `from` to
 // `to` beside it: a character written as itself is where the source has it; one the source spells
 // as a reference is at its "&"; markup between them (escapes, quote and list marks, indents) is
-// passed over. A character not found in the span is placed at `from`.
+// passed over. A character the parser made of its own (U+FFFD for a NUL byte) is not looked for
+// past a short distance, and is placed where the reading stands.
 std::vector<std::size_t> offsets_of(std::u32string_view chars, std::string_view source,
                                     std::size_t from, std::size_t to) {
+  constexpr std::size_t farthest = 256;  // past any reference, escape or line prefix
   std::vector<std::size_t> offsets;
   offsets.reserve(chars.size());
   std::size_t i = from;
   for (char32_t c : chars) {
     std::string spelled = encoded(std::u32string_view(&c, 1));
-    std::size_t at = from;
-    while (i < to) {
-      if (source.compare(i, spelled.size(), spelled) == 0) {
-        at = i;
-        i += spelled.size();
-        break;
-      }
-      if (c == U' ' && source[i] == '\n') {  // a code span's line end reads as a blank
-        at = i++;
-        break;
-      }
-      if (std::size_t length = reference_length(source, i)) {
-        at = i;
+    std::size_t start = i;
+    std::optional<std::size_t> found;
+    while (!found && i < to && i - start < farthest) {
+      std::size_t length = 0;
+      if (source.compare(i, spelled.size(), spelled) == 0)
+        length = spelled.size();
+      else if (c == U' ' && source[i] == '\n')  // a code span's line end reads as a blank
+        length = 1;
+      else
+        length = reference_length(source, i);
+      if (length) {
+        found = i;
         i += length;
-        break;
+      } else {
+        ++i;
       }
-      ++i;
     }
-    offsets.push_back(at);
+    if (!found) i = start;
+    offsets.push_back(found.value_or(std::min(start, to)));
   }
   return offsets;
 }

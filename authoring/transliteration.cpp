@@ -135,23 +135,27 @@ void character_check::note(char32_t c, source_place at, std::u32string& out, boo
     return;
   }
   out += stand_in;
-  if (!in_run) {
-    placed_.push_back({document::severity::warning, at.line, at.column, {}});
-    run_.clear();
-  }
-  run_ += c;
+  if (!in_run) runs_.push_back({at, {}});
+  runs_.back().chars += c;
   in_run = true;
-  std::string codes;
-  for (std::size_t i = 0; i < run_.size() && i < 4; ++i)
-    codes += (i ? " " : "") + code_point(run_[i]);
-  if (run_.size() > 4) codes += " ...";
-  placed_.back().message = quoted(run_) + " (" + codes +
-                           ") has no near form in code page 437; shown as " +
-                           quoted(std::u32string(run_.size(), stand_in));
 }
 
 std::vector<document::diagnostic> character_check::problems() const {
   std::vector<document::diagnostic> all = placed_;
+  constexpr std::size_t named_in_full = 4;  // a longer run is shown by its start
+  for (const auto& [at, chars] : runs_) {
+    std::u32string_view shown = std::u32string_view(chars).substr(0, named_in_full);
+    std::string codes;
+    for (char32_t c : shown) codes += (codes.empty() ? "" : " ") + code_point(c);
+    std::string more = chars.size() > shown.size() ? " ..." : "";
+    all.push_back(
+        {document::severity::warning, at.line, at.column,
+         quoted(shown) + more + " (" + codes + more +
+             ") has no near form in code page 437; shown as " +
+             (chars.size() > shown.size()
+                  ? std::to_string(chars.size()) + " times " + quoted(std::u32string(1, stand_in))
+                  : quoted(std::u32string(chars.size(), stand_in)))});
+  }
   for (const auto& [kind, seen] : replaced_) {
     char32_t c = kind.first;
     std::string how = seen.combined          ? "joined with the letter before it"

@@ -57,8 +57,12 @@ class character_check {
 
   bool strict_;
   std::map<std::pair<char32_t, bool>, kind_seen> replaced_;  // by character and kind_seen::combined
-  std::vector<document::diagnostic> placed_;
-  std::u32string run_;  // the characters of the run the last placed warning covers
+  std::vector<document::diagnostic> placed_;                 // errors of the strict mode
+  struct run {
+    source_place first;
+    std::u32string chars;
+  };
+  std::vector<run> runs_;  // of characters shown as the stand-in
   std::map<char32_t, std::optional<std::u32string>> cache_;
 };
 
