@@ -97,6 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "d.md:1:22: warning: \"\u201C\" (U+201C) written as '\"' (1 time)",
                         "d.md:1:30: warning: \"\u201D\" (U+201D) written as '\"' (1 time)",
                         "d.md:1:50: warning: \"\u00A9\" (U+00A9) written as \"(C)\" (1 time)"}},
+        character_case{"a_long_run_named_by_its_start",
+                       "\u4E2D\u6587\u4E2D\u6587\u4E2D\n",
+                       false,
+                       {"  ~07" + square + square + square + square + square},
+                       {"d.md:1:1: warning: \"\u4E2D\u6587\u4E2D\u6587\" ... (U+4E2D U+6587 U+4E2D "
+                        "U+6587 ...) has no near form in code page 437; shown as 5 times \"" +
+                        square + "\""}},
         character_case{"code_spans_code_blocks_and_table_cells_placed",
                        "- item `a\u2014b`\n\n```\nx \u00A9\n```\n\n| a | b |\n|---|---|\n| x "
                        "\u2014 y | c |\n",
