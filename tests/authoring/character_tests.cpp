@@ -3,7 +3,9 @@
 // unknown keys ignored, and every message at its source place, in source order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -173,6 +175,74 @@ INSTANTIATE_TEST_SUITE_P(
                        {"  ~07a -- b", "", "~0Fraw"},
                        {"d.md:1:3: warning: \"\u2014\" (U+2014) written as \"--\" (1 time)"}}),
     [](const auto& info) { return info.param.name; });
+
+// The character at a 1-based line and column (in characters) of a source, and what follows it.
+std::string at_place(const std::string& source, int line, int column) {
+  std::size_t i = 0;
+  for (int l = 1; l < line && i < source.size(); ++i)
+    if (source[i] == '\n') ++l;
+  for (int c = 1; c < column && i < source.size(); ++i)
+    if ((static_cast<unsigned char>(source[i + 1]) & 0xC0) != 0x80) ++c;
+  return source.substr(i, 12);
+}
+
+// Generated sources with a different Cyrillic letter in each block of many kinds, written as
+// itself or as a numeric reference: every warning names the place where the source writes it.
+TEST(character_places, point_at_the_character_or_its_reference_in_every_kind_of_block) {
+  struct piece {
+    const char* before;
+    const char* after;
+    bool reference_allowed;  // inside code a reference is text as it stands
+  };
+  const piece pieces[] = {
+      {"plain ", " text", true},
+      {"- item ", "", true},
+      {"> quote ", "", true},
+      {"1. *emph ", "*", true},
+      {"a `code ", "` span", false},
+      {"```\nfenced ", "\n```", false},
+      {"    indented ", "", false},
+      {"## Head ", "", true},
+      {"[link ", "](http://x/)", true},
+      {"a \\* escaped ", "", true},
+      {"| a | b |\n|---|---|\n| x ", " | y |", true},
+      {"<span>raw ", "</span>", true},
+      {"<div>\nblock ", "\n</div>", true},
+      {"text\nsoft ", " line", true},
+  };
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string source;
+    int inserted = 0;
+    for (int n = 0; n < 12; ++n) {
+      const piece& p = pieces[random() % std::size(pieces)];
+      char32_t letter = U'\u0410' + char32_t(inserted++);
+      std::string written;
+      if (p.reference_allowed && random() % 2) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "&#x%04X;", unsigned(letter));
+        written = buffer;
+      } else {
+        written = "\xD0" + std::string(1, char(0x90 + (letter - U'\u0410')));
+      }
+      source += std::string(p.before) + written + p.after + "\n\n";
+    }
+    auto result = authoring::convert_markdown(source, {});
+    ASSERT_TRUE(result.ok()) << source;
+    EXPECT_EQ(int(result.problems.size()), inserted) << source;
+    for (const auto& problem : result.problems) {
+      // The message opens with the character in quotes and its code point.
+      std::string letter = problem.message.substr(1, 2);
+      std::string code = problem.message.substr(8, 4);
+      std::string there = at_place(source, problem.line, problem.column);
+      EXPECT_TRUE(there.starts_with(letter) || there.starts_with("&#x" + code))
+          << problem.line << ":" << problem.column << " " << problem.message << " finds \"" << there
+          << "\" in\n"
+          << source;
+    }
+  }
+}
 
 // The manual's table of front matter keys lists exactly the keys the reader knows.
 TEST(front_matter_keys, are_the_ones_the_manual_lists) {
