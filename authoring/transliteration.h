@@ -29,8 +29,10 @@ struct source_place {
 };
 
 // Gathers the changes of one source: by default each character code page 437 lacks becomes its
-// near form (one warning per kind, at its first place, with its count) or the stand-in (one
-// warning per run of such characters, at its place); strict, each is an error at its place.
+// near form (one warning per kind, at its first place, with its count), joins the letter before
+// it when it is a combining mark and code page 437 has the pair as one character, or becomes the
+// stand-in (one warning per run of such characters, at its place); strict, each is an error at
+// its place.
 class character_check {
  public:
   explicit character_check(bool strict) : strict_(strict) {}
