@@ -134,7 +134,16 @@ bool all_in_code_page(std::u32string_view chars) {
 }
 
 // The source span a node's literal comes from.
+// The node, or the nearest one above it that has a place: nodes an extension makes after the parse
+// (an autolink and its text) have none.
+cmark_node* placed(cmark_node* node) {
+  while (cmark_node_get_start_line(node) == 0 && cmark_node_parent(node))
+    node = cmark_node_parent(node);
+  return node;
+}
+
 std::pair<std::size_t, std::size_t> span_of(cmark_node* node, const source_index& index) {
+  node = placed(node);
   int line = cmark_node_get_start_line(node);
   int column = cmark_node_get_start_column(node);
   int end_line = std::max(cmark_node_get_end_line(node), line);
@@ -217,15 +226,16 @@ void fix_literal(cmark_node* node, const source_index& index, character_check& c
   cmark_node_set_literal(node, encoded(fixed).c_str());
 }
 
-// A link's address and title have no places of their own; their changes are placed at the link.
+// A link's address and title are found in the source from the link on: a bare address is its own
+// text, and a written one follows its text.
 void fix_link(cmark_node* node, const source_index& index, character_check& check) {
-  source_place at =
-      index.place(index.offset(cmark_node_get_start_line(node), cmark_node_get_start_column(node)));
-  auto place = [&](std::size_t) { return at; };
+  auto [from, to] = span_of(node, index);
   for (bool url : {true, false}) {
     std::u32string chars = decoded(url ? cmark_node_get_url(node) : cmark_node_get_title(node));
     if (all_in_code_page(chars)) continue;
-    std::string fixed = encoded(check.fix(chars, place));
+    std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
+    std::string fixed =
+        encoded(check.fix(chars, [&](std::size_t i) { return index.place(offsets[i]); }));
     if (url)
       cmark_node_set_url(node, fixed.c_str());
     else

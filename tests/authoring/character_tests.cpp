@@ -106,6 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"d.md:1:1: warning: \"\u4E2D\u6587\u4E2D\u6587\" ... (U+4E2D U+6587 U+4E2D "
                         "U+6587 ...) has no near form in code page 437; shown as 5 times \"" +
                         square + "\""}},
+        character_case{"addresses_placed_where_the_source_writes_them",
+                       "see https://example.com/a\u2014b\n\n[x](http://x/\u00A9 \"\u2026\")\n",
+                       false,
+                       {},
+                       {"d.md:1:26: warning: \"\u2014\" (U+2014) written as \"--\" ...",
+                        "d.md:3:14: warning: \"\u00A9\" (U+00A9) written as \"(C)\" (1 time)",
+                        "d.md:3:17: warning: \"\u2026\" (U+2026) written as \"...\" (1 time)"}},
         character_case{"code_spans_code_blocks_and_table_cells_placed",
                        "- item `a\u2014b`\n\n```\nx \u00A9\n```\n\n| a | b |\n|---|---|\n| x "
                        "\u2014 y | c |\n",
