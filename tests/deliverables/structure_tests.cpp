@@ -53,14 +53,14 @@ class structure : public testing::TestWithParam<guide> {
  protected:
   deliverable_run run_{GetParam().program};
   std::vector<document::page_entry> places_ = places_of(GetParam().name);
-  test_support::menu_reader reader_{
-      [this](const std::vector<std::uint16_t>& path) {
-        std::vector<std::uint16_t> keys = {keys::home};
-        keys.insert(keys.end(), path.begin(), path.end());
-        run_.press(keys);
-        ASSERT_TRUE(run_.waiting()) << run_.last().message;
-      },
-      [this](int r) { return trimmed(run_.row(r)); }, [this] { return run_.row_counter(); }};
+  test_support::menu_reader reader_{[this](const std::vector<std::uint16_t>& path) {
+                                      std::vector<std::uint16_t> keys = {keys::home};
+                                      keys.insert(keys.end(), path.begin(), path.end());
+                                      run_.press(keys);
+                                      ASSERT_TRUE(run_.waiting()) << run_.last().message;
+                                    },
+                                    [this](int r) { return trimmed(run_.row(r)); },
+                                    [this] { return run_.row_counter(); }};
 };
 
 std::string listed(const std::vector<std::string>& problems) {

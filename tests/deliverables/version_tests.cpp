@@ -17,7 +17,8 @@ constexpr std::size_t banner_in_file = 64 + 5;  // the MZ header, the entry call
 
 std::string banner_version() {
   std::string file = file_bytes(std::filesystem::path(DELIVERABLES_BINARY_DIR) / "GUIDE.EXE");
-  std::string first_line = file.substr(banner_in_file, file.find('\r', banner_in_file) - banner_in_file);
+  std::string first_line =
+      file.substr(banner_in_file, file.find('\r', banner_in_file) - banner_in_file);
   std::smatch m;
   static const std::regex vers(R"(Vers ([0-9]+\.[0-9]+)$)");
   return std::regex_search(first_line, m, vers) ? m[1].str() : "none in \"" + first_line + "\"";

@@ -29,7 +29,8 @@ std::vector<std::uint16_t> path_to(const document::page_entry& place,
   return std::vector<std::uint16_t>(presses, key_of(place.label));
 }
 
-std::vector<std::uint16_t> joined(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+std::vector<std::uint16_t> joined(std::vector<std::uint16_t> a,
+                                  const std::vector<std::uint16_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -54,7 +55,8 @@ int pages_paged(const menu_reader& reader) {
 // under its heading and that its keys bring it to the top.
 void check_menu(const menu_reader& reader, const std::vector<std::uint16_t>& path,
                 const std::string& menu, const std::vector<document::page_entry>& wanted,
-                const std::vector<document::page_entry>& places, std::vector<std::string>& problems) {
+                const std::vector<document::page_entry>& places,
+                std::vector<std::string>& problems) {
   reader.from_top(path);
   std::vector<menu_line> entries = menu_on_screen(reader);
   if (entries.empty()) problems.push_back("the menu of " + menu + " shows no entries");
