@@ -22,10 +22,11 @@ namespace keys = test_support::keys;
 
 const char* const footer = "PgDn next page    F10 {F10}    Esc quit";
 
-const std::vector<std::string> vocabulary = {"page", "reader", "key",  "menu",     "colour",
-                                             "line", "window", "text", "label",    "the",
-                                             "a",    "of",     "to",   "and",      "shows",
-                                             "DOS",  "screen", "PgDn", "printing", "extraordinarily"};
+const std::vector<std::string> vocabulary = {"page",   "reader", "key",      "menu",
+                                             "colour", "line",   "window",   "text",
+                                             "label",  "the",    "a",        "of",
+                                             "to",     "and",    "shows",    "DOS",
+                                             "screen", "PgDn",   "printing", "extraordinarily"};
 
 struct generator {
   std::mt19937_64 random;
@@ -107,30 +108,29 @@ TEST(generated_parts_and_menus, page_menus_contents_and_feet_hold_in_the_viewer)
 
     test_support::viewer_session session(std::string(decoded.bytes.begin(), decoded.bytes.end()),
                                          {.title = "Generated"});
-    test_support::menu_reader reader{
-        [&](const std::vector<std::uint16_t>& path) {
-          std::vector<std::uint16_t> pressed = {keys::home};
-          pressed.insert(pressed.end(), path.begin(), path.end());
-          session.press(pressed);
-          ASSERT_TRUE(session.waiting());
-        },
-        [&](int row) {
-          std::string bytes = session.row_text(row);
-          std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
-          for (auto& b : raw)
-            if (b == 0xFF || b == 0) b = ' ';
-          return trimmed(document::cp437_to_utf8(raw, true));
-        },
-        [&] { return session.top_line() + 1; }};
+    test_support::menu_reader reader{[&](const std::vector<std::uint16_t>& path) {
+                                       std::vector<std::uint16_t> pressed = {keys::home};
+                                       pressed.insert(pressed.end(), path.begin(), path.end());
+                                       session.press(pressed);
+                                       ASSERT_TRUE(session.waiting());
+                                     },
+                                     [&](int row) {
+                                       std::string bytes = session.row_text(row);
+                                       std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+                                       for (auto& b : raw)
+                                         if (b == 0xFF || b == 0) b = ' ';
+                                       return trimmed(document::cp437_to_utf8(raw, true));
+                                     },
+                                     [&] { return session.top_line() + 1; }};
 
     EXPECT_EQ(listed(test_support::page_down_problems(reader, places)), "") << md;
     EXPECT_EQ(listed(test_support::menu_problems(reader, places)), "") << md;
     int found = 0;
     EXPECT_EQ(listed(test_support::contents_problems(reader, places, found)), "") << md;
     EXPECT_EQ(found, md.find("# Contents {-}") != std::string::npos ? 1 : 0) << md;
-    EXPECT_EQ(listed(test_support::footer_problems(reader, places,
-                                                   test_support::footer_pattern(footer))),
-              "")
+    EXPECT_EQ(
+        listed(test_support::footer_problems(reader, places, test_support::footer_pattern(footer))),
+        "")
         << md;
     menus_checked += int(std::count_if(places.begin(), places.end(), test_support::is_part));
     contents_checked += found;
