@@ -140,9 +140,9 @@ void check_stated(const shown_command& command, const shell_result& result,
   if (c.rfind("foliant extract ", 0) == 0 && std::regex_search(c, m, output)) {
     std::string dir = m[1].str();
     std::string program = c.substr(16, c.find(' ', 16) - 16);
-    shell_result again = run_shell("foliant build --title-file " + dir + "/title.txt " + dir +
-                                       "/document.txt -o AGAIN.EXE",
-                                   folder);
+    shell_result again = run_shell(
+        "foliant build --title-file " + dir + "/title.txt " + dir + "/document.txt -o AGAIN.EXE",
+        folder);
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(file_text(folder / "AGAIN.EXE") == file_text(folder / program))
         << "the extracted files build another program file";
@@ -213,8 +213,7 @@ TEST_P(shown_examples, every_command_runs_with_status_0_and_gives_what_the_text_
       if (!terminal_test::tmux_available()) GTEST_SKIP() << "tmux is not installed";
       int status = run_in_terminal(command.text, folder->path());
       EXPECT_EQ(status, 0);
-      report("%s: ran in a terminal, status %d: %s\n", where.c_str(), status,
-                  command.text.c_str());
+      report("%s: ran in a terminal, status %d: %s\n", where.c_str(), status, command.text.c_str());
       continue;
     }
     shell_result result = run_shell(command.text, folder->path());

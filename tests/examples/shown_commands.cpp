@@ -76,7 +76,7 @@ std::vector<shown_command> shown_commands(const std::string& markdown) {
   std::vector<shown_command> commands;
   int blocks = 0;
   std::unique_ptr<cmark_iter, decltype(&cmark_iter_free)> it(cmark_iter_new(document.get()),
-                                                              cmark_iter_free);
+                                                             cmark_iter_free);
   for (cmark_event_type event; (event = cmark_iter_next(it.get())) != CMARK_EVENT_DONE;) {
     if (event != CMARK_EVENT_ENTER) continue;
     cmark_node* node = cmark_iter_get_node(it.get());
@@ -120,7 +120,8 @@ std::string not_runnable(const shown_command& command) {
   static const std::regex input_file(R"(.*\.(exe|EXE|md|txt)$)");
   std::string unquoted;
   std::vector<std::string> words = words_of(command.text, unquoted);
-  if (unquoted.find_first_of("[]|") != std::string::npos || unquoted.find("...") != std::string::npos)
+  if (unquoted.find_first_of("[]|") != std::string::npos ||
+      unquoted.find("...") != std::string::npos)
     return "a synopsis, with [ ], | or ...";
   for (const std::string& word : words) {
     std::string part;
@@ -140,7 +141,8 @@ std::string not_runnable(const shown_command& command) {
   if (words[1].back() == ':') return "a message that foliant prints";
   static const std::regex needs_file("build|run|extract|info|html");
   bool names_file = false;
-  for (const std::string& word : words) names_file = names_file || std::regex_match(word, input_file);
+  for (const std::string& word : words)
+    names_file = names_file || std::regex_match(word, input_file);
   if (std::regex_match(words[1], needs_file) && !names_file)
     return "a mention of foliant " + words[1] + " without its file";
   return "";

@@ -9,10 +9,10 @@
 namespace examples_test {
 
 struct shown_command {
-  std::string text;  // as typed, a trailing "# comment" removed
-  int line = 0;      // in the source, from 1
-  int block = -1;    // commands of one code block share a number and run in one folder; -1 for a
-                     // code span, which runs alone
+  std::string text;     // as typed, a trailing "# comment" removed
+  int line = 0;         // in the source, from 1
+  int block = -1;       // commands of one code block share a number and run in one folder; -1 for a
+                        // code span, which runs alone
   bool no_run = false;  // its code block's info string says no-run
 };
 
