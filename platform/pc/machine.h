@@ -68,6 +68,22 @@ struct options {
   cpu_model cpu = cpu_model::i386;  // the processor a program finds when it tests FLAGS
 };
 
+// A machine as it stood when saved: memory, registers, BIOS and DOS state, key queue and counts.
+// Files and devices the program holds open are not part of it. Cheap to copy; one snapshot may be
+// restored into many machines, in any thread.
+class snapshot {
+ public:
+  snapshot();
+  ~snapshot();
+  snapshot(const snapshot&);
+  snapshot& operator=(const snapshot&);
+
+ private:
+  friend class machine;
+  struct data;
+  std::shared_ptr<const data> data_;
+};
+
 class machine {
  public:
   explicit machine(options opts = {});
@@ -92,6 +108,12 @@ class machine {
   // program has neither stopped nor spent its budget; the next call goes on from there, within the
   // same budget. A front end polls its own input between slices.
   std::optional<run_result> run_slice(std::uint64_t slice);
+
+  // save() needs a loaded program; restore() needs one too (any: its processor is reused) and
+  // puts this machine where the saved one stood, so that it runs on from there as the saved one
+  // would. Throws std::logic_error without a program, or for an empty snapshot.
+  snapshot save() const;
+  void restore(const snapshot& saved);
 
   // All of memory; the screen is at screen_address.
   std::span<const std::uint8_t> memory() const;

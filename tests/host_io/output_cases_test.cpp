@@ -18,6 +18,7 @@
 
 #include "document/program_file.h"
 #include "tests/host_io/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_io_test {
 namespace {
@@ -47,9 +48,6 @@ bool is_link(const fs::path& path) { return fs::is_symlink(fs::symlink_status(pa
 class output_places : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/foliant_outputs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     fs::permissions(dir, fs::perms(0755));
     write_text(dir / "doc.txt", source);
     write_text(dir / "title.txt", "T\n");
@@ -59,7 +57,8 @@ class output_places : public testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(dir))
       if (!is_link(entry.path()))
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
+    // The folder stays for the next case; scratch removes it at the end.
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
   }
 
   // Names the command left in dir besides the ones the case made: temporary files start with a dot.
@@ -70,7 +69,8 @@ class output_places : public testing::Test {
     return names;
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"outputs"};
+  fs::path dir = scratch.path();
 };
 
 struct output_case {
