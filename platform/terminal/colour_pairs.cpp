@@ -4,8 +4,6 @@
 namespace terminal {
 namespace {
 
-constexpr int first_redefined_colour = 16;  // keeps the terminal's own 16 for other programs
-
 int colour_number(palette_kind palette, int pc_colour) {
   switch (palette) {
     case palette_kind::direct:

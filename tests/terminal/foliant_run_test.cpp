@@ -396,7 +396,11 @@ TEST_F(foliant_run, the_palette_and_the_keypad_mode_are_put_back_on_every_way_ou
   };
   const std::string palette_set = "\x1b]4;31;rgb:FF/FF/FF";  // the last colour defined
   const std::string keypad_on = "\x1b[?1h\x1b=";
-  const std::string colours_back = "\x1b]104\x07", keypad_off = "\x1b[?1l\x1b>";
+  // Only the colours it redefined, 16 to 31: the user's own palette for the others stays.
+  std::string colours_back = "\x1b]104";
+  for (int c = 16; c < 32; ++c) colours_back += ";" + std::to_string(c);
+  colours_back += "\x07";
+  const std::string every_colour_back = "\x1b]104\x07", keypad_off = "\x1b[?1l\x1b>";
   const std::string alternate_off = "\x1b[?1049l";
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -431,6 +435,8 @@ TEST_F(foliant_run, the_palette_and_the_keypad_mode_are_put_back_on_every_way_ou
     ASSERT_NE(defined, std::string::npos) << "the PC palette was never defined";
     EXPECT_TRUE(holds_in_order(bytes, {colours_back, r.status_line}, defined))
         << "colours not put back";
+    EXPECT_EQ(bytes.find(every_colour_back, defined), std::string::npos)
+        << "every colour of the terminal reset, the user's own too";
     std::size_t keypad = bytes.rfind(keypad_on);
     ASSERT_NE(keypad, std::string::npos);
     EXPECT_TRUE(holds_in_order(bytes, {keypad_off, r.status_line}, keypad))
