@@ -62,6 +62,11 @@ colour_pairs::colour_pairs(bool no_blink) {
   if (has_colors()) start_color();
   palette_ = detect_palette();
   looks_ = looks_for(palette_, no_blink);
+  // Pair 0 is no PC colour in these palettes, only the area around the screen: the terminal's own
+  // colours, not the white on black ncurses would paint it with.
+  if (palette_ == palette_kind::direct || palette_ == palette_kind::redefined ||
+      palette_ == palette_kind::ansi16)
+    use_default_colors();
   switch (palette_) {
     case palette_kind::monochrome:
       return;

@@ -364,6 +364,33 @@ TEST_F(foliant_run, the_host_key_ends_the_run_while_a_printer_waits) {
   expect_terminal_given_back(tmux);
 }
 
+// A window larger than the PC screen shows it centred; the area around it is the terminal's own,
+// in its default colours, on every palette that has a pair to spare for it.
+TEST_F(foliant_run, the_margin_around_a_centred_screen_keeps_the_terminals_colours) {
+  for (const char* type : {"xterm-256color"}) {
+    SCOPED_TRACE(type);
+    tmux_session tmux(dir_, 100, 30, type);
+    start(tmux, shell_quoted(GUIDE_PATH));
+    ASSERT_TRUE(tmux.wait_for_text("Foliant Software"));
+    // The pane's cells with their colours: the margin is 10 columns left, 2 rows above.
+    std::istringstream pane(tmux.tmux("capture-pane -e -p -t e2e"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(pane, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    for (int row : {0, 1, 2, 3}) {
+      const std::string& line = lines[std::size_t(row)];
+      std::size_t screen_starts = line.find_first_not_of(' ', line.find_last_of('m', 20) + 1);
+      std::string before = line.substr(0, std::min(line.size(), screen_starts));
+      // Whatever colours the margin's blanks carry show before the screen's own text.
+      std::string margin = before.substr(0, before.rfind("\x1b[38;"));
+      EXPECT_EQ(margin.find("[40m"), std::string::npos) << row << ": " << line;
+      EXPECT_EQ(margin.find("48;"), std::string::npos) << row << ": " << line;
+    }
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("exit=0"));
+  }
+}
+
 // Bytes the terminal was sent, as a recording of the pane shows them.
 bool holds_in_order(const std::string& bytes, const std::vector<std::string>& parts,
                     std::size_t from) {
