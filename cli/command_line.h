@@ -32,6 +32,11 @@ std::string version_text();
 // usage error status.
 int report_parse_error(CLI::App& app, const CLI::ParseError& error);
 
+// A usage error found by a command itself, after parsing: the message (whole lines, each ending
+// in a newline), the command's usage line and where to read more, on standard error. Returns the
+// usage error status.
+int report_usage_error(const CLI::App& command, const std::string& message);
+
 // Hidden options of the top-level app that print the manual page and the completions.
 std::string manual_page(const CLI::App& app);
 std::string bash_completion(const CLI::App& app);
