@@ -2,7 +2,6 @@
 // into pages with a marker line on top and a footer at the foot.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "authoring/layout_item.h"
@@ -20,8 +19,10 @@ inline constexpr int window_lines = 23;  // rows of the text window
 // the menus. Pages before the first part get none.
 void assign_labels(std::vector<layout_item>& items, const settings& s);
 
-// Fills every menu place: one entry per labelled place of the part that its key reaches from the
-// menu's marker, then the next part that has a key, when its key reaches it.
+// Fills every menu place: one entry per labelled place of the part with the presses of its key
+// that reach it from the menu's marker ("F1", or "F1 F1" for the second F1 place), then the next
+// part that has a key, when its key reaches it. The menu of a part without a key (a contents
+// page) lists every part instead.
 void fill_menus(std::vector<layout_item>& items, const settings& s);
 
 // The lines of the whole document. Every page heading opens a page at the next multiple of 22
@@ -30,7 +31,7 @@ void fill_menus(std::vector<layout_item>& items, const settings& s);
 // the window, so End, PgDn and its key show it alike.
 std::vector<styled_line> paginate(const std::vector<layout_item>& items, const settings& s);
 
-// The document text of the items: labels, menus and pages, emitted with their colour codes.
-std::string document_text(std::vector<layout_item> items, const settings& s);
+// The lines of the items once labelled, with their menus filled, cut into pages.
+std::vector<styled_line> laid_out(std::vector<layout_item> items, const settings& s);
 
 }  // namespace authoring

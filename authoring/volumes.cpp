@@ -69,13 +69,14 @@ std::vector<std::size_t> cut_points(const std::vector<layout_item>& items) {
 
 // The farthest of cuts after `from` whose volume fits; nullopt when none does. Texts grow with
 // the items they hold, so the search halves.
-std::optional<std::size_t> farthest_fit(const std::vector<layout_item>& items, const settings& s,
+std::optional<std::size_t> farthest_fit(const std::vector<layout_item>& items,
+                                        const text_writer& write,
                                         const std::vector<std::size_t>& cuts, std::size_t from,
                                         std::size_t reserve) {
   auto first = std::upper_bound(cuts.begin(), cuts.end(), from);
   std::ptrdiff_t low = -1, high = cuts.end() - first;  // fits(low) or low = -1; !fits(high)
   auto fits = [&](std::ptrdiff_t k) {
-    return fits_one_program(document_text(volume_items(items, from, first[k]), s), reserve);
+    return fits_one_program(write(volume_items(items, from, first[k]), false), reserve);
   };
   while (high - low > 1) {
     std::ptrdiff_t middle = low + (high - low) / 2;
@@ -130,18 +131,14 @@ std::vector<layout_item> volume_page(const std::vector<std::string>& names,
 }  // namespace
 
 bool fits_one_program(std::string_view text, std::size_t reserve) {
-  std::size_t characters = 0, lines = 0;
-  for (unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) ++characters;  // one byte a character once mapped
-    if (c == '\n') ++lines;                // and its CR before it
-  }
-  return document::image_end(characters + lines + reserve, lines + 1) <= document::stack_limit;
+  std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
+  return document::image_end(text.size() + reserve, lines + 1) <= document::stack_limit;
 }
 
-document::diagnostic too_large(const std::vector<layout_item>& items, const settings& s,
+document::diagnostic too_large(const std::vector<layout_item>& items, const text_writer& write,
                                std::string_view source) {
   std::vector<std::size_t> cuts = cut_points(items);
-  std::optional<std::size_t> end = farthest_fit(items, s, cuts, 0, 0);
+  std::optional<std::size_t> end = farthest_fit(items, write, cuts, 0, 0);
   std::size_t stop = end ? *end : 0;
   // The first heading whose text does not fit.
   std::size_t heading = stop;
@@ -171,12 +168,13 @@ document::diagnostic too_large(const std::vector<layout_item>& items, const sett
 }
 
 std::vector<std::string> volume_texts(const std::vector<layout_item>& items, const settings& s,
+                                      const text_writer& write,
                                       const std::function<std::vector<std::string>(int)>& names,
                                       std::vector<document::diagnostic>& problems) {
   std::vector<std::size_t> cuts = cut_points(items);
   std::vector<std::pair<std::size_t, std::size_t>> volumes;
   for (std::size_t from = 0; from < items.size();) {
-    std::optional<std::size_t> end = farthest_fit(items, s, cuts, from, volume_page_bytes);
+    std::optional<std::size_t> end = farthest_fit(items, write, cuts, from, volume_page_bytes);
     if (!end) {
       // The heading (or the text before the first one) that does not fit.
       const layout_item& item = items[from];
@@ -208,7 +206,7 @@ std::vector<std::string> volume_texts(const std::vector<layout_item>& items, con
     std::vector<layout_item> volume = volume_page(file_names, holds, v, s);
     std::vector<layout_item> held = volume_items(items, volumes[v].first, volumes[v].second);
     volume.insert(volume.end(), held.begin(), held.end());
-    texts.push_back(document_text(std::move(volume), s));
+    texts.push_back(write(std::move(volume), true));
   }
   return texts;
 }
