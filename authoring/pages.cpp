@@ -259,6 +259,17 @@ struct paginator {
         out.push_back(styled_line::blank());
     }
     if (item.keep > 0 && here() + item.keep + 1 > room_end() && page_has_text) flow_on(i, 0);
+    // A heading in the flow goes with a block after it that starts a new page rather than be cut.
+    if (item.keep > 0 && page_has_body && i + 1 < items.size()) {
+      const layout_item& next = items[i + 1];
+      int gap = next.separated ? 1 : 0;
+      for (auto [from, to] : next.whole)
+        if (from == 0 && item.keep + gap + to <= page_lines - 2 &&
+            here() + item.keep + gap + to > room_end()) {
+          flow_on(i, 0);
+          break;
+        }
+    }
     for (std::size_t n = 0; n < item.lines.size(); ++n) {
       // A table cut across pages is closed by its bottom border on the page it leaves.
       bool rest_fits = here() + int(item.lines.size() - n) <= room_end();

@@ -293,6 +293,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "## A {-}\n\n- " + hard_lines("a", 15) + "- " + hard_lines("b", 5) + "\nend\n",
                   22 + 23,
                   {{18, "   a14"}, {19, ""}, {22, ""}, {23, " ~02\u2022 b0"}}},
+        page_case{
+            "a_heading_in_the_flow_goes_with_the_code_block_it_heads",
+            "## A {-}\n\n" + hard_lines("p", 12) + "\n#### Example\n\n```\n" +
+                hard_lines("c", 6, "") + "```\n\nend\n",
+            22 + 23,
+            {{15, " p11"}, {16, ""}, {17, ""}, {22, ""}, {23, " ~0DExample"}, {24, "   ~07c0"}}},
         page_case{"a_quote_flowing_on_keeps_its_indent_and_colour",
                   "## A {-}\n\n" + hard_lines("p", 15) + "\n> " + hard_lines("q", 4),
                   22 + 23,
