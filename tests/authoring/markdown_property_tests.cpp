@@ -1,7 +1,8 @@
 // Generated Markdown (parts, pages, paragraphs, lists, code, tables, headings in the flow) always
 // gives a document that obeys the document rules, whose pages start at multiples of 22, in which
 // every menu entry's key, pressed on its menu page in the real viewer, brings the page it names
-// with the heading on row 2, and in which every page is brought so by some menu's key.
+// with the heading on row 2, and in which every page is brought so by some menu's key. And a code
+// block wider than the screen, as Right shows it in the real viewer.
 #include <gtest/gtest.h>
 
 #include <random>
