@@ -117,7 +117,11 @@ int build_volumes(const build_options& opts, const std::vector<std::uint8_t>& ti
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
-  for (const std::string& name : names) std::cout << name << '\n';
+  for (std::size_t v = 0; v < names.size(); ++v) {
+    std::cout << names[v] << '\n';
+    if (opts.map)
+      print_page_map({volumes[v].begin(), volumes[v].end()}, document::text_encoding::cp437);
+  }
   return status_success;
 }
 

@@ -72,8 +72,11 @@ TEST_F(large_markdown_build, is_refused_with_how_much_fits_and_the_offer_of_spli
 }
 
 TEST_F(large_markdown_build, with_split_writes_volumes_that_each_list_them_all) {
-  auto built = run({"build", "--title", "Ref", "REF.md", "--split", "-o", "REF.EXE"});
+  auto built = run({"build", "--title", "Ref", "REF.md", "--split", "--map", "-o", "REF.EXE"});
   ASSERT_EQ(built.status, 0) << built.err;
+  // Each volume's name, then its page map.
+  EXPECT_EQ(built.out.rfind("REF1.EXE\n  Row   23  F10  Part 1\n", 0), 0u) << built.out;
+  EXPECT_NE(built.out.find("\nREF2.EXE\n  Row   23  F10  Part "), std::string::npos) << built.out;
   std::vector<std::string> names;
   for (int n = 1; fs::exists(dir / ("REF" + std::to_string(n) + ".EXE")); ++n)
     names.push_back("REF" + std::to_string(n) + ".EXE");
