@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
+#include "platform/pc/instruction_check.h"
 #include "platform/pc/memory_map.h"
 
 namespace pc {
@@ -84,14 +86,26 @@ registers read_batch(uc_engine* uc, const std::array<int, n>& ids) {
 
 // Unicorn 2.0 aborts the whole process when it translates some encodings that a 386 refuses as
 // invalid opcodes (a far call or jump through a register, FF /3 and FF /5 with a register operand).
-// A guest program must never take the host down, so an abort inside uc_emu_start comes back here
-// and ends the run as a fault; the instance is not run again, only closed.
+// A guest program must never take the host down, so an abort inside uc_emu_start comes back to the
+// thread's own landing and ends the run as a fault; the instance is not run again, only closed.
+// The handler is the process's from the first processor on, so that machines on several threads
+// never swap it under one another; an abort outside a run goes on to the default action.
 thread_local sigjmp_buf* emulator_abort = nullptr;
 
 void on_abort(int signal_number) {
   if (emulator_abort) siglongjmp(*emulator_abort, 1);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+void shield_aborts() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction guard {};
+    guard.sa_handler = on_abort;
+    sigemptyset(&guard.sa_mask);
+    sigaction(SIGABRT, &guard, nullptr);
+  });
 }
 
 std::string hex(std::uint64_t value, int digits) {
@@ -103,9 +117,16 @@ std::string hex(std::uint64_t value, int digits) {
 }  // namespace
 
 cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
+  shield_aborts();
+  open_engine();
+}
+
+// A new Unicorn instance over the memory, with the hooks of this processor.
+void cpu::open_engine() {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK)
     throw std::runtime_error("cannot start the CPU emulator");
-  if (uc_mem_map_ptr(uc_, 0, memory.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK) {
+  if (uc_mem_map_ptr(uc_, 0, memory_.size(), UC_PROT_ALL,
+                     const_cast<std::uint8_t*>(memory_.data())) != UC_ERR_OK) {
     uc_close(uc_);
     throw std::runtime_error("cannot map the PC's memory");
   }
@@ -117,6 +138,47 @@ cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
               ~std::uint64_t{0});
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
               1, 0);
+  std::size_t hooked = 0;
+  for (const auto& point : check_points_) {
+    if (++hooked > hooked_points) break;
+    hook_check_point(point.first);
+  }
+  if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0});
+}
+
+// The code hook of one instruction, or with ~0, of every instruction.
+void cpu::hook_check_point(std::uint64_t address) {
+  uc_hook hook;
+  bool all = address == ~std::uint64_t{0};
+  uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
+              all ? 1 : address, all ? 0 : address);
+}
+
+// Unicorn aborted as it translated the block at CS:IP. The instance is closed and another takes
+// its place, with the registers as they were; the first instruction of the block that this model
+// refuses is what Unicorn could not translate, and the new instance runs up to it, not into it.
+std::optional<std::uint64_t> cpu::recover_from_abort() {
+  registers r = read();
+  std::uint64_t at = linear_address(r.cs, r.ip());
+  std::optional<std::uint64_t> refused;
+  for (int n = 0; n < 64 && at < memory_.size(); ++n) {
+    instruction_info info = read_instruction(
+        memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+    if (info.length == 0) break;
+    if (info.refused) {
+      refused = at;
+      break;
+    }
+    at += info.length;
+  }
+  uc_close(uc_);
+  std::size_t had_flags_hook = flags_hook_;
+  flags_hook_ = write_hook_ = 0;
+  open_engine();
+  if (had_flags_hook) answer_flags_as(flags_model_);
+  if (write_watcher_) watch_writes(write_watcher_);
+  write_all(r);
+  return refused;
 }
 
 cpu::~cpu() { uc_close(uc_); }
@@ -229,27 +291,46 @@ cpu_result cpu::run(std::uint64_t slice) {
   slice_end_ = saturated_sum(instructions_, slice);
   limit_ = std::min(slice_end_, stretch_end_);
   blocks_to_clock_ = 0;
-  registers start = read();
-  std::uint64_t begin = linear_address(start.cs, start.ip());
-  // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
   uc_err error = UC_ERR_OK;
-  {
-    struct sigaction guard {
-    }, previous{};
-    guard.sa_handler = on_abort;
-    sigemptyset(&guard.sa_mask);
-    sigaction(SIGABRT, &guard, &previous);
+  // No `until` address at first: a program may legitimately pass any address, so give one it
+  // cannot reach.
+  std::uint64_t until = ~std::uint64_t{0};
+  std::optional<std::uint64_t> refused_at;
+  for (;;) {
+    registers start = read();
+    std::uint64_t begin = linear_address(start.cs, start.ip());
     sigjmp_buf landing;
     emulator_abort = &landing;
     if (sigsetjmp(landing, 1) == 0)
-      error = uc_emu_start(uc_, begin, ~std::uint64_t{0}, 0, 0);
+      error = uc_emu_start(uc_, begin, until, 0, 0);
     else
       aborted_ = true;
     emulator_abort = nullptr;
-    sigaction(SIGABRT, &previous, nullptr);
+    if (aborted_ && !refused_at) {
+      refused_at = recover_from_abort();
+      if (refused_at) {
+        aborted_ = false;
+        until = *refused_at;
+        continue;
+      }
+    }
+    if (aborted_ || !checks_added_) break;
+    // The block hook found instructions to check in a block already translated without their
+    // hooks: translate it again, from its start, and go on.
+    checks_added_ = false;
+    hook_stopped_ = false;
+    uc_ctl_remove_cache(uc_, hook_address_, hook_address_ + last_size_);
+    registers r = read();
+    r.eip = std::uint32_t(hook_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+    write_all(r);
   }
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   if (fault_in_block_) count_to_fault();
+  if (refused_at && error == UC_ERR_OK && !hook_stopped_ && !stop_requested_) {
+    registers r = read();
+    // The block cut short at the refused instruction counts it, as begun.
+    if (linear_address(r.cs, r.ip()) == *refused_at) return {cpu_exit::invalid_opcode, {}};
+  }
 
   if (hook_stopped_) {
     // Unicorn leaves the linear address in EIP when a code hook stops it; put CS:IP back.
@@ -294,6 +375,7 @@ std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size)
   if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
   block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
   if (known.address == address && known.size == size && known.head == head) return known.count;
+  if (!checks_in_place(address, size)) return 0;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
@@ -345,6 +427,13 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
 void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self) {
   auto* c = static_cast<cpu*>(self);
   std::uint64_t count = c->block_instructions(address, size);
+  if (count == 0) {
+    c->checks_added_ = c->hook_stopped_ = true;
+    c->hook_address_ = address;
+    c->last_size_ = size;
+    uc_emu_stop(uc);
+    return;
+  }
   c->last_address_ = address;
   c->last_size_ = size;
   c->last_count_ = count;
@@ -370,6 +459,94 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
   c->fault_detail_ =
       "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);
+}
+
+// Reads the instructions of a block the processor has not run before. Those that are checked as
+// they run get their code hook here; false when one was added, as the block was translated
+// without it.
+bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
+  std::uint64_t cs = 0;
+  uc_reg_read(uc_, UC_X86_REG_CS, &cs);
+  bool in_place = true;
+  for (std::uint64_t at = address; at < address + size && at < memory_.size();) {
+    instruction_info info = read_instruction(
+        memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+    std::uint64_t offset = at - cs * 16;
+    check_kind kind;
+    if (info.length == 0 || offset + info.length > 0x10000)
+      kind = check_kind::past_code_end;
+    else if (info.refused)
+      kind = check_kind::refuse;
+    else if (info.check_offset)
+      kind = check_kind::offset;
+    else {
+      at += info.length;
+      continue;
+    }
+    if (!check_points_.contains(at)) {
+      check_points_[at] = {kind, std::uint16_t(cs)};
+      if (check_points_.size() <= hooked_points)
+        hook_check_point(at);
+      else if (check_points_.size() == hooked_points + 1)
+        hook_check_point(~std::uint64_t{0});
+      in_place = false;
+    }
+    if (kind != check_kind::offset) break;  // nothing after it runs
+    at += info.length;
+  }
+  return in_place;
+}
+
+void cpu::stop_at(std::uint64_t address, cpu_exit why, std::string detail) {
+  hook_stopped_ = true;
+  hook_exit_ = why;
+  hook_address_ = address;
+  fault_detail_ = std::move(detail);
+  // The block was counted whole as it began; of it, only the instructions before this one ran,
+  // and this one counts as begun. Counted from the bytes here: Unicorn would have to translate
+  // from this instruction, which may be one it cannot translate.
+  if (address >= last_address_ && address < last_address_ + last_size_) {
+    std::uint64_t ran = 1;
+    for (std::uint64_t at = last_address_; at < address; ++ran) {
+      instruction_info info = read_instruction(
+          memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+      if (info.length == 0) break;
+      at += info.length;
+    }
+    if (ran <= last_count_) instructions_ -= last_count_ - ran;
+  }
+  uc_emu_stop(uc_);
+}
+
+void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
+  auto* c = static_cast<cpu*>(self);
+  auto found = c->check_points_.find(address);
+  if (found == c->check_points_.end()) return;
+  const check_point* point = &found->second;
+  switch (point->kind) {
+    case check_kind::refuse:
+      c->stop_at(address, cpu_exit::invalid_opcode, {});
+      return;
+    case check_kind::past_code_end:
+      c->stop_at(address, cpu_exit::segment_fault,
+                 "general protection fault (#GP): execution ran past offset FFFFh of CS " +
+                     hex(point->cs, 4) + "h, at offset " +
+                     hex(address - std::uint64_t(point->cs) * 16, 4) + "h");
+      return;
+    case check_kind::offset: {
+      registers r = c->read();
+      offset_fault fault;
+      auto bytes =
+          c->memory_.subspan(address, std::min<std::size_t>(16, c->memory_.size() - address));
+      if (!offset_faults(bytes, r, fault)) return;
+      std::string kind = fault.stack ? "stack fault (#SS)" : "general protection fault (#GP)";
+      c->stop_at(address, cpu_exit::segment_fault,
+                 kind + ": " + std::to_string(fault.bytes) + " bytes at offset " +
+                     hex(fault.offset, fault.offset > 0xFFFF ? 8 : 4) + "h of " +
+                     segment_name(fault.segment) + " reach past its 64 KiB");
+      return;
+    }
+  }
 }
 
 void cpu::interrupt_hook(uc_struct*, std::uint32_t number, void* self) {

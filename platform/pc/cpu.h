@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pc/cpu_model.h"
@@ -26,12 +28,15 @@ enum class cpu_exit {
   invalid_opcode,
   memory_fault,  // read or write of an address outside the 1 MiB
   halted,        // hlt with nothing to wake the processor
+  // #GP or #SS: an offset past the 64 KiB of its segment, or code running past the end of CS
+  segment_fault,
   other_error,
 };
 
 struct cpu_result {
   cpu_exit exit = cpu_exit::stopped;
-  std::string detail;  // for outside_memory, memory_fault and other_error: what and where
+  // for outside_memory, memory_fault, segment_fault and other_error: what and where
+  std::string detail;
 };
 
 class cpu {
@@ -85,6 +90,8 @@ class cpu {
 
  private:
   std::string aborted_detail() const;
+  void open_engine();
+  std::optional<std::uint64_t> recover_from_abort();
   void count_to_fault();
   std::uint64_t block_instructions(std::uint64_t address, std::uint32_t size);
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
@@ -97,6 +104,9 @@ class cpu {
                                std::int64_t value, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                          std::int64_t value, void* self);
+  static void check_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+  bool checks_in_place(std::uint64_t address, std::uint32_t size);
+  void stop_at(std::uint64_t address, cpu_exit why, std::string detail);
 
   std::span<const std::uint8_t> memory_;
   struct block_count {
@@ -106,6 +116,20 @@ class cpu {
     std::uint32_t count = 0;
   };
   std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
+  // The instructions that are checked as they run (an opcode the model lacks, an offset that can
+  // pass its segment's end, code running past the end of CS), by linear address, each with a code
+  // hook of its own; the block hook finds them in a block it has not seen, before it runs.
+  enum class check_kind : std::uint8_t { refuse, offset, past_code_end };
+  struct check_point {
+    check_kind kind;
+    std::uint16_t cs;
+  };
+  std::unordered_map<std::uint64_t, check_point> check_points_;
+  // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
+  // every code hook for every instruction it translates.
+  static constexpr std::size_t hooked_points = 256;
+  void hook_check_point(std::uint64_t address);
+  bool checks_added_ = false;  // the block hook stopped the slice to translate a block again
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher_;

@@ -134,6 +134,9 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
     case cpu_exit::halted:
       what = "the processor halted (hlt) with nothing to wake it";
       break;
+    case cpu_exit::segment_fault:
+      what = slice.detail;
+      break;
     case cpu_exit::stopped:
     case cpu_exit::slice_spent:
     case cpu_exit::other_error:
