@@ -138,6 +138,9 @@ void cpu::open_engine() {
               ~std::uint64_t{0});
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
               1, 0);
+  if (uc_context_alloc(uc_, &fresh_state_) == UC_ERR_OK) uc_context_save(uc_, fresh_state_);
+  if (flags_model_ != cpu_model::i386) answer_flags_as(flags_model_);
+  if (write_watcher_) watch_writes(write_watcher_);
   std::size_t hooked = 0;
   for (const auto& point : check_points_) {
     if (++hooked > hooked_points) break;
@@ -152,6 +155,44 @@ void cpu::hook_check_point(std::uint64_t address) {
   bool all = address == ~std::uint64_t{0};
   uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
               all ? 1 : address, all ? 0 : address);
+  check_hooks_.push_back(hook);
+}
+
+void cpu::reset(std::span<std::uint8_t> memory) {
+  bool same_size = memory.size() == memory_.size();
+  memory_ = memory;
+  if (aborted_ || !same_size || !fresh_state_) {
+    close_engine();
+    aborted_ = false;
+    open_engine();
+  } else {
+    for (std::size_t hook : check_hooks_) uc_hook_del(uc_, hook);
+    uc_mem_unmap(uc_, 0, memory_.size());
+    if (uc_mem_map_ptr(uc_, 0, memory_.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK)
+      throw std::runtime_error("cannot map the PC's memory");
+    // Dropping the translations of the range costs microseconds; a whole flush, seconds.
+    uc_ctl_remove_cache(uc_, 0, memory_.size());
+    uc_context_restore(uc_, fresh_state_);
+  }
+  check_hooks_.clear();
+  check_points_.clear();
+  std::fill(block_counts_.begin(), block_counts_.end(), block_count{});
+  instructions_ = limit_ = slice_start_ = slice_end_ = stretch_end_ = 0;
+  stop_requested_ = hook_stopped_ = fault_in_block_ = checks_added_ = false;
+  last_address_ = hook_address_ = fault_address_ = 0;
+  last_size_ = 0;
+  last_count_ = 0;
+  fault_detail_.clear();
+  flags_pending_ = 0;
+}
+
+void cpu::close_engine() {
+  if (fresh_state_) uc_context_free(fresh_state_);
+  fresh_state_ = nullptr;
+  if (uc_) uc_close(uc_);
+  uc_ = nullptr;
+  check_hooks_.clear();
+  flags_hook_ = write_hook_ = 0;
 }
 
 // Unicorn aborted as it translated the block at CS:IP. The instance is closed and another takes
@@ -171,17 +212,13 @@ std::optional<std::uint64_t> cpu::recover_from_abort() {
     }
     at += info.length;
   }
-  uc_close(uc_);
-  std::size_t had_flags_hook = flags_hook_;
-  flags_hook_ = write_hook_ = 0;
+  close_engine();
   open_engine();
-  if (had_flags_hook) answer_flags_as(flags_model_);
-  if (write_watcher_) watch_writes(write_watcher_);
   write_all(r);
   return refused;
 }
 
-cpu::~cpu() { uc_close(uc_); }
+cpu::~cpu() { close_engine(); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
@@ -484,7 +521,11 @@ bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
       continue;
     }
     if (!check_points_.contains(at)) {
-      check_points_[at] = {kind, std::uint16_t(cs)};
+      check_points_[at] = {
+          kind, std::uint16_t(cs),
+          kind == check_kind::offset
+              ? operand_of(memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)))
+              : operand_form{}};
       if (check_points_.size() <= hooked_points)
         hook_check_point(at);
       else if (check_points_.size() == hooked_points + 1)
@@ -534,11 +575,31 @@ void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* sel
                      hex(address - std::uint64_t(point->cs) * 16, 4) + "h");
       return;
     case check_kind::offset: {
-      registers r = c->read();
+      // Only the registers the addresses take, in one call.
+      static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                     UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                     UC_X86_REG_ESI, UC_X86_REG_EDI};
+      std::array<int, 4> wanted;
+      std::array<std::uint64_t, 4> values{};
+      std::array<void*, 4> pointers;
+      int n = 0;
+      for (std::uint8_t i = 0; i < point->operand.count; ++i)
+        for (std::int8_t reg :
+             {point->operand.addresses[i].base, point->operand.addresses[i].index})
+          if (reg >= 0) {
+            wanted[n] = ids[reg];
+            pointers[n] = &values[n];
+            ++n;
+          }
+      if (n) uc_reg_read_batch(c->uc_, wanted.data(), pointers.data(), n);
+      std::array<std::uint32_t, 8> general{};
+      n = 0;
+      for (std::uint8_t i = 0; i < point->operand.count; ++i)
+        for (std::int8_t reg :
+             {point->operand.addresses[i].base, point->operand.addresses[i].index})
+          if (reg >= 0) general[reg] = std::uint32_t(values[n++]);
       offset_fault fault;
-      auto bytes =
-          c->memory_.subspan(address, std::min<std::size_t>(16, c->memory_.size() - address));
-      if (!offset_faults(bytes, r, fault)) return;
+      if (!offset_faults(point->operand, general, fault)) return;
       std::string kind = fault.stack ? "stack fault (#SS)" : "general protection fault (#GP)";
       c->stop_at(address, cpu_exit::segment_fault,
                  kind + ": " + std::to_string(fault.bytes) + " bytes at offset " +

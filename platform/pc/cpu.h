@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/pc/cpu_model.h"
+#include "platform/pc/instruction_check.h"
 #include "platform/pc/registers.h"
 
 struct uc_struct;
+struct uc_context;
 
 namespace pc {
 
@@ -45,6 +47,10 @@ class cpu {
   // space.
   explicit cpu(std::span<std::uint8_t> memory);
   ~cpu();
+  // Makes the processor new over this memory, as if just made, but keeps the emulator instance:
+  // opening one costs more than a short run. The registers, the counts, the limits and what was
+  // translated are forgotten; the handler, a write watcher and the model stay.
+  void reset(std::span<std::uint8_t> memory);
   cpu(const cpu&) = delete;
   cpu& operator=(const cpu&) = delete;
 
@@ -91,6 +97,7 @@ class cpu {
  private:
   std::string aborted_detail() const;
   void open_engine();
+  void close_engine();
   std::optional<std::uint64_t> recover_from_abort();
   void count_to_fault();
   std::uint64_t block_instructions(std::uint64_t address, std::uint32_t size);
@@ -123,8 +130,11 @@ class cpu {
   struct check_point {
     check_kind kind;
     std::uint16_t cs;
+    operand_form operand;  // for check_kind::offset
   };
   std::unordered_map<std::uint64_t, check_point> check_points_;
+  std::vector<std::size_t> check_hooks_;
+  uc_context* fresh_state_ = nullptr;  // the processor as the instance opened
   // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
   // every code hook for every instruction it translates.
   static constexpr std::size_t hooked_points = 256;

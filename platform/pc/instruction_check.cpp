@@ -283,11 +283,6 @@ decoded decode(std::span<const std::uint8_t> bytes, cpu_model model) {
   return d;
 }
 
-std::uint32_t general(const registers& r, int n) {
-  const std::uint32_t values[] = {r.eax, r.ecx, r.edx, r.ebx, r.esp, r.ebp, r.esi, r.edi};
-  return values[n & 7];
-}
-
 bool past_end(std::uint64_t offset, std::uint8_t width) { return offset + width - 1 > 0xFFFF; }
 
 }  // namespace
@@ -304,53 +299,76 @@ instruction_info read_instruction(std::span<const std::uint8_t> bytes, cpu_model
   return info;
 }
 
-bool offset_faults(std::span<const std::uint8_t> bytes, const registers& r, offset_fault& fault) {
+operand_form operand_of(std::span<const std::uint8_t> bytes) {
   decoded d = decode(bytes, cpu_model::i386);
-  if (!d.complete || !d.width) return false;
-  auto check = [&](segment_register seg, std::uint64_t offset) {
-    if (!past_end(offset, d.width)) return false;
-    fault = {seg == segment_register::ss, seg, std::uint32_t(offset), d.width};
-    return true;
-  };
+  operand_form form;
+  if (!d.complete || !d.width) return form;
+  form.width = d.width;
   segment_register data =
       d.override_segment >= 0 ? segment_register(d.override_segment) : segment_register::ds;
   std::uint32_t mask = d.address32 ? 0xFFFFFFFFu : 0xFFFFu;
+  auto add = [&](address_form a) {
+    a.mask = mask;
+    form.addresses[form.count++] = a;
+  };
+  constexpr std::int8_t eax = 0, ebx = 3, esi = 6, edi = 7;
   if (string_op(d)) {
     bool reads = d.op != 0xAA && d.op != 0xAB && d.op != 0x6C && d.op != 0x6D;
     bool writes_or_compares = d.op != 0xAC && d.op != 0xAD && d.op != 0x6E && d.op != 0x6F;
-    if (reads && check(data, r.esi & mask)) return true;
-    return writes_or_compares && check(segment_register::es, r.edi & mask);
+    if (reads) add({.base = esi, .segment = data});
+    if (writes_or_compares) add({.base = edi, .segment = segment_register::es});
+    return form;
   }
-  if (!d.two && d.op == 0xD7) return check(data, (r.ebx + (r.eax & 0xFF)) & mask);
-  std::uint64_t offset = 0;
+  if (!d.two && d.op == 0xD7) {
+    add({.base = ebx, .index = eax, .index_byte = true, .segment = data});
+    return form;
+  }
+  address_form a;
+  a.displacement = std::uint32_t(d.displacement);
   bool stack_based = false;
   if (d.direct) {
-    offset = std::uint64_t(d.displacement) & mask;
   } else if (d.address32) {
-    std::uint32_t sum = std::uint32_t(d.displacement);
     if (d.has_sib) {
-      if (d.index != 4) sum += general(r, d.index) << d.scale;
+      if (d.index != 4) {
+        a.index = std::int8_t(d.index);
+        a.scale = d.scale;
+      }
       if (!(d.base == 5 && d.mod == 0)) {
-        sum += general(r, d.base);
+        a.base = std::int8_t(d.base);
         stack_based = d.base == 4 || d.base == 5;
       }
     } else {
-      sum += general(r, d.rm);
+      a.base = std::int8_t(d.rm);
       stack_based = d.rm == 5;
     }
-    offset = sum;
   } else {
-    static constexpr std::uint8_t first[] = {3, 3, 5, 5, 6, 7, 5, 3};  // BX BX BP BP SI DI BP BX
-    static constexpr int second[] = {6, 7, 6, 7, -1, -1, -1, -1};      // SI DI SI DI
-    std::uint32_t sum = general(r, first[d.rm]) + std::uint32_t(d.displacement);
-    if (second[d.rm] >= 0) sum += general(r, second[d.rm]);
+    static constexpr std::int8_t first[] = {ebx, ebx, 5, 5, esi, edi, 5, ebx};  // 5 is BP
+    static constexpr std::int8_t second[] = {esi, edi, esi, edi, -1, -1, -1, -1};
+    a.base = first[d.rm];
+    a.index = second[d.rm];
     stack_based = d.rm == 2 || d.rm == 3 || d.rm == 6;
-    offset = sum & 0xFFFF;
   }
-  segment_register seg = d.override_segment >= 0 ? segment_register(d.override_segment)
-                         : stack_based           ? segment_register::ss
-                                                 : segment_register::ds;
-  return check(seg, offset);
+  a.segment = d.override_segment >= 0 ? segment_register(d.override_segment)
+              : stack_based           ? segment_register::ss
+                                      : segment_register::ds;
+  add(a);
+  return form;
+}
+
+bool offset_faults(const operand_form& form, const std::array<std::uint32_t, 8>& general,
+                   offset_fault& fault) {
+  for (std::uint8_t n = 0; n < form.count; ++n) {
+    const address_form& a = form.addresses[n];
+    std::uint32_t sum = a.displacement;
+    if (a.base >= 0) sum += general[a.base];
+    if (a.index >= 0) sum += (a.index_byte ? general[a.index] & 0xFF : general[a.index]) << a.scale;
+    std::uint64_t offset = sum & a.mask;
+    if (past_end(offset, form.width)) {
+      fault = {a.segment == segment_register::ss, a.segment, std::uint32_t(offset), form.width};
+      return true;
+    }
+  }
+  return false;
 }
 
 const char* segment_name(segment_register s) {

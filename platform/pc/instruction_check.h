@@ -4,11 +4,11 @@
 // segment's end), so that the offset is worth checking as the instruction runs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 #include "platform/pc/cpu_model.h"
-#include "platform/pc/registers.h"
 
 namespace pc {
 
@@ -24,16 +24,33 @@ struct instruction_info {
 // Reads the instruction at the start of bytes.
 instruction_info read_instruction(std::span<const std::uint8_t> bytes, cpu_model model);
 
-// The offset fault an instruction raises with these registers, if any: its memory operands'
-// offsets, with the bytes they take, checked against the 64 KiB of their segments. Only for an
-// instruction read_instruction said to check.
+// Where an instruction's memory operands lie: up to two addresses (a string instruction's source
+// and destination), each a sum of registers (numbered as in ModRM: EAX ECX EDX EBX ESP EBP ESI
+// EDI) and a displacement, cut to the address size, in a segment; and the bytes each takes.
+struct address_form {
+  std::int8_t base = -1, index = -1;
+  std::uint8_t scale = 0;
+  bool index_byte = false;  // the index is AL alone (XLAT)
+  std::uint32_t displacement = 0;
+  std::uint32_t mask = 0xFFFF;
+  segment_register segment = segment_register::ds;
+};
+struct operand_form {
+  std::uint8_t count = 0;
+  std::array<address_form, 2> addresses{};
+  std::uint8_t width = 0;
+};
+operand_form operand_of(std::span<const std::uint8_t> bytes);
+
+// The offset fault an instruction of this form raises with these general registers, if any.
 struct offset_fault {
   bool stack = false;  // #SS where the segment is SS, #GP otherwise
   segment_register segment = segment_register::ds;
   std::uint32_t offset = 0;
   std::uint8_t bytes = 0;
 };
-bool offset_faults(std::span<const std::uint8_t> bytes, const registers& r, offset_fault& fault);
+bool offset_faults(const operand_form& form, const std::array<std::uint32_t, 8>& general,
+                   offset_fault& fault);
 
 const char* segment_name(segment_register s);
 
