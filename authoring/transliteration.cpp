@@ -68,7 +68,11 @@ checked_source check_characters(std::string_view source, bool transliterate) {
       ++line, column = 1, i += length;
       continue;
     }
-    if (cp437::from_unicode(c) || c == '\t' || c == '\r') {
+    if (c == 0) {
+      // The Markdown parse would make it U+FFFD, which has no byte either.
+      result.problems.push_back({document::severity::error, line, column,
+                                 "a NUL byte, which a document cannot hold; remove it"});
+    } else if (cp437::from_unicode(c) || c == '\t' || c == '\r') {
       result.text.append(source.substr(i, length));
     } else if (auto instead = replacement_for(c); instead && transliterate) {
       result.text += *instead;

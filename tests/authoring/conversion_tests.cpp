@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "write \"\"\" instead, or build with --transliterate"},
         error_case{"a_character_with_no_usual_stand_in", "\u4E2D\n", 1, 1, "no such character"},
         error_case{"invalid_utf8", "ok\nbad \xC3(\n", 2, 5, "invalid UTF-8"},
+        error_case{"a_nul_byte", std::string("ok\nab\0c\n", 8), 2, 3, "NUL byte"},
         error_case{"unknown_front_matter_key", "---\nwidht: 70\n---\n", 2, 1, "widht"},
         error_case{"bad_attribute", "---\nstyles:\n  text: 0G\n---\n", 3, 9, "two hex digits"},
         error_case{"width_out_of_range", "---\nwidth: 90\n---\n", 2, 8, "20 to 78"},
