@@ -133,9 +133,6 @@ void cpu::open_engine() {
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&cpu::block_hook), this, 1, 0);
   uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&cpu::interrupt_hook), this, 1, 0);
-  uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
-              reinterpret_cast<void*>(&cpu::past_memory_hook), this, memory_size,
-              ~std::uint64_t{0});
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
               1, 0);
   if (uc_context_alloc(uc_, &fresh_state_) == UC_ERR_OK) uc_context_save(uc_, fresh_state_);
@@ -222,16 +219,36 @@ cpu::~cpu() { close_engine(); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
-registers cpu::read_for_service(bool with_ds) const {
-  // What a service may read: AX to DX, the flags, CS:IP and, for DOS, DS; the rest of the
-  // registers are fetched only when a fault message needs them.
-  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
-                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
-                                             UC_X86_REG_CS,  UC_X86_REG_DS};
-  static constexpr std::array<int, 7> without_ds = {
-      UC_X86_REG_EAX,    UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
-      UC_X86_REG_EFLAGS, UC_X86_REG_EIP, UC_X86_REG_CS};
-  return with_ds ? read_batch(uc_, ids) : read_batch(uc_, without_ds);
+registers cpu::read_for_service(bool with_ds, bool with_place) const {
+  // What a service may read; the rest of the registers are fetched only when a fault message
+  // needs them.
+  static constexpr std::array<int, 8> all = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_DS,
+                                             UC_X86_REG_EIP, UC_X86_REG_CS};
+  static constexpr std::array<int, 6> with_segment = {UC_X86_REG_EAX,    UC_X86_REG_EBX,
+                                                      UC_X86_REG_ECX,    UC_X86_REG_EDX,
+                                                      UC_X86_REG_EFLAGS, UC_X86_REG_DS};
+  static constexpr std::array<int, 5> lean = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
+                                              UC_X86_REG_EDX, UC_X86_REG_EFLAGS};
+  if (with_place) {
+    registers r = read_batch(uc_, all);
+    if (!with_ds) r.ds = 0;
+    return r;
+  }
+  return with_ds ? read_batch(uc_, with_segment) : read_batch(uc_, lean);
+}
+
+std::uint16_t cpu::read_cs() const {
+  std::uint64_t cs = 0;
+  uc_reg_read(uc_, UC_X86_REG_CS, &cs);
+  return std::uint16_t(cs);
+}
+
+std::optional<std::uint32_t> cpu::int_instruction(std::uint8_t number) const {
+  std::uint64_t end = last_address_ + last_size_;
+  if (last_size_ < 2 || end > memory_.size()) return std::nullopt;
+  if (memory_[end - 2] != 0xCD || memory_[end - 1] != number) return std::nullopt;
+  return std::uint32_t(end - 2);
 }
 
 void cpu::write_changed(const registers& before, const registers& after) {
@@ -384,9 +401,11 @@ cpu_result cpu::run(std::uint64_t slice) {
       return {cpu_exit::invalid_opcode, {}};
     case UC_ERR_READ_UNMAPPED:
     case UC_ERR_WRITE_UNMAPPED: {
-      // Unicorn leaves the start of the block in EIP; the unmapped hook saw the instruction.
+      // Unicorn leaves the start of the block in EIP.
       registers r = read();
-      r.eip = std::uint32_t(fault_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+      std::uint64_t at = unmapped_instruction(r);
+      count_up_to(at);
+      r.eip = std::uint32_t(at - std::uint64_t(r.cs) * 16) & 0xFFFF;
       write_all(r);
       return {cpu_exit::memory_fault, fault_detail_};
     }
@@ -543,20 +562,51 @@ void cpu::stop_at(std::uint64_t address, cpu_exit why, std::string detail) {
   hook_exit_ = why;
   hook_address_ = address;
   fault_detail_ = std::move(detail);
-  // The block was counted whole as it began; of it, only the instructions before this one ran,
-  // and this one counts as begun. Counted from the bytes here: Unicorn would have to translate
-  // from this instruction, which may be one it cannot translate.
-  if (address >= last_address_ && address < last_address_ + last_size_) {
-    std::uint64_t ran = 1;
-    for (std::uint64_t at = last_address_; at < address; ++ran) {
-      instruction_info info = read_instruction(
-          memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
-      if (info.length == 0) break;
-      at += info.length;
-    }
-    if (ran <= last_count_) instructions_ -= last_count_ - ran;
-  }
+  count_up_to(address);
   uc_emu_stop(uc_);
+}
+
+// The block was counted whole as it began; of it, only the instructions before this one ran, and
+// this one counts as begun. Counted from the bytes here: Unicorn would have to translate from
+// this instruction, which may be one it cannot translate.
+void cpu::count_up_to(std::uint64_t address) {
+  if (address < last_address_ || address >= last_address_ + last_size_) return;
+  std::uint64_t ran = 1;
+  for (std::uint64_t at = last_address_; at < address; ++ran) {
+    instruction_info info = read_instruction(
+        memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+    if (info.length == 0) break;
+    at += info.length;
+  }
+  if (ran <= last_count_) instructions_ -= last_count_ - ran;
+}
+
+// The instruction of the last block whose memory operand, with the registers as they are at the
+// fault, is the address that has no memory; the block's start if none is.
+std::uint64_t cpu::unmapped_instruction(const registers& r) {
+  std::uint64_t fs = 0, gs = 0;
+  uc_reg_read(uc_, UC_X86_REG_FS, &fs);
+  uc_reg_read(uc_, UC_X86_REG_GS, &gs);
+  const std::uint64_t bases[] = {r.es * 16u, r.cs * 16u, r.ss * 16u, r.ds * 16u, fs * 16, gs * 16};
+  const std::array<std::uint32_t, 8> general = {r.eax, r.ecx, r.edx, r.ebx,
+                                                r.esp, r.ebp, r.esi, r.edi};
+  std::uint64_t stack = r.ss * 16u + r.sp();
+  for (std::uint64_t at = last_address_; at < last_address_ + last_size_;) {
+    auto bytes = memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at));
+    instruction_info info = read_instruction(bytes, flags_model_);
+    if (info.length == 0) break;
+    operand_form form = operand_of(bytes);
+    for (std::uint8_t n = 0; n < form.count; ++n) {
+      const address_form& a = form.addresses[n];
+      std::uint64_t from = bases[int(a.segment)] + offset_of(a, general);
+      if (unmapped_address_ + unmapped_size_ > from && unmapped_address_ < from + form.width)
+        return at;
+    }
+    if (touches_stack(bytes) && unmapped_address_ + 16 >= stack && unmapped_address_ <= stack + 16)
+      return at;
+    at += info.length;
+  }
+  return last_address_;
 }
 
 void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
@@ -615,14 +665,13 @@ void cpu::interrupt_hook(uc_struct*, std::uint32_t number, void* self) {
   if (c->interrupt_handler_) c->interrupt_handler_(std::uint8_t(number));
 }
 
-bool cpu::unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t,
+bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, std::int64_t,
                         void* self) {
   auto* c = static_cast<cpu*>(self);
-  // Exact here only because a memory hook is installed (see past_memory_hook); a linear address.
-  std::uint64_t eip = 0;
-  uc_reg_read(uc, UC_X86_REG_EIP, &eip);
-  c->fault_address_ = eip;
-  c->fault_in_block_ = true;
+  // EIP is not kept exact at every access (a memory hook would make every access slow): the
+  // instruction is found from the address when the run has stopped.
+  c->unmapped_address_ = address;
+  c->unmapped_size_ = std::uint32_t(size);
   const char* what = type == UC_MEM_FETCH_UNMAPPED   ? "instruction fetch"
                      : type == UC_MEM_WRITE_UNMAPPED ? "write"
                                                      : "read";
@@ -630,10 +679,6 @@ bool cpu::unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size
                      " bytes at linear address " + hex(address, 5) + "h, past the 1 MiB of memory";
   return false;
 }
-
-// Never called for the program's own memory. Its presence makes Unicorn keep EIP exact at every
-// memory access, so that the unmapped hook learns which instruction faulted.
-void cpu::past_memory_hook(uc_struct*, int, std::uint64_t, int, std::int64_t, void*) {}
 
 void cpu::write_hook(uc_struct*, int, std::uint64_t address, int size, std::int64_t, void* self) {
   auto* c = static_cast<cpu*>(self);

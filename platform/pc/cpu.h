@@ -55,9 +55,13 @@ class cpu {
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
-  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags, CS:IP and,
-  // when asked, DS. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
-  registers read_for_service(bool with_ds) const;
+  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags and, when
+  // asked, DS and CS:IP. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
+  registers read_for_service(bool with_ds, bool with_place) const;
+  std::uint16_t read_cs() const;
+  // The linear address of the `int number` that ended the block just run, when that is what
+  // raised the interrupt; none for an exception, raised by an instruction that is no `int`.
+  std::optional<std::uint32_t> int_instruction(std::uint8_t number) const;
   // The general registers and flags that differ between the two, SI, DI and BP by their low words
   // alone; the rest is not touched.
   void write_changed(const registers& before, const registers& after);
@@ -107,13 +111,15 @@ class cpu {
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
   static void flags_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
-  static void past_memory_hook(uc_struct* uc, int type, std::uint64_t address, int size,
-                               std::int64_t value, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                          std::int64_t value, void* self);
   static void check_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   bool checks_in_place(std::uint64_t address, std::uint32_t size);
   void stop_at(std::uint64_t address, cpu_exit why, std::string detail);
+  void count_up_to(std::uint64_t address);
+  std::uint64_t unmapped_instruction(const registers& r);
+  std::uint64_t unmapped_address_ = 0;  // the access with no memory behind it
+  std::uint32_t unmapped_size_ = 0;
 
   std::span<const std::uint8_t> memory_;
   struct block_count {

@@ -355,14 +355,31 @@ operand_form operand_of(std::span<const std::uint8_t> bytes) {
   return form;
 }
 
+std::uint32_t offset_of(const address_form& a, const std::array<std::uint32_t, 8>& general) {
+  std::uint32_t sum = a.displacement;
+  if (a.base >= 0) sum += general[a.base];
+  if (a.index >= 0) sum += (a.index_byte ? general[a.index] & 0xFF : general[a.index]) << a.scale;
+  return sum & a.mask;
+}
+
+bool touches_stack(std::span<const std::uint8_t> bytes) {
+  decoded d = decode(bytes, cpu_model::i386);
+  if (!d.complete) return false;
+  if (d.two) return d.op == 0xA0 || d.op == 0xA1 || d.op == 0xA8 || d.op == 0xA9;
+  std::uint8_t op = d.op;
+  if (op >= 0x50 && op <= 0x61) return true;
+  if (op == 0xFF) return d.reg == 2 || d.reg == 3 || d.reg == 6;
+  for (std::uint8_t s : {0x06, 0x07, 0x0E, 0x16, 0x17, 0x1E, 0x1F, 0x68, 0x6A, 0x8F, 0x9A, 0x9C,
+                         0x9D, 0xC2, 0xC3, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xE8})
+    if (op == s) return true;
+  return false;
+}
+
 bool offset_faults(const operand_form& form, const std::array<std::uint32_t, 8>& general,
                    offset_fault& fault) {
   for (std::uint8_t n = 0; n < form.count; ++n) {
     const address_form& a = form.addresses[n];
-    std::uint32_t sum = a.displacement;
-    if (a.base >= 0) sum += general[a.base];
-    if (a.index >= 0) sum += (a.index_byte ? general[a.index] & 0xFF : general[a.index]) << a.scale;
-    std::uint64_t offset = sum & a.mask;
+    std::uint64_t offset = offset_of(a, general);
     if (past_end(offset, form.width)) {
       fault = {a.segment == segment_register::ss, a.segment, std::uint32_t(offset), form.width};
       return true;

@@ -41,6 +41,10 @@ struct operand_form {
   std::uint8_t width = 0;
 };
 operand_form operand_of(std::span<const std::uint8_t> bytes);
+// The offset of an address with these general registers.
+std::uint32_t offset_of(const address_form& a, const std::array<std::uint32_t, 8>& general);
+// Whether the instruction pushes or pops: its stack access is at SS:SP, give or take a few words.
+bool touches_stack(std::span<const std::uint8_t> bytes);
 
 // The offset fault an instruction of this form raises with these general registers, if any.
 struct offset_fault {

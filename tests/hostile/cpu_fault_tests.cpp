@@ -77,6 +77,37 @@ TEST(segment_faults, hold_past_hundreds_of_checked_instructions) {
   EXPECT_EQ(m.stats().instructions, 302u);
 }
 
+TEST(memory_faults, name_the_instruction_inside_its_block) {
+  // Each sets a segment to FFFFh and reaches past the 1 MiB a few instructions on.
+  struct row {
+    const char* name;
+    bytes code;  // after mov ax,0FFFFh
+    std::uint16_t ip;
+    std::uint64_t instructions;
+  } rows[] = {
+      {"a_read_through_bx", {0x8E, 0xD8, 0xBB, 0x20, 0x00, 0x90, 0x8A, 0x07}, 0x0109, 5},
+      {"a_string_store", {0x8E, 0xC0, 0xBF, 0x40, 0x00, 0x90, 0xAA}, 0x0109, 5},
+      {"a_push", {0x8E, 0xD0, 0xBC, 0x40, 0x00, 0x90, 0x50}, 0x0109, 5},
+      {"the_second_of_two_reads",
+       {0x8E, 0xD8, 0xBB, 0x00, 0x00, 0x8A, 0x07, 0x8A, 0x47, 0x20},
+       0x010A,
+       5},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    bytes image{0xB8, 0xFF, 0xFF};
+    image.insert(image.end(), r.code.begin(), r.code.end());
+    image.insert(image.end(), {0xCD, 0x20});
+    pc::machine m;
+    m.load(hostile::wrap_in_mz(image));
+    pc::run_result result = m.run();
+    ASSERT_EQ(result.reason, pc::stop_reason::fault) << result.message;
+    EXPECT_NE(result.message.find("outside memory"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(at_psp(m, r.ip)), std::string::npos) << result.message;
+    EXPECT_EQ(m.stats().instructions, r.instructions);
+  }
+}
+
 TEST(processor_models, refuse_the_instructions_they_lack) {
   using pc::cpu_model;
   struct row {
