@@ -158,7 +158,10 @@ void cpu::hook_check_point(std::uint64_t address) {
 void cpu::reset(std::span<std::uint8_t> memory) {
   bool same_size = memory.size() == memory_.size();
   memory_ = memory;
-  if (aborted_ || !same_size || !fresh_state_) {
+  // Unicorn keeps the code it translated for programs gone until its buffer is full, some 40 KiB
+  // a run of the viewer: a new instance now and then keeps memory flat.
+  if (aborted_ || !same_size || !fresh_state_ || ++resets_ >= resets_per_instance) {
+    resets_ = 0;
     close_engine();
     aborted_ = false;
     open_engine();

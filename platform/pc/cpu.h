@@ -141,6 +141,8 @@ class cpu {
   std::unordered_map<std::uint64_t, check_point> check_points_;
   std::vector<std::size_t> check_hooks_;
   uc_context* fresh_state_ = nullptr;  // the processor as the instance opened
+  static constexpr int resets_per_instance = 64;
+  int resets_ = 0;
   // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
   // every code hook for every instruction it translates.
   static constexpr std::size_t hooked_points = 256;
