@@ -51,6 +51,9 @@ bench: build
 # $(BUILD)-fuzz/corpus-*, findings to $(BUILD)-fuzz/artifacts. FUZZ_FLAGS adds libFuzzer options (e.g. -workers=8 -jobs=8).
 # The builder's fuzzer favours quick inputs (entropic_scale_per_exec_time) and, with an RSS limit
 # given, purges the allocator's caches once a worker passes half of it, so its memory stays flat.
+# The PC's machines live from one input to the next, so no input frees all it allocated: its
+# fuzzer looks for leaks at exit only, where a leak check after every such input made most of
+# its time.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 FUZZ_DIR = $(BUILD)-fuzz
@@ -64,7 +67,7 @@ fuzz: deps
 	  -entropic_scale_per_exec_time=1 -rss_limit_mb=1024 \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/builder- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-builder tests/fuzz/corpus
 	$(FUZZ_DIR)/tests/fuzz/fuzz_pc -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
-	  -rss_limit_mb=1024 \
+	  -rss_limit_mb=1024 -detect_leaks=0 \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/pc- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc tests/fuzz/corpus
 	$(FUZZ_DIR)/tests/fuzz/fuzz_markdown -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
 	  -rss_limit_mb=1024 -artifact_prefix=$(FUZZ_DIR)/artifacts/markdown- $(FUZZ_FLAGS) \

@@ -184,6 +184,7 @@ void cpu::reset(std::span<std::uint8_t> memory) {
   last_count_ = 0;
   fault_detail_.clear();
   flags_pending_ = 0;
+  widened_ = 0;
 }
 
 void cpu::close_engine() {
@@ -528,8 +529,9 @@ bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
   uc_reg_read(uc_, UC_X86_REG_CS, &cs);
   bool in_place = true;
   for (std::uint64_t at = address; at < address + size && at < memory_.size();) {
-    instruction_info info = read_instruction(
-        memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+    auto bytes = memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at));
+    instruction_info info = read_instruction(bytes, flags_model_);
+    widened_ |= widened_registers(bytes);
     std::uint64_t offset = at - cs * 16;
     check_kind kind;
     if (info.length == 0 || offset + info.length > 0x10000)
@@ -543,11 +545,12 @@ bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
       continue;
     }
     if (!check_points_.contains(at)) {
-      check_points_[at] = {
-          kind, std::uint16_t(cs),
-          kind == check_kind::offset
-              ? operand_of(memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)))
-              : operand_form{}};
+      check_point point{kind, std::uint16_t(cs), {}, 0xFF};
+      if (kind == check_kind::offset) {
+        point.operand = operand_of(bytes);
+        point.inside_while_narrow = narrow_registers_keep_inside(point.operand);
+      }
+      check_points_[at] = point;
       if (check_points_.size() <= hooked_points)
         hook_check_point(at);
       else if (check_points_.size() == hooked_points + 1)
@@ -628,6 +631,7 @@ void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* sel
                      hex(address - std::uint64_t(point->cs) * 16, 4) + "h");
       return;
     case check_kind::offset: {
+      if (point->inside_while_narrow != 0xFF && !(c->widened_ & point->inside_while_narrow)) return;
       // Only the registers the addresses take, in one call.
       static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
                                      UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,

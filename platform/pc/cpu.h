@@ -137,7 +137,12 @@ class cpu {
     check_kind kind;
     std::uint16_t cs;
     operand_form operand;  // for check_kind::offset
+    // The registers whose upper halves, while 0, keep the offsets inside; 0xFF for none.
+    std::uint8_t inside_while_narrow = 0xFF;
   };
+  // The registers whose upper half an instruction run so far may have set: every instruction is
+  // read before it first runs, so a register not here still has its upper half 0.
+  std::uint8_t widened_ = 0;
   std::unordered_map<std::uint64_t, check_point> check_points_;
   std::vector<std::size_t> check_hooks_;
   uc_context* fresh_state_ = nullptr;  // the processor as the instance opened

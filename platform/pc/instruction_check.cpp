@@ -362,6 +362,21 @@ std::uint32_t offset_of(const address_form& a, const std::array<std::uint32_t, 8
   return sum & a.mask;
 }
 
+std::uint8_t narrow_registers_keep_inside(const operand_form& form) {
+  std::uint8_t needed = 0;
+  for (std::uint8_t n = 0; n < form.count; ++n) {
+    const address_form& a = form.addresses[n];
+    // With 16-bit registers, the largest offset: their sum, scaled, and the displacement.
+    std::uint64_t largest = a.displacement;
+    if (a.base >= 0) largest += 0xFFFF, needed |= std::uint8_t(1u << a.base);
+    if (a.index >= 0)
+      largest += std::uint64_t(a.index_byte ? 0xFF : 0xFFFF) << a.scale,
+          needed |= std::uint8_t(1u << a.index);
+    if (largest + form.width - 1 > 0xFFFF) return 0xFF;
+  }
+  return needed;
+}
+
 bool touches_stack(std::span<const std::uint8_t> bytes) {
   decoded d = decode(bytes, cpu_model::i386);
   if (!d.complete) return false;
@@ -373,6 +388,100 @@ bool touches_stack(std::span<const std::uint8_t> bytes) {
                          0x9D, 0xC2, 0xC3, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, 0xE8})
     if (op == s) return true;
   return false;
+}
+
+std::uint8_t widened_registers(std::span<const std::uint8_t> bytes) {
+  decoded d = decode(bytes, cpu_model::i386);
+  constexpr std::uint8_t all = 0xFF;
+  if (!d.complete) return 0;
+  auto bit = [](int reg) { return std::uint8_t(1u << (reg & 7)); };
+  std::uint8_t strings = d.address32 ? bit(1) | bit(6) | bit(7) : 0;  // ECX, ESI, EDI
+  if (!d.two && ((d.op >= 0xA4 && d.op <= 0xA7) || (d.op >= 0xAA && d.op <= 0xAF) ||
+                 (d.op >= 0x6C && d.op <= 0x6F)))
+    return std::uint8_t(strings | (d.operand32 && (d.op == 0xAD || d.op == 0x6D) ? bit(0) : 0));
+  if (!d.two && d.op >= 0xE0 && d.op <= 0xE3) return d.address32 ? bit(1) : 0;  // LOOP, JECXZ
+  // A move from a control, debug or test register writes all 32 bits, whatever the size.
+  if (d.two && (d.op == 0x20 || d.op == 0x21 || d.op == 0x24)) return bit(d.rm);
+  if (!d.operand32) return 0;  // 16-bit and byte results keep the upper halves
+  std::uint8_t reg_form = d.has_modrm && d.mod == 3 ? bit(d.rm) : 0;
+  if (d.two) {
+    std::uint8_t op = d.op;
+    if ((op >= 0x80 && op <= 0x9F) || op == 0xA0 || op == 0xA8 || op == 0xA3) return 0;
+    if (op == 0xA1 || op == 0xA9) return 0;  // pop fs/gs
+    if (op == 0xB2 || op == 0xB4 || op == 0xB5) return bit(d.reg) | bit(4);
+    if (op == 0xA4 || op == 0xA5 || op == 0xAC || op == 0xAD || op == 0xAB || op == 0xB3 ||
+        op == 0xBB || op == 0xBA)
+      return reg_form;
+    if (op == 0xAF || op == 0xB6 || op == 0xB7 || op == 0xBE || op == 0xBF || op == 0xBC ||
+        op == 0xBD)
+      return bit(d.reg);
+    return all;
+  }
+  std::uint8_t op = d.op;
+  if (op < 0x40 && (op & 7) < 4) {
+    if ((op & 0x38) == 0x38) return 0;  // CMP
+    return (op & 2) ? bit(d.reg) : reg_form;
+  }
+  if (op < 0x40 && ((op & 7) == 5)) return (op & 0x38) == 0x38 ? 0 : bit(0);
+  if (op >= 0x40 && op <= 0x4F) return bit(op);
+  if (op >= 0x50 && op <= 0x57) return 0;
+  if (op >= 0x58 && op <= 0x5F) return bit(op);
+  if (op >= 0x91 && op <= 0x97) return bit(0) | bit(op);
+  if (op >= 0xB8 && op <= 0xBF) return bit(op);
+  switch (op) {
+    case 0x60:
+    case 0x68:
+    case 0x6A:
+    case 0x90:
+    case 0x9C:
+    case 0x9D:
+    case 0xA3:
+    case 0xA9:
+    case 0x84:
+    case 0x85:
+    case 0x3C:
+    case 0x3D:
+    case 0xE8:
+    case 0xE9:
+    case 0xEB:
+    case 0xC3:
+    case 0xC2:
+    case 0xCD:
+    case 0xCB:
+    case 0xCA:
+      return 0;
+    case 0x69:
+    case 0x6B:
+    case 0x8B:
+    case 0x8D:
+    case 0x87:
+      return std::uint8_t(bit(d.reg) | (op == 0x87 ? reg_form : 0));
+    case 0x89:
+    case 0xC7:
+    case 0x8F:
+    case 0xC1:
+    case 0xD1:
+    case 0xD3:
+      return reg_form;
+    case 0x81:
+    case 0x83:
+      return d.reg == 7 ? 0 : reg_form;
+    case 0xF7:
+      return d.reg < 2 ? 0 : d.reg < 4 ? reg_form : std::uint8_t(bit(0) | bit(2));
+    case 0xFF:
+      return d.reg < 2 ? reg_form : 0;
+    case 0x98:
+    case 0xA1:
+      return bit(0);
+    case 0x99:
+      return bit(2);
+    case 0xC4:
+    case 0xC5:
+      return bit(d.reg);
+    case 0xC9:
+      return bit(4) | bit(5);
+  }
+  return all;
 }
 
 bool offset_faults(const operand_form& form, const std::array<std::uint32_t, 8>& general,

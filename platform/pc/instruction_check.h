@@ -43,6 +43,15 @@ struct operand_form {
 operand_form operand_of(std::span<const std::uint8_t> bytes);
 // The offset of an address with these general registers.
 std::uint32_t offset_of(const address_form& a, const std::array<std::uint32_t, 8>& general);
+// The general registers (bit n for register n, numbered as above) whose upper half the
+// instruction may leave other than 0; all of them for an instruction not known well enough.
+// 16-bit and 8-bit results keep the upper halves, and so do the stack instructions of real mode,
+// which move SP alone.
+std::uint8_t widened_registers(std::span<const std::uint8_t> bytes);
+// The registers an operand form reads whose upper half must be 0 for its offsets to stay inside
+// the segment, whatever their low halves; 0xFF when that is not enough.
+std::uint8_t narrow_registers_keep_inside(const operand_form& form);
+
 // Whether the instruction pushes or pops: its stack access is at SS:SP, give or take a few words.
 bool touches_stack(std::span<const std::uint8_t> bytes);
 

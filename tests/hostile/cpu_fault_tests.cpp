@@ -77,6 +77,39 @@ TEST(segment_faults, hold_past_hundreds_of_checked_instructions) {
   EXPECT_EQ(m.stats().instructions, 302u);
 }
 
+TEST(segment_faults, follow_a_register_whatever_widened_it) {
+  // cmp dl,[esp] needs no check while the upper half of ESP is 0; each of these sets it first.
+  const bytes compare_at_esp = {0x67, 0x3A, 0x14, 0x24};
+  struct row {
+    const char* name;
+    bytes widen;
+  } rows[] = {
+      {"mov_esp_immediate", {0x66, 0xBC, 0x00, 0x00, 0x01, 0x00}},
+      {"add_esp", {0x66, 0x83, 0xC4, 0x10}},  // SP FFFEh + 10h
+      // mov eax,10000h; mov dr0,eax; mov esp,dr0: a move from a debug register is 32 bits wide.
+      {"mov_esp_from_dr0",
+       {0x66, 0xB8, 0x00, 0x00, 0x01, 0x00, 0x0F, 0x23, 0xC0, 0x0F, 0x21, 0xC4}},
+      {"pop_esp", {0x66, 0x6A, 0xFF, 0x66, 0x5C}},  // push dword -1; pop esp
+      {"xchg_with_eax", {0x66, 0x0D, 0x00, 0x00, 0x01, 0x00, 0x66, 0x94}},  // or eax,10000h
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // The comparison runs once before, unchecked, then again after the register changed.
+    bytes image = compare_at_esp;
+    image.insert(image.end(), r.widen.begin(), r.widen.end());
+    image.insert(image.end(), compare_at_esp.begin(), compare_at_esp.end());
+    image.insert(image.end(), {0xCD, 0x20});
+    pc::machine m;
+    m.load(hostile::wrap_in_mz(image));
+    pc::run_result result = m.run();
+    ASSERT_EQ(result.reason, pc::stop_reason::fault) << result.message;
+    EXPECT_NE(result.message.find("(#SS)"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(at_psp(m, std::uint16_t(0x0104 + r.widen.size()))),
+              std::string::npos)
+        << result.message;
+  }
+}
+
 TEST(memory_faults, name_the_instruction_inside_its_block) {
   // Each sets a segment to FFFFh and reaches past the 1 MiB a few instructions on.
   struct row {
