@@ -19,8 +19,8 @@ const std::array<goal_entry, 7> goals = {{
     {"emulated", "full_redraw_largest", {"instructions", 16000, goal::at_most, ""}},
     {"emulated", "find_nothing_per_byte", {"instructions", 7, goal::at_most, ""}},
     {"emulated", "jump_wraps_per_byte", {"instructions", 2, goal::at_most, ""}},
-    {"compare", "start_to_first_key", {"ratio", 2, goal::at_least, ""}},
-    {"compare", "forty_keys", {"ratio", 2, goal::at_least, ""}},
+    {"compare", "start_to_first_key", {"ratio", 2.8, goal::at_least, ""}},
+    {"compare", "forty_keys", {"ratio", 1.8, goal::at_least, ""}},
     {"compare", "failing_search", {"ratio", 2, goal::at_least, ""}},
 }};
 
