@@ -285,7 +285,7 @@ void add_run_command(CLI::App& app, int& status) {
                 "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
   cmd->add_option("--cpu", o->cpu,
                   "The processor the program finds: 8086, 286 or 386, as the FLAGS bits 12 to 15 "
-                  "show it")
+                  "show it and in the instructions it refuses")
       ->type_name("8086|286|386")
       ->check(CLI::IsMember({"8086", "286", "386"}));
   cmd->add_flag("--kind-services", o->kind_services,
