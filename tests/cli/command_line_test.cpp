@@ -320,6 +320,8 @@ TEST_F(foliant_commands, bash_completion_offers_commands_options_and_choices) {
   auto script = run({"--generate", "bash"});
   ASSERT_EQ(script.status, 0);
   write_text(dir / "foliant.bash", script.out);
+  write_text(dir / "pages.html", "");
+  write_text(dir / "dump.json", "");
   struct {
     const char* words;  // the command line so far, the last word being completed
     const char* offers;
@@ -329,6 +331,9 @@ TEST_F(foliant_commands, bash_completion_offers_commands_options_and_choices) {
       {"foliant build --enc", "--encoding"},
       {"foliant build --encoding ''", "utf-8 cp437"},
       {"foliant info --", "--help --json"},
+      {"foliant html X.EXE -o pag", "pages.html"},
+      {"foliant html X.EXE --output pag", "pages.html"},
+      {"foliant run X.EXE --output dum", "dump.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
