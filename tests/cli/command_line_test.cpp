@@ -301,6 +301,14 @@ TEST_F(foliant_commands, the_manual_page_describes_every_option_of_every_command
   auto shown = run_shell(dir, "MANWIDTH=200 man -l foliant.1");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.err, "") << "man finds no fault in the page";
+  // Plain ASCII, the characters past it written as groff's escapes: groff warns of none in any
+  // locale, and the page shows them.
+  for (std::size_t i = 0; i < page.out.size(); ++i)
+    ASSERT_LT(static_cast<unsigned char>(page.out[i]), 0x80) << "a byte past ASCII at " << i;
+  auto checked = run_shell(dir, "LC_ALL=C groff -man -Tutf8 -ww -z foliant.1");
+  EXPECT_EQ(checked.err, "") << "groff warns";
+  auto in_utf8 = run_shell(dir, "LC_ALL=C.UTF-8 MANWIDTH=200 man -l foliant.1");
+  EXPECT_NE(in_utf8.out.find("\u2026"), std::string::npos) << "the escapes show as characters";
   for (const char* command : {"build", "run", "extract", "info"}) {
     auto help = run({command, "--help"});
     // Every option --help lists, as its long name.
