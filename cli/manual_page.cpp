@@ -11,8 +11,35 @@
 namespace cli {
 namespace {
 
+// A character past ASCII in roff: groff's names for those it can also show in plain ASCII (an
+// ellipsis it cannot, so it is three dots), else \[uXXXX].
+std::string roff_character(std::uint32_t code) {
+  switch (code) {
+    case 0x2014:
+      return "\\[em]";
+    case 0x2013:
+      return "\\[en]";
+    case 0x201C:
+      return "\\[lq]";
+    case 0x201D:
+      return "\\[rq]";
+    case 0x2018:
+      return "\\[oq]";
+    case 0x2019:
+      return "\\[cq]";
+    case 0x2026:
+      return "...";
+    case 0x00D7:
+      return "\\[mu]";
+  }
+  char escape[16];
+  std::snprintf(escape, sizeof escape, "\\[u%04X]", code);
+  return escape;
+}
+
 // Text as roff shows it: backslashes and hyphens escaped, no line taken for a request, and every
-// character past ASCII as groff's \[uXXXX], so the page is plain ASCII whatever the locale.
+// character past ASCII as roff_character writes it, so the page is plain ASCII and groff finds a
+// glyph for each in any locale.
 std::string roff(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -29,9 +56,7 @@ std::string roff(const std::string& text) {
       std::uint32_t code = c & (0x7F >> length);
       for (std::size_t k = 1; k < length && i + 1 < text.size(); ++k)
         code = code << 6 | (static_cast<unsigned char>(text[++i]) & 0x3F);
-      char escape[16];
-      std::snprintf(escape, sizeof escape, "\\[u%04X]", code);
-      out += escape;
+      out += roff_character(code);
     }
   }
   if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;

@@ -305,10 +305,13 @@ TEST_F(foliant_commands, the_manual_page_describes_every_option_of_every_command
   // locale, and the page shows them.
   for (std::size_t i = 0; i < page.out.size(); ++i)
     ASSERT_LT(static_cast<unsigned char>(page.out[i]), 0x80) << "a byte past ASCII at " << i;
-  auto checked = run_shell(dir, "LC_ALL=C groff -man -Tutf8 -ww -z foliant.1");
-  EXPECT_EQ(checked.err, "") << "groff warns";
+  for (const char* device : {"utf8", "ascii"}) {
+    auto checked =
+        run_shell(dir, std::string("LC_ALL=C groff -man -T") + device + " -ww -z foliant.1");
+    EXPECT_EQ(checked.err, "") << "groff warns for " << device;
+  }
   auto in_utf8 = run_shell(dir, "LC_ALL=C.UTF-8 MANWIDTH=200 man -l foliant.1");
-  EXPECT_NE(in_utf8.out.find("\u2026"), std::string::npos) << "the escapes show as characters";
+  EXPECT_NE(in_utf8.out.find("\u2014 \u201c"), std::string::npos) << "the escapes show";
   for (const char* command : {"build", "run", "extract", "info"}) {
     auto help = run({command, "--help"});
     // Every option --help lists, as its long name.
