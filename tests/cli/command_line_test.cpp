@@ -128,6 +128,10 @@ TEST_F(foliant_commands, usage_errors_found_by_a_command_show_its_usage_line_too
        std::nullopt,
        "foliant build: give the title row's text with --title TEXT or --title-file FILE",
        "usage: foliant build "},
+      {{"run", "X.EXE"},
+       std::nullopt,
+       "foliant run: needs a terminal on standard input and output",
+       "usage: foliant run "},
   };
   for (const row& r : rows) {
     std::string shown;
