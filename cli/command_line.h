@@ -24,7 +24,7 @@ std::string command_path(const CLI::App& command);
 // One line per subcommand of the top-level app: its name and description.
 std::string command_list(const CLI::App& app);
 
-// "foliant 1.0.0" and the viewer's fixed size.
+// "foliant 2.2" and the viewer's fixed size.
 std::string version_text();
 
 // Help and --version print as asked (status 0); every other parse error prints its message, the

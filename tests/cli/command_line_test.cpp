@@ -206,7 +206,8 @@ TEST_F(foliant_commands, help_shows_every_default_and_version_the_viewer_size) {
 
   auto v = run({"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_TRUE(std::regex_search(v.out, std::regex("^foliant [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+  EXPECT_TRUE(std::regex_search(v.out, std::regex("^foliant [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+      << v.out;
   using namespace viewer_layout;
   int fixed = (title_text - image_start) + (document_header - second_group);
   EXPECT_NE(v.out.find("viewer: " + std::to_string(fixed) + " fixed bytes"), std::string::npos)
