@@ -96,11 +96,14 @@ std::string manual_page(const CLI::App& app) {
   out << ".TH FOLIANT 1 \"\" \"foliant " << FOLIANT_VERSION << "\" \"User Commands\"\n"
       << ".SH NAME\n"
       << "foliant \\- build self\\-displaying MS\\-DOS documents and run them on Linux\n"
-      << ".SH SYNOPSIS\n";
+      << ".SH SYNOPSIS\n"
+      // Ragged synopses, as man pages keep them: a justified one widens its first blanks.
+      << ".na\n";
   for (const CLI::App* sub : subcommands_of(app)) {
     out << ".HP\n" << roff(usage_line(*sub)) << '\n';
   }
   out << ".HP\nfoliant \\-\\-version\n"
+      << ".ad\n"
       << ".SH DESCRIPTION\n"
       << roff(app.get_description()) << '\n'
       << ".PP\nErrors are written to standard error as \\fIfile\\fB:\\fIline\\fB:\\fIcolumn\\fB: "
