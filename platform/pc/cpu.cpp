@@ -139,20 +139,22 @@ void cpu::open_engine() {
   if (flags_model_ != cpu_model::i386) answer_flags_as(flags_model_);
   if (write_watcher_) watch_writes(write_watcher_);
   std::size_t hooked = 0;
-  for (const auto& point : check_points_) {
-    if (++hooked > hooked_points) break;
-    hook_check_point(point.first);
+  for (auto& point : check_points_) {
+    point.second.hook = 0;
+    if (++hooked > hooked_points) continue;
+    point.second.hook = hook_check_point(point.first);
   }
   if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0});
 }
 
 // The code hook of one instruction, or with ~0, of every instruction.
-void cpu::hook_check_point(std::uint64_t address) {
+std::size_t cpu::hook_check_point(std::uint64_t address) {
   uc_hook hook;
   bool all = address == ~std::uint64_t{0};
   uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
               all ? 1 : address, all ? 0 : address);
   check_hooks_.push_back(hook);
+  return hook;
 }
 
 void cpu::reset(std::span<std::uint8_t> memory) {
@@ -424,6 +426,20 @@ cpu_result cpu::run(std::uint64_t slice) {
 
 void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
   uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
+  // The instructions checked there may be others now; they are read again as they next run.
+  for (auto point = check_points_.begin(); point != check_points_.end();) {
+    if (point->first < begin || point->first >= end) {
+      ++point;
+      continue;
+    }
+    if (point->second.hook) {
+      uc_hook_del(uc_, point->second.hook);
+      std::erase(check_hooks_, point->second.hook);
+    }
+    point = check_points_.erase(point);
+  }
+  for (block_count& known : block_counts_)
+    if (known.address + known.size > begin && known.address < end) known = block_count{};
 }
 
 void cpu::exception_at(std::uint32_t linear) {
@@ -554,11 +570,11 @@ bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
         point.operand = operand_of(bytes);
         point.inside_while_narrow = narrow_registers_keep_inside(point.operand);
       }
-      check_points_[at] = point;
-      if (check_points_.size() <= hooked_points)
-        hook_check_point(at);
-      else if (check_points_.size() == hooked_points + 1)
+      if (check_points_.size() < hooked_points)
+        point.hook = hook_check_point(at);
+      else if (check_points_.size() == hooked_points)
         hook_check_point(~std::uint64_t{0});
+      check_points_[at] = point;
       in_place = false;
     }
     if (kind != check_kind::offset) break;  // nothing after it runs

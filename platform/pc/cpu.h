@@ -146,6 +146,7 @@ class cpu {
     operand_form operand;  // for check_kind::offset
     // The registers whose upper halves, while 0, keep the offsets inside; 0xFF for none.
     std::uint8_t inside_while_narrow = 0xFF;
+    std::size_t hook = 0;  // its own code hook, if it has one
   };
   // The registers whose upper half an instruction run so far may have set: every instruction is
   // read before it first runs, so a register not here still has its upper half 0.
@@ -158,7 +159,7 @@ class cpu {
   // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
   // every code hook for every instruction it translates.
   static constexpr std::size_t hooked_points = 256;
-  void hook_check_point(std::uint64_t address);
+  std::size_t hook_check_point(std::uint64_t address);
   bool checks_added_ = false;  // the block hook stopped the slice to translate a block again
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
