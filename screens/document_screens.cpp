@@ -32,8 +32,7 @@ using screen_key =
 // A view's place and current attribute: what a full redraw paints from.
 using redraw_from = std::tuple<int, int, std::uint8_t>;
 
-constexpr std::size_t first_label_key = 4;  // F1; F1 to F9 give labels '1' to '9', F10 gives '0'
-
+// F1 to F9 give the labels '1' to '9', F10 gives '0'.
 std::uint8_t label_of_key(std::size_t key) {
   return key == page_keys.size() - 1 ? '0' : std::uint8_t('1' + (key - first_label_key));
 }
@@ -130,7 +129,7 @@ std::vector<document_screen> collect_screens(std::span<const std::uint8_t> progr
                                              const collect_options& options) {
   walk w;
   for (std::size_t i = 0; i < page_keys.size(); ++i)
-    w.key_words[i] = pc::parse_key_script(page_keys[i]).at(0);
+    w.key_words[i] = pc::parse_key_script(page_keys[i].name).at(0);
   if (options.label_jumps_from_markers) w.labels = label_walk(program_file);
   {
     pc::machine first;

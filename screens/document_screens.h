@@ -10,18 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "screens/page_keys.h"
 #include "screens/text_screen.h"
 
 namespace screens {
 
-// The keys the collection follows, in this order in every screen's table.
-inline constexpr std::array<const char*, 14> page_keys = {
-    "PgDn", "PgUp", "Home", "End", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
-
 struct document_screen {
   text_screen screen;
-  std::array<int, page_keys.size()> next{};  // the screen each page key leads to
-  std::vector<std::uint16_t> keys;           // the shortest way here from the first screen
+  std::array<int, page_keys.size()>
+      next{};                       // the screen each page key leads to, in page_keys order
+  std::vector<std::uint16_t> keys;  // the shortest way here from the first screen
 };
 
 // The program did not wait for a key where it should have: it ended, faulted or spent its budget.

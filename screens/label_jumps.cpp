@@ -12,7 +12,8 @@ label_jumps::label_jumps(std::span<const std::uint8_t> text,
   std::size_t base = line_table.front();
   for (std::size_t i = 0; i + 1 < line_table.size(); ++i) {
     std::size_t begin = std::min<std::size_t>(line_table[i] - base, text_.size());
-    std::size_t end = std::max(begin, std::min<std::size_t>(line_table[i + 1] - base, text_.size()));
+    std::size_t end =
+        std::max(begin, std::min<std::size_t>(line_table[i + 1] - base, text_.size()));
     auto line = std::span<const std::uint8_t>(text_).subspan(begin, end - begin);
     auto cr = std::find(line.begin(), line.end(), std::uint8_t('\r'));
     lines_.push_back(line.first(std::size_t(cr - line.begin())));

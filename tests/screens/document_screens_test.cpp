@@ -44,9 +44,9 @@ TEST(document_screens, every_screen_and_every_step_is_what_the_program_shows) {
       ASSERT_GE(s.next[k], 0);
       ASSERT_LT(std::size_t(s.next[k]), collected.size());
       auto keys = s.keys;
-      keys.push_back(pc::parse_key_script(screens::page_keys[k])[0]);
+      keys.push_back(pc::parse_key_script(screens::page_keys[k].name)[0]);
       EXPECT_EQ(collected[s.next[k]].screen, shown_after(file, keys))
-          << "screen " << i << " " << screens::page_keys[k];
+          << "screen " << i << " " << screens::page_keys[k].name;
     }
     reached.insert(s.keys);
   }
@@ -69,7 +69,7 @@ TEST(document_screens, label_jumps_from_markers_agree_with_the_viewer_on_the_del
       EXPECT_EQ(quick[i].keys, pressed[i].keys) << name << " screen " << i;
       for (std::size_t k = 0; k < screens::page_keys.size(); ++k)
         EXPECT_EQ(quick[i].next[k], pressed[i].next[k])
-            << name << " screen " << i << " " << screens::page_keys[k];
+            << name << " screen " << i << " " << screens::page_keys[k].name;
     }
   }
 }
