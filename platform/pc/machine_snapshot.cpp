@@ -1,7 +1,7 @@
 // Saving a machine and putting it back. Memory is kept as its pages that are not all zero (a
 // program touches few of the 256), each page shared with another snapshot that holds the same
 // bytes when asked, and put back page by page, only where it differs, so that the processor
-// forgets the translated code of those pages alone.
+// forgets the translated code of those bytes alone.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -99,8 +99,12 @@ void machine::restore(const snapshot& saved) {
     const std::uint8_t* want = zero_page.data();
     if (kept < d.pages.size() && d.pages[kept] == p) want = d.bytes[kept++]->data();
     if (std::memcmp(page, want, page_size) == 0) continue;
-    std::memcpy(page, want, page_size);
-    m.processor->forget_code(p * page_size, (p + 1) * page_size);
+    // Only the translations over the bytes that change: data beside code keeps the code's.
+    std::uint32_t first = 0, last = page_size;
+    while (page[first] == want[first]) ++first;
+    while (page[last - 1] == want[last - 1]) --last;
+    std::memcpy(page + first, want + first, last - first);
+    m.processor->forget_code(p * page_size + first, p * page_size + last);
   }
   m.processor->write_all(d.cpu_registers);
   m.processor->set_instructions(d.instructions);
