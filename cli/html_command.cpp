@@ -22,6 +22,7 @@ namespace {
 struct html_options {
   std::string file;
   std::string output;
+  bool no_search = false;
 };
 
 // The title as shown on the top row, without the blanks that centre it.
@@ -45,9 +46,9 @@ int run_html(const html_options& o) {
     return status_document_error;
   }
 
-  std::vector<screens::document_screen> collected;
+  screens::document_screens collected;
   try {
-    collected = screens::collect_screens(file);
+    collected = screens::collect_screens(file, {.search_screens = !o.no_search});
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
     return status_document_error;
@@ -56,7 +57,7 @@ int run_html(const html_options& o) {
     return status_fault;
   }
 
-  std::string page = screens::document_page(collected, page_title(contents.title),
+  std::string page = screens::document_page(collected, contents.text, page_title(contents.title),
                                             std::filesystem::path(o.file).filename().string());
   try {
     std::filesystem::path inputs[] = {o.file};
@@ -81,6 +82,9 @@ void add_html_command(CLI::App& app, int& status) {
   cmd->add_option("-o,--output", o->output, "The web page to write")
       ->type_name("PAGE.html")
       ->required();
+  cmd->add_flag("--no-search", o->no_search,
+                "Leave out the search box and the screens only it reaches: a smaller page, made "
+                "in a fraction of the time");
   cmd->callback([o, &status] { status = run_html(*o); });
 }
 

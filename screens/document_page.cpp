@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
 
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 #include "screens/html_screen.h"
 
 namespace screens {
@@ -71,13 +74,26 @@ nlohmann::json browser_keys() {
 
 constexpr const char* script = R"(
 (function () {
-  var screens = document.querySelectorAll("pre.screen");
+  var main = document.querySelector("main");
   var note = document.getElementById("note");
   var current = -1, quit = false;
+  // The screens only a search reaches are made when first shown, from the rows they share.
+  function screen(n) {
+    var pre = document.getElementById("s" + n);
+    if (pre) return pre;
+    pre = document.createElement("pre");
+    pre.className = "screen search";
+    pre.id = "s" + n;
+    pre.innerHTML = search_screens.rows[n - search_screens.first].map(function (r) {
+      return search_screens.row_html[r] + "\n";
+    }).join("");
+    main.appendChild(pre);
+    return pre;
+  }
   function show(n) {
-    if (current >= 0) screens[current].classList.remove("shown");
+    if (current >= 0) screen(current).classList.remove("shown");
     current = n;
-    screens[n].classList.add("shown");
+    screen(n).classList.add("shown");
   }
   function go(n) {
     show(n);
@@ -85,15 +101,58 @@ constexpr const char* script = R"(
   }
   function from_hash() {
     var m = /^#s(\d+)$/.exec(location.hash);
-    return m && +m[1] < screens.length ? +m[1] : 0;
+    return m && +m[1] < next.length ? +m[1] : 0;
   }
+  // F: the entry as code page 437 bytes (none for a character the PC cannot type), upper-cased
+  // a to z only, found from the byte after the column offset of the top line on, through the last
+  // line, then from line 0 round to the top line; the text is folded the same way.
+  function fold(text) {
+    return text.replace(/[a-z]/g, function (c) { return String.fromCharCode(c.charCodeAt(0) - 32); });
+  }
+  var folded = lines.map(fold);
+  function entry_bytes(text) {
+    var out = "";
+    for (var ch of text) {
+      var c = ch.codePointAt(0), b = c < 0x20 || c === 0x7f ? c : glyphs.indexOf(ch);
+      if (b < 0) return null;
+      out += String.fromCharCode(b);
+    }
+    return out;
+  }
+  function find_line(entry, top, column) {
+    var last = folded.length - 1, line;
+    if (top <= last && folded[top].indexOf(entry, column + 1) >= 0) return top;
+    for (line = top + 1; line <= last; ++line) if (folded[line].indexOf(entry) >= 0) return line;
+    for (line = 0; line <= Math.min(top, last); ++line) if (folded[line].indexOf(entry) >= 0) return line;
+    return -1;
+  }
+  function find(text) {
+    var entry = entry_bytes(text);
+    if (entry === null) { note.textContent = notes.untypable; return; }
+    var view = views[current], line = entry.length < 2 ? -1 : find_line(fold(entry), view[0], view[1]);
+    note.textContent = "";
+    go(line < 0 ? nothing[current] : found[view[2]][line]);
+  }
+  var form = document.getElementById("find"), box = document.getElementById("find-text");
+  var searchable = Object.keys(found).length > 0;
+  form.hidden = !searchable;
+  form.addEventListener("submit", function (e) {
+    e.preventDefault();
+    if (quit) return;
+    box.blur();
+    find(box.value);
+  });
+  box.addEventListener("keydown", function (e) {
+    if (e.key === "Escape") { e.preventDefault(); box.blur(); }
+  });
+
   document.documentElement.classList.add("scripted");
   show(from_hash());
   addEventListener("hashchange", function () {
     if (!quit) { note.textContent = ""; show(from_hash()); }
   });
   addEventListener("keydown", function (e) {
-    if (e.ctrlKey || e.altKey || e.metaKey || quit) return;
+    if (e.ctrlKey || e.altKey || e.metaKey || quit || e.target === box) return;
     // Shift makes F1 to F10 other keys, which the program reads and passes over.
     if (e.shiftKey && /^F\d+$/.test(e.key)) { e.preventDefault(); return; }
     var k = keys.hasOwnProperty(e.key) ? keys[e.key] : undefined;
@@ -105,6 +164,10 @@ constexpr const char* script = R"(
       e.preventDefault();
       quit = true;
       note.textContent = notes.quit;
+    } else if ((e.key === "f" || e.key === "F") && searchable) {
+      e.preventDefault();
+      box.focus();
+      box.select();
     } else if (e.key === "f" || e.key === "F") {
       note.textContent = notes.find;
     } else if (e.key === "t" || e.key === "T") {
@@ -114,10 +177,34 @@ constexpr const char* script = R"(
 })();
 )";
 
+// The text's lines without their CR LF, each byte as the character of its value, for the script.
+nlohmann::json text_lines(std::span<const std::uint8_t> text) {
+  nlohmann::json lines = nlohmann::json::array();
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      ++i;
+      continue;
+    }
+    cp437::append_utf8(line, char32_t(text[i]));
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string glyph_table() {
+  std::string glyphs;
+  for (int b = 0; b < 256; ++b) cp437::append_utf8(glyphs, cp437::to_unicode(std::uint8_t(b)));
+  return glyphs;
+}
+
 }  // namespace
 
-std::string document_page(const std::vector<document_screen>& screens, const std::string& title,
-                          const std::string& program_name) {
+std::string document_page(const document_screens& collected, std::span<const std::uint8_t> text,
+                          const std::string& title, const std::string& program_name) {
+  const std::vector<document_screen>& screens = collected.screens;
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
@@ -125,30 +212,62 @@ std::string document_page(const std::vector<document_screen>& screens, const std
       "body{background:#202020;color:#aaaaaa;margin:8px;font-family:sans-serif}\n"
       // 80 columns of a monospace font are about 48.2 em wide, 25 rows 30 em high: the screen
       // fills the window's width, as far as its height leaves room for the lines below it.
-      "pre.screen{font-size:min(calc((100vw - 16px) / 48.5),calc((100vh - 96px) / 30.5))}\n"
+      "pre.screen{font-size:min(calc((100vw - 16px) / 48.5),calc((100vh - 128px) / 30.5))}\n"
       "html.scripted pre.screen{display:none}\n"
       "html.scripted pre.screen.shown{display:inline-block}\n"
       "pre.screen{margin:0 0 16px 0}\n"
       "#note{min-height:1.5em}\n"
+      "#find-text{width:min(32em,60vw)}\n"
       "</style></head><body>\n<main>\n";
+  // The screens a search reaches come after the others, as rows shared between them.
+  std::size_t first_search = screens.size();
+  nlohmann::json search_rows = nlohmann::json::array(), row_html = nlohmann::json::array();
+  std::map<std::string, std::size_t> row_numbers;
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const document_screen& s = screens[i];
-    page += "<pre class=\"screen\" id=\"s" + std::to_string(i) + "\">";
-    page += html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row); });
-    page += "</pre>\n";
+    std::string rows = html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row); });
+    if (!s.by_search) {
+      page += "<pre class=\"screen\" id=\"s" + std::to_string(i) + "\">" + rows + "</pre>\n";
+      continue;
+    }
+    first_search = std::min(first_search, i);
+    nlohmann::json numbers = nlohmann::json::array();
+    for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1) {
+      auto [it, fresh] = row_numbers.emplace(rows.substr(at, end - at), row_numbers.size());
+      if (fresh) row_html.push_back(it->first);
+      numbers.push_back(it->second);
+    }
+    search_rows.push_back(std::move(numbers));
   }
-  page += "</main>\n<p id=\"note\" role=\"status\"></p>\n";
-  page += "<p>The keys of the program: " + html_escape(page_keys_help()) + "; Esc quits.</p>\n";
-  nlohmann::json next = nlohmann::json::array();
-  for (const document_screen& s : screens) next.push_back(s.next);
+  page +=
+      "</main>\n<form id=\"find\" hidden><label for=\"find-text\">Find (F):</label> <input "
+      "id=\"find-text\" maxlength=\"63\" autocomplete=\"off\" spellcheck=\"false\"> "
+      "<button>Find</button></form>\n<p id=\"note\" role=\"status\"></p>\n";
+  page += "<p>The keys of the program: " + html_escape(page_keys_help()) +
+          (collected.found.empty() ? "" : "; F finds text (the box above)") + "; Esc quits.</p>\n";
+  nlohmann::json next = nlohmann::json::array(), views = nlohmann::json::array(),
+                 nothing = nlohmann::json::array(), found = nlohmann::json::object();
+  for (const document_screen& s : screens) {
+    next.push_back(s.next);
+    views.push_back({s.top_line, s.column_offset, s.attribute});
+    nothing.push_back(s.found_nothing);
+  }
+  for (const auto& [attribute, lines] : collected.found) found[std::to_string(attribute)] = lines;
   nlohmann::json notes = {
       {"quit", "You have quit " + program_name + ". Reload the page to read it again."},
       {"find",
        "Finding (F) needs the program: run " + program_name + " under DOS, or with foliant run."},
+      {"untypable", "The PC's keyboard cannot type that: " + program_name +
+                        " finds the characters of code page 437."},
       {"write", "Writing the text out (T) needs the program: run " + program_name +
                     " under DOS, or with foliant run."}};
   page += "<script>\nvar keys = " + script_json(browser_keys()) +
-          ";\nvar notes = " + script_json(notes) + ";\nvar next = " + script_json(next) + ";\n";
+          ";\nvar notes = " + script_json(notes) + ";\nvar next = " + script_json(next) +
+          ";\nvar views = " + script_json(views) + ";\nvar nothing = " + script_json(nothing) +
+          ";\nvar found = " + script_json(found) + ";\nvar search_screens = " +
+          script_json({{"first", first_search}, {"rows", search_rows}, {"row_html", row_html}}) +
+          ";\nvar lines = " + script_json(text_lines(text)) +
+          ";\nvar glyphs = " + script_json(glyph_table()) + ";\n";
   page += script;
   page += "</script>\n</body></html>\n";
   return page;

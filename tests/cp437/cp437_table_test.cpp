@@ -1,9 +1,9 @@
 // The way back from Unicode against the glyph table itself, for every code point.
-#include "cp437/cp437.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include "cp437/cp437.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """foliant html in headless Chromium: keys pressed in the page, the PC's keys and the page's own
 stand-ins for them, must show exactly the screen that foliant run gives for the same keys; key names
-on a screen must link to where their key leads; Esc, F and T must leave their notes. The letters
+on a screen must link to where their key leads; the search box must show what F shows; Esc and
+T (and F, in a page without the search) must leave their notes. The letters
 below the line must show whole, in the page and in --dump html, and the page must fit a phone's
 width.
 
@@ -304,6 +305,23 @@ def main():
                       "F1 to F10 (1 to 9, 0)"]:
             check(named in help_line, "the help line names %r: %r" % (named, help_line))
 
+        # The search box against F in the program: found further on, round from the start, in the
+        # top line, in other letter case, nothing found, an entry too short to search for, and
+        # keys after a search.
+        searches = [([], "second part", []), (["F2"], "three parts", []), (["PgDn"], "F1", []),
+                    (["F10", "F2"], "The", []), ([], "AMPERSANDS", []), ([], "<tags>", ["PgDn"]),
+                    (["PgDn"], "zzqq", []), (["End"], "x", []), (["F1"], "part", ["PgDn", "PgUp"]),
+                    ([], "gypsy", ["F2", "End"]), (["PgDn", "PgDn"], "first", ["Home"])]
+        for before, text, after in searches:
+            back_to_first_screen(driver)
+            press(driver, before)
+            type_keys(driver, ["f", text, Keys.ENTER])
+            press(driver, after)
+            script = before + ["F", '"%s"' % text, "Enter"] + after
+            check(page_screen(driver)[:2] == foliant_screen(script), "the search box: %s" % script)
+        check("F finds text" in driver.find_element(By.XPATH, "//p[contains(., 'Esc quits')]").text,
+              "the help line names the search")
+
         # The letters below the line, in the page at the window's width and in --dump html.
         fit = driver.execute_script(FIT)
         check(fit["right"] <= fit["inner"] and (fit["right"] - fit["left"] >= 0.9 * fit["inner"] or
@@ -326,19 +344,25 @@ def main():
             rows, attrs, _ = page_screen(driver)
             check((rows, attrs) == foliant_screen(["F10", "F1"]), "the F1 link shows what F1 does")
 
-        # F and T need the program; Esc quits, leaving the screen, and later keys do nothing.
+        # T needs the program; Esc quits, leaving the screen, and later keys do nothing.
         open_page(driver, url)
-        press(driver, ["PgDn", "F"])
-        rows, _, note = page_screen(driver)
-        check("needs the program" in note and "F" in note, "F leaves a note: %r" % note)
-        check(rows == foliant_screen(["PgDn"])[0], "F keeps the screen")
-        press(driver, ["T"])
+        press(driver, ["PgDn", "T"])
         _, _, note = page_screen(driver)
         check("needs the program" in note and "(T)" in note, "T leaves a note: %r" % note)
         press(driver, ["Esc", "PgDn"])
         rows, _, note = page_screen(driver)
         check("quit" in note, "Esc leaves a note: %r" % note)
         check(rows == foliant_screen(["PgDn"])[0], "after Esc the last screen stays")
+
+        # Without the search, F says it needs the program.
+        plain = os.path.join(SCRATCH, "page-no-search.html")
+        subprocess.run([FOLIANT, "html", "--no-search", PROGRAM, "-o", plain], check=True)
+        open_page(driver, "file://" + os.path.abspath(plain))
+        press(driver, ["PgDn", "F"])
+        rows, _, note = page_screen(driver)
+        check("needs the program" in note and "(F)" in note, "F leaves a note: %r" % note)
+        check(rows == foliant_screen(["PgDn"])[0], "F keeps the screen")
+        check(not driver.find_element(By.ID, "find").is_displayed(), "no search box")
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
