@@ -33,7 +33,9 @@ std::vector<key_name> link_names() {
 bool word_character(std::uint8_t c) { return c < 0x80 && std::isalnum(c); }
 
 // The key names standing alone on one row of a screen, each linked to where its key leads.
-std::vector<html_link> key_links(const document_screen& s, int row) {
+// A screen made by the script links "#kK" for page key K, which the script turns into the screen
+// that key leads to, so that its rows are the same as those of other screens.
+std::vector<html_link> key_links(const document_screen& s, int row, bool made_by_script) {
   static const std::vector<key_name> names = link_names();
   std::vector<html_link> links;
   for (int column = 0; column < columns; ++column) {
@@ -47,7 +49,9 @@ std::vector<html_link> key_links(const document_screen& s, int row) {
       if (!same) continue;
       if (column + length < columns && word_character(s.screen.character(row, column + length)))
         continue;
-      links.push_back({column, length, "#s" + std::to_string(s.next[name.key])});
+      links.push_back({column, length,
+                       made_by_script ? "#k" + std::to_string(name.key)
+                                      : "#s" + std::to_string(s.next[std::size_t(name.key)])});
       column += length - 1;
       break;
     }
@@ -72,7 +76,7 @@ nlohmann::json browser_keys() {
   return keys;
 }
 
-constexpr const char* script = R"(
+constexpr const char* script = R"js(
 (function () {
   var main = document.querySelector("main");
   var note = document.getElementById("note");
@@ -86,7 +90,9 @@ constexpr const char* script = R"(
     pre.id = "s" + n;
     pre.innerHTML = search_screens.rows[n - search_screens.first].map(function (r) {
       return search_screens.row_html[r] + "\n";
-    }).join("");
+    }).join("").replace(/href="#k(\d+)"/g, function (link, k) {
+      return 'href="#s' + next[n][+k] + '"';
+    });
     main.appendChild(pre);
     return pre;
   }
@@ -175,7 +181,7 @@ constexpr const char* script = R"(
     }
   });
 })();
-)";
+)js";
 
 // The text's lines without their CR LF, each byte as the character of its value, for the script.
 nlohmann::json text_lines(std::span<const std::uint8_t> text) {
@@ -225,7 +231,8 @@ std::string document_page(const document_screens& collected, std::span<const std
   std::map<std::string, std::size_t> row_numbers;
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const document_screen& s = screens[i];
-    std::string rows = html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row); });
+    std::string rows =
+        html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row, s.by_search); });
     if (!s.by_search) {
       page += "<pre class=\"screen\" id=\"s" + std::to_string(i) + "\">" + rows + "</pre>\n";
       continue;

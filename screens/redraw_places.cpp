@@ -57,7 +57,8 @@ std::optional<redraw_place> redraw_places::after_key(std::size_t key, redraw_pla
       to.column_offset = 0;
       return to;
     default: {
-      std::uint8_t label = key == page_keys.size() - 1 ? '0' : std::uint8_t('1' + key - first_label_key);
+      std::uint8_t label =
+          key == page_keys.size() - 1 ? '0' : std::uint8_t('1' + key - first_label_key);
       view_place place = labels_.jump({view.top_line, view.column_offset}, label);
       to.top_line = place.top_line;
       to.column_offset = place.column_offset;
