@@ -1,9 +1,12 @@
 // foliant run: runs a program file on our PC, in the terminal or headless with a key script and a
 // screen dump.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,10 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "host_io/input_files.h"
 #include "host_io/output_files.h"
+#include "host_io/stop_signals.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
@@ -90,6 +95,21 @@ std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::
   return {line, offset - line_start + 1};
 }
 
+// Every file the run reads or appends to, which its dump must never replace: the program file,
+// the key script, the printers' files.
+std::vector<std::filesystem::path> run_inputs(const run_options& o, const pc::options& opts) {
+  std::vector<std::filesystem::path> inputs{o.file};
+  if (!o.keys_file.empty()) inputs.push_back(o.keys_file);
+  for (std::size_t port = 0; port < opts.printers.size(); ++port) {
+    const std::string& target = opts.printers[port];
+    if (target.empty())
+      inputs.push_back(opts.drive / ("LPT" + std::to_string(port + 1) + ".OUT"));
+    else if (target.front() != '|')
+      inputs.push_back(target);
+  }
+  return inputs;
+}
+
 // Closes what the program left open (a printer command then ends) and prints the warnings of
 // the run: printer ports that went off line or whose command ended badly.
 void report_warnings(pc::machine& machine) {
@@ -123,7 +143,19 @@ int report(const terminal::outcome& outcome) {
   return status_fault;
 }
 
-int run(const run_options& o) {
+int run(const run_options& o, const CLI::App& command) {
+  auto usage_error = [&](const std::string& message) {
+    return report_usage_error(command, message + "\n");
+  };
+  if (o.file == host_io::standard_stream && o.keys_file == host_io::standard_stream)
+    return usage_error(
+        "foliant run: standard input is named twice, as the program file and as --keys-file; "
+        "give a file for one of them");
+  // A picture is no text for a terminal: it goes there only when --output - asks for it.
+  if (o.dump == "png" && o.output.empty() && isatty(STDOUT_FILENO))
+    return usage_error(
+        "foliant run: --dump png: standard output is a terminal; give --output FILE.png, or "
+        "--output - to write the picture there all the same");
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
@@ -136,18 +168,15 @@ int run(const run_options& o) {
   opts.time_limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
-    if (!set_printer(p, opts)) {
-      std::cerr << "foliant run: --printer " << p
-                << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
-                << "(a host file, or |command)\n";
-      return status_usage_error;
-    }
+    if (!set_printer(p, opts))
+      return usage_error("foliant run: --printer " + p +
+                         ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET (a host file, or "
+                         "|command)");
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
-    std::cerr << "foliant run: --drive " << o.drive
-              << ": no such folder; give the folder that holds the DOS files\n";
-    return status_usage_error;
+    return usage_error("foliant run: --drive " + o.drive +
+                       ": no such folder; give the folder that holds the DOS files");
   }
 
   screens::picture_options picture = o.picture;
@@ -164,16 +193,14 @@ int run(const run_options& o) {
       return status_document_error;
     } catch (const pc::key_script_error& e) {
       auto [line, column] = line_and_column(script, e.offset);
-      std::cerr << (o.keys_file == "-" ? "standard input" : o.keys_file) << ":" << line << ":"
-                << column << ": " << e.reason << "\n";
-      return status_usage_error;
+      return usage_error((o.keys_file == "-" ? "standard input" : o.keys_file) + ":" +
+                         std::to_string(line) + ":" + std::to_string(column) + ": " + e.reason);
     }
   } else if (o.has_keys) {
     try {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
-      std::cerr << "foliant run: --keys: " << e.what() << "\n";
-      return status_usage_error;
+      return usage_error(std::string("foliant run: --keys: ") + e.what());
     }
   }
 
@@ -202,21 +229,32 @@ int run(const run_options& o) {
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);
-  pc::run_result result = machine.run();
-  report_warnings(machine);
+  pc::run_result result;
+  {
+    // A signal ends the run in order: a printer's wait gives up, its command is stopped, and no
+    // dump is written.
+    host_io::stop_in_order in_order;
+    machine.set_stop_check([] { return host_io::stop_signal() != 0; });
+    result = machine.run();
+    report_warnings(machine);
+  }
+  if (int s = host_io::stop_signal()) {
+    std::cerr << "foliant run: ended by signal " << s << " (" << strsignal(s) << ")\n";
+    return 128 + s;
+  }
 
   std::string dump = screens::dump_screen(o.dump, machine, result, picture);
-  if (o.output.empty() || o.output == host_io::standard_stream) {
-    std::cout << dump << std::flush;
-  } else {
-    try {
-      std::filesystem::path inputs[] = {o.file};
-      host_io::write_output(
-          {o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}}, inputs);
-    } catch (const host_io::file_error& e) {
-      std::cerr << e.what() << "; check the folder exists and can be written\n";
-      return status_document_error;
+  try {
+    std::span<const std::uint8_t> dump_bytes{reinterpret_cast<const std::uint8_t*>(dump.data()),
+                                             dump.size()};
+    if (o.output.empty() || o.output == host_io::standard_stream) {
+      host_io::write_standard_output(dump_bytes);
+    } else {
+      host_io::write_output({o.output, dump_bytes}, run_inputs(o, opts));
     }
+  } catch (const host_io::file_error& e) {
+    std::cerr << e.what() << e.place_advice() << "\n";
+    return status_document_error;
   }
 
   switch (result.reason) {
@@ -225,6 +263,7 @@ int run(const run_options& o) {
     case pc::stop_reason::waiting:
       return 0;
     case pc::stop_reason::fault:
+    case pc::stop_reason::stopped:  // only a signal stops a headless run, and it returned above
       std::cerr << o.file << ": " << result.message << "\n";
       return status_fault;
   }
@@ -296,7 +335,7 @@ void add_run_command(CLI::App& app, int& status) {
       ->type_name("N");
   cmd->add_flag("--no-blink", o->no_blink,
                 "Show blinking cells as bright backgrounds, in the terminal and the dumps");
-  cmd->callback([o, &status] { status = run(*o); });
+  cmd->callback([o, &status, cmd] { status = run(*o, *cmd); });
 }
 
 }  // namespace cli

@@ -206,11 +206,21 @@ std::string glyph_table() {
   return glyphs;
 }
 
+// Row 0 as the reader sees it, trimmed of the blanks around the title.
+std::string title_row(const text_screen& screen) {
+  std::string text;
+  for (int column = 0; column < columns; ++column)
+    cp437::append_utf8(text, cp437::glyph(screen.character(0, column)));
+  auto first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
 }  // namespace
 
 std::string document_page(const document_screens& collected, std::span<const std::uint8_t> text,
-                          const std::string& title, const std::string& program_name) {
+                          const std::string& program_name) {
   const std::vector<document_screen>& screens = collected.screens;
+  std::string title = screens.empty() ? "" : title_row(screens.front().screen);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +

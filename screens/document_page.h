@@ -13,9 +13,10 @@
 
 namespace screens {
 
-// text is the document text (code page 437, as the program file holds it), for the search; title
-// and program_name (the file's name, for the notes that T needs the program) are UTF-8.
+// text is the document text (code page 437, as the program file holds it), for the search. The
+// page's title is the program's own title row on the first screen, without the blanks that centre
+// it. program_name (the file's name, for the notes that T needs the program) is UTF-8.
 std::string document_page(const document_screens& screens, std::span<const std::uint8_t> text,
-                          const std::string& title, const std::string& program_name);
+                          const std::string& program_name);
 
 }  // namespace screens

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/host_io/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_io_test {
 namespace {
@@ -36,13 +37,7 @@ constexpr std::size_t memory_ceiling = 256u * 1024 * 1024;
 
 class input_limits : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_inputs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir / "doc.txt") << "hello\n";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { std::ofstream(dir / "doc.txt") << "hello\n"; }
 
   void write_random(const fs::path& path, std::size_t size) {
     std::mt19937 random(7);
@@ -51,7 +46,8 @@ class input_limits : public testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"inputs"};
+  fs::path dir = scratch.path();
 };
 
 TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_them) {
@@ -76,6 +72,8 @@ TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_the
       {{"run", "/dev/zero"}, 1, "/dev/zero: larger than"},
       {{"run", "random.bin", "--keys", "Esc"}, 1, "random.bin: larger than"},
       {{"run", "."}, 1, ".: is a folder"},
+      {{"html", "random.bin", "-o", "a.html"}, 1, "random.bin: larger than"},
+      {{"html", "/dev/zero", "-o", "a.html"}, 1, "/dev/zero: larger than"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args[0] + " " + r.args[r.args.size() > 3 ? 3 : 1]);
@@ -84,6 +82,31 @@ TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_the
     EXPECT_EQ(got.status, r.status) << got.err;
     EXPECT_EQ(got.err.substr(0, r.message.size()), r.message) << got.err;
     EXPECT_FALSE(fs::exists(dir / "a.exe"));
+  }
+}
+
+// A program file is read up to the program file limit by every command that reads one: padded past
+// what a document can be, it still runs, and the others judge its header, not its size.
+TEST_F(input_limits, a_program_file_larger_than_a_document_is_read_by_every_command) {
+  ASSERT_EQ(run_foliant(dir, {"build", "--title", "T", "doc.txt", "-o", "p.exe"}).status, 0);
+  std::ofstream(dir / "p.exe", std::ios::binary | std::ios::app) << std::string(300 * 1024, '\0');
+  ASSERT_GT(fs::file_size(dir / "p.exe"), 256u * 1024) << "past the document limit";
+  struct row {
+    std::vector<std::string> args;
+    int status;
+  };
+  const row rows[] = {
+      {{"run", "p.exe", "--keys", "Esc"}, 0},
+      {{"html", "p.exe", "-o", "p.html"}, 1},
+      {{"info", "p.exe"}, 1},
+      {{"extract", "p.exe", "-o", "x"}, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args[0]);
+    result got = run_foliant(dir, r.args);
+    EXPECT_EQ(got.status, r.status) << got.err;
+    EXPECT_EQ(got.err.find("larger than"), std::string::npos) << got.err;
+    if (r.status != 0) EXPECT_NE(got.err.find("sizes disagree"), std::string::npos) << got.err;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/host_io/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_io_test {
 namespace {
@@ -17,14 +18,8 @@ namespace fs = std::filesystem;
 
 class key_files : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_keys_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path dir;
+  test_support::scratch_folder scratch{"keys"};
+  fs::path dir = scratch.path();
 };
 
 // 100,000 keys over many lines; x means nothing to the guide, so every key is one key wait.
@@ -51,7 +46,8 @@ TEST_F(key_files, a_bad_key_is_named_at_its_line_and_column) {
   std::ofstream(dir / "keys.txt") << "Down PgDn\n  F1 Bogus Esc\n";
   result got = run_foliant(dir, {"run", GUIDE_PATH, "--keys-file", "keys.txt"});
   EXPECT_EQ(got.status, 2);
-  EXPECT_EQ(got.err, "keys.txt:2:6: unknown key: Bogus\n");
+  EXPECT_EQ(got.err.substr(0, got.err.find('\n') + 1), "keys.txt:2:6: unknown key: Bogus\n");
+  EXPECT_NE(got.err.find("\nusage: foliant run "), std::string::npos) << got.err;
   got = run_foliant(dir, {"run", GUIDE_PATH, "--keys-file", "missing.txt"});
   EXPECT_EQ(got.status, 1);
   EXPECT_NE(got.err.find("missing.txt: cannot open the file"), std::string::npos) << got.err;
