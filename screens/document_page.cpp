@@ -2,10 +2,12 @@
 #include "screens/document_page.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cp437/cp437.h"
 #include "cp437/utf8.h"
@@ -239,10 +241,27 @@ std::string document_page(const document_screens& collected, std::span<const std
   std::size_t first_search = screens.size();
   nlohmann::json search_rows = nlohmann::json::array(), row_html = nlohmann::json::array();
   std::map<std::string, std::size_t> row_numbers;
+  // The rows of every screen, made on the processor's cores.
+  std::vector<std::string> screen_rows(screens.size());
+  {
+    std::atomic<std::size_t> next_screen{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next_screen++) < screens.size();) {
+        const document_screen& s = screens[i];
+        screen_rows[i] =
+            html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row, s.by_search); });
+      }
+    };
+    std::vector<std::thread> threads;
+    unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned t = 1; t < std::min<std::size_t>(workers, screens.size() / 64 + 1); ++t)
+      threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+  }
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const document_screen& s = screens[i];
-    std::string rows =
-        html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row, s.by_search); });
+    const std::string& rows = screen_rows[i];
     if (!s.by_search) {
       page += "<pre class=\"screen\" id=\"s" + std::to_string(i) + "\">" + rows + "</pre>\n";
       continue;

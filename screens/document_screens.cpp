@@ -77,7 +77,7 @@ struct task {
 // What a task gave: a screen known before the level began, or a run's result.
 struct task_result {
   int known = -1;
-  std::optional<stopped> run;
+  std::unique_ptr<stopped> run;        // on the heap: most tasks take a known screen
   std::optional<redraw_place> redraw;  // the redraw it made for real
 };
 
@@ -156,7 +156,7 @@ struct walk {
       r.known = it->second;
     else
       s.saved = m.save(from);
-    r.run = std::move(s);
+    r.run = std::make_unique<stopped>(std::move(s));
     return r;
   }
 };
