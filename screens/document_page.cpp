@@ -2,6 +2,7 @@
 #include "screens/document_page.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -39,8 +40,14 @@ bool word_character(std::uint8_t c) { return c < 0x80 && std::isalnum(c); }
 // that key leads to, so that its rows are the same as those of other screens.
 std::vector<html_link> key_links(const document_screen& s, int row, bool made_by_script) {
   static const std::vector<key_name> names = link_names();
+  static const std::array<bool, 256> starts = [] {
+    std::array<bool, 256> first{};
+    for (const key_name& name : names) first[std::uint8_t(name.text[0])] = true;
+    return first;
+  }();
   std::vector<html_link> links;
   for (int column = 0; column < columns; ++column) {
+    if (!starts[s.screen.character(row, column)]) continue;
     if (column > 0 && word_character(s.screen.character(row, column - 1))) continue;
     for (const key_name& name : names) {
       int length = int(name.length);
