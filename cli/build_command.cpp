@@ -263,8 +263,8 @@ void add_build_command(CLI::App& app, int& status) {
   CLI::Option* transliterate = cmd->add_flag(
       "--transliterate", opts->transliterate,
       "Plain text: write characters that code page 437 lacks (such as \u2014 \u201c \u2026) as "
-      "their near forms, or as \u25a0 when there is none, with a warning for each kind; "
-      "Markdown does so always");
+      "their near forms, or as a small square when there is none, with a warning for each "
+      "kind; Markdown does so always");
   cmd->add_flag("--strict-characters", opts->strict_characters,
                 "Markdown: a character that code page 437 lacks is an error at its place, rather "
                 "than its near form")

@@ -19,61 +19,40 @@ namespace cli {
 namespace {
 
 struct html_options {
-  std::vector<std::string> files;  // one program file, or the volumes of one document in order
+  std::string file;
   std::string output;
+  bool no_search = false;
 };
 
-// The screens of one program file, or the exit status that stops the command.
-int collect(const std::string& name, std::vector<screens::document_screen>& collected) {
-  std::vector<std::uint8_t> file;
+int run_html(const html_options& o) {
+  std::vector<std::uint8_t> file, text;
   try {
-    file = host_io::read_whole_file(name, host_io::program_file_input);
+    file = host_io::read_whole_file(o.file, host_io::program_file_input);
     // Only a program file of ours has screens to collect.
-    document::read_program_file(file);
+    text = document::read_program_file(file).text;
   } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "\n";
     return status_document_error;
   } catch (const document::not_our_program& e) {
-    std::cerr << name << ": " << e.what() << "\n";
+    std::cerr << o.file << ": " << e.what() << "\n";
     return status_document_error;
   }
+
+  screens::document_screens collected;
   try {
-    collected = screens::collect_screens(file);
+    collected = screens::collect_screens(file, {.search_screens = !o.no_search});
   } catch (const pc::load_error& e) {
-    std::cerr << name << ": cannot load: " << e.what() << "\n";
+    std::cerr << o.file << ": cannot load: " << e.what() << "\n";
     return status_document_error;
   } catch (const screens::collection_error& e) {
-    std::cerr << name << ": " << e.what() << "\n";
+    std::cerr << o.file << ": " << e.what() << "\n";
     return status_fault;
   }
-  return status_success;
-}
 
-int run_html(const html_options& o) {
-  // Volumes go on one page one after another: PgDn on a volume's last screen leads to the next
-  // volume's first, and PgUp back.
-  constexpr int page_down = 0, page_up = 1, end = 3;
-  std::vector<screens::document_screen> all;
-  std::string names;
-  int last_screen = -1;  // of the volume before
-  for (const std::string& name : o.files) {
-    std::vector<screens::document_screen> collected;
-    if (int status = collect(name, collected); status != status_success) return status;
-    int first = int(all.size());
-    for (auto& screen : collected)
-      for (int& next : screen.next) next += first;
-    if (last_screen >= 0 && !collected.empty()) {
-      all[std::size_t(last_screen)].next[page_down] = first;
-      collected.front().next[page_up] = last_screen;
-    }
-    if (!collected.empty()) last_screen = collected.front().next[end];
-    all.insert(all.end(), collected.begin(), collected.end());
-    names += (names.empty() ? "" : ", ") + std::filesystem::path(name).filename().string();
-  }
-
-  std::string page = screens::document_page(all, names);
+  std::string page =
+      screens::document_page(collected, text, std::filesystem::path(o.file).filename().string());
   try {
-    std::vector<std::filesystem::path> inputs(o.files.begin(), o.files.end());
+    std::filesystem::path inputs[] = {o.file};
     host_io::write_output(
         {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
   } catch (const host_io::file_error& e) {
@@ -91,13 +70,13 @@ void add_html_command(CLI::App& app, int& status) {
       "html",
       "Write a program file's document as one self-contained web page that reads like the "
       "program: the screens PgDn, PgUp, Home, End and F1 to F10 reach, as the program paints them");
-  cmd->add_option("FILE", o->files,
-                  "A program file made by foliant build, or the volumes of one document in "
-                  "order (NAME1.EXE NAME2.EXE ...), put on the page one after another")
-      ->required();
+  cmd->add_option("FILE", o->file, "A program file made by foliant build")->required();
   cmd->add_option("-o,--output", o->output, "The web page to write")
       ->type_name("PAGE.html")
       ->required();
+  cmd->add_flag("--no-search", o->no_search,
+                "Leave out the search box and the screens only it reaches: a smaller page, made "
+                "in a fraction of the time");
   cmd->callback([o, &status] { status = run_html(*o); });
 }
 

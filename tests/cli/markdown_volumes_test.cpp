@@ -1,13 +1,11 @@
 // foliant build with a Markdown source too large for one program file, as a process: the error
 // that offers --split, and --split writing volumes that all run, each opening with the list of
-// them all, written together or not at all; foliant html putting the volumes on one page.
+// them all, written together or not at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,13 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Four parts of eight pages, each page a paragraph of about 2.5 KB: about 80 KB of Markdown,
 // more than one program file holds.
@@ -97,53 +88,6 @@ TEST_F(large_markdown_build, with_split_writes_volumes_that_each_list_them_all) 
     auto menu = screen(names[v], "Home F10");
     EXPECT_NE(menu[2].find("Part "), std::string::npos) << menu[2];
   }
-}
-
-// The screens of a web page, tags dropped, and the table of the screen each key leads to.
-struct web_page {
-  std::vector<std::string> screens;
-  std::vector<std::vector<int>> next;
-};
-
-web_page read_web_page(const std::string& html) {
-  web_page page;
-  static const std::regex tag("<[^>]*>");
-  for (std::size_t at = 0; (at = html.find("<pre class=\"screen\"", at)) != std::string::npos;) {
-    std::size_t end = html.find("</pre>", at);
-    page.screens.push_back(std::regex_replace(html.substr(at, end - at), tag, ""));
-    at = end;
-  }
-  std::size_t table = html.find("var next = ");
-  std::size_t stop = html.find(";", table);
-  page.next = nlohmann::json::parse(html.substr(table + 11, stop - table - 11))
-                  .get<std::vector<std::vector<int>>>();
-  return page;
-}
-
-TEST_F(large_markdown_build, html_puts_the_volumes_on_one_page_chained_by_pgdn) {
-  ASSERT_EQ(run({"build", "--title", "Ref", "REF.md", "--split", "-o", "REF.EXE"}).status, 0);
-  std::vector<std::string> args = {"html"};
-  int volumes = 0;
-  while (fs::exists(dir / ("REF" + std::to_string(volumes + 1) + ".EXE")))
-    args.push_back("REF" + std::to_string(++volumes) + ".EXE");
-  args.insert(args.end(), {"-o", "REF.html"});
-  auto made = run(args);
-  ASSERT_EQ(made.status, 0) << made.err;
-  web_page page = read_web_page(read_text(dir / "REF.html"));
-  ASSERT_EQ(page.screens.size(), page.next.size());
-  // PgDn from the first screen reads every volume's list page in turn, and PgUp leads back.
-  int volume = 1;
-  for (int screen = 0, steps = 0; steps < int(page.screens.size()); ++steps) {
-    int next = page.next[std::size_t(screen)][0];
-    if (next == screen) break;
-    if (page.screens[std::size_t(next)].find("\u25BA REF" + std::to_string(volume + 1) + ".EXE") !=
-        std::string::npos) {
-      ++volume;
-      EXPECT_EQ(page.next[std::size_t(next)][1], screen) << "PgUp from volume " << volume;
-    }
-    screen = next;
-  }
-  EXPECT_EQ(volume, volumes);
 }
 
 TEST_F(large_markdown_build, with_split_writes_no_volume_when_one_cannot_be_written) {
