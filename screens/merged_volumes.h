@@ -13,9 +13,9 @@
 namespace screens {
 
 struct merged_volumes {
-  document_screens screens;  // top_line counts the lines of the volumes before
+  document_screens screens;       // top_line counts the lines of the volumes before
   std::vector<int> first_screen;  // of each volume
-  std::vector<int> volume_of;  // of each screen
+  std::vector<int> volume_of;     // of each screen
 };
 
 // line_counts: each volume's text lines, as the page's search sees them. A volume's found lines
