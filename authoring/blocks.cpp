@@ -283,7 +283,9 @@ struct renderer {
 
   static std::string plain(const std::vector<cell>& cells) {
     std::string out;
-    for (const cell& c : cells) append_utf8(out, c.ch == wide_blank ? U' ' : c.ch);
+    // A title is one line: a hard break in the heading is a blank in its menu entry and footer.
+    for (const cell& c : cells)
+      append_utf8(out, c.ch == wide_blank || c.ch == hard_break ? U' ' : c.ch);
     return out;
   }
 

@@ -316,6 +316,17 @@ TEST(footers, name_the_part_their_key_reaches_from_the_page) {
   EXPECT_EQ(lines[65], "  ~08F10 Two, F2 y") << "from y, F2 wraps round to y itself";
 }
 
+TEST(headings, with_a_hard_break_give_one_line_titles) {
+  // The page's title reaches the menu and the footers, where a line break has no place.
+  for (const char* markdown : {"a  \nb\n-\n\n## c\n", "# a\\\nb\n\n## c\n"}) {
+    auto result = authoring::convert_markdown(markdown, {});
+    ASSERT_TRUE(result.ok()) << markdown;
+    for (std::size_t at = result.text.find('\n'); at != std::string::npos;
+         at = result.text.find('\n', at + 1))
+      ASSERT_TRUE(at > 0 && result.text[at - 1] == '\r') << markdown << ": a bare LF at " << at;
+  }
+}
+
 struct error_case {
   std::string name;
   std::string markdown;
