@@ -109,6 +109,13 @@ struct reader {
       character(value, values.heading_rule, column, key);
     } else if (key == "bullet") {
       character(value, values.bullet, column, key);
+    } else if (key == "links") {
+      if (value == "notes" || value == "inline" || value == "none")
+        values.links = value == "notes"    ? link_addresses::notes
+                       : value == "inline" ? link_addresses::in_line
+                                           : link_addresses::none;
+      else
+        error(column, "links must be notes, inline or none, not \"" + value + "\"");
     } else if (key == "last_page") {
       if (value == "top" || value == "bottom")
         values.last_page_at_bottom = value == "bottom";
@@ -117,7 +124,7 @@ struct reader {
     } else {
       error(1, "unknown front matter key \"" + std::string(key) +
                    "\"; the keys are title, width, margin, justify, footer, leading, "
-                   "transliterate, part_rule, heading_rule, bullet, last_page and styles");
+                   "transliterate, part_rule, heading_rule, bullet, last_page, links and styles");
     }
   }
 

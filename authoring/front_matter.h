@@ -18,9 +18,9 @@ struct front_matter {
 };
 
 // Keys: title, width, margin, justify, footer, leading, transliterate, part_rule, heading_rule,
-// bullet, last_page (top or bottom), and "styles:" followed by indented "name: hh" lines. A value
-// may be quoted ("...") to keep blanks at its ends. An unknown key or a bad value is an error at
-// its line and column.
+// bullet, last_page (top or bottom), links (notes, inline or none), and "styles:" followed by
+// indented "name: hh" lines. A value may be quoted ("...") to keep blanks at its ends. An unknown
+// key or a bad value is an error at its line and column.
 front_matter read_front_matter(std::string_view source);
 
 }  // namespace authoring

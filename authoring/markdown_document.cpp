@@ -7,10 +7,13 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "authoring/blocks.h"
 #include "authoring/front_matter.h"
+#include "authoring/html_fragments.h"
+#include "authoring/notes.h"
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
@@ -25,9 +28,11 @@ struct node_deleter {
 
 std::unique_ptr<cmark_node, node_deleter> parse(const std::string& text) {
   cmark_gfm_core_extensions_ensure_registered();
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-  // Tables only: without strikethrough a tilde is just a tilde.
-  cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension("table"));
+  // Strikethrough wants two tildes, so that a single tilde stays a tilde.
+  cmark_parser* parser =
+      cmark_parser_new(CMARK_OPT_FOOTNOTES | CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE);
+  for (const char* extension : {"table", "strikethrough", "autolink", "tasklist"})
+    cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(extension));
   cmark_parser_feed(parser, text.data(), text.size());
   cmark_node* document = cmark_parser_finish(parser);
   cmark_parser_free(parser);
@@ -53,6 +58,8 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   if (document::has_errors(result.problems)) return result;
 
   auto document = parse(checked.text);
+  read_html(document.get(), result.problems);
+  gather_notes(document.get(), s.links);
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
   assign_labels(items, result.problems);
   if (document::has_errors(result.problems)) return result;

@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"a_word_longer_than_the_width_stands_alone",
                   "a abcdefghijklmnopqrstuvwxyz b\n",
                   {" ~02a", " abcdefghijklmnopqrstuvwxyz", " b"}},
-        text_case{"tildes_escaped_strikethrough_off", "~~x~~ ~0E\n", {" ~02~~~~x~~~~ ~~0E"}},
+        text_case{
+            "double_tildes_strike_single_tildes_stay", "~~x~~ ~0E ~y~\n", {" ~04x ~02~~0E ~~y~~"}},
         text_case{"bullets_with_hanging_indent",
                   "- one two three fourteen five\n- b\n",
                   {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
