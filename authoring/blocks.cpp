@@ -3,8 +3,11 @@
 #include <cstring>
 #include <sstream>
 
+#include "authoring/gfm_nodes.h"
 #include "authoring/inline_text.h"
+#include "authoring/note_lines.h"
 #include "authoring/tables.h"
+#include "authoring/task_items.h"
 #include "authoring/utf8.h"
 #include "authoring/wrapping.h"
 
@@ -86,22 +89,6 @@ struct renderer {
                       true)};
   }
 
-  std::vector<styled_line> html(cmark_node* node, const context& c) {
-    std::string text = cmark_node_get_literal(node) ? cmark_node_get_literal(node) : "";
-    if (text.rfind("<!--", 0) == 0) return {};  // a comment is for the author
-    std::vector<styled_line> lines;
-    std::istringstream in(text);
-    std::string source_line;
-    while (std::getline(in, source_line)) {
-      std::vector<char32_t> chars;
-      decode_utf8(source_line, chars);
-      std::vector<cell> cells;
-      for (char32_t ch : chars) cells.push_back({ch == U'\t' ? U' ' : ch, c.base});
-      lines.push_back(text_line(c.indent, std::move(cells), lines.empty()));
-    }
-    return lines;
-  }
-
   std::vector<styled_line> list(cmark_node* node, const context& c) {
     bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
     bool tight = cmark_node_get_list_tight(node);
@@ -109,6 +96,10 @@ struct renderer {
     int items = 0;
     for (cmark_node* i = cmark_node_first_child(node); i; i = cmark_node_next(i)) ++items;
     int marker_width = ordered ? int(std::to_string(number + items - 1).size()) + 2 : 2;
+    bool tasks = false;  // a box, "[x] ", after the number or in place of the bullet
+    for (cmark_node* i = cmark_node_first_child(node); i; i = cmark_node_next(i))
+      tasks = tasks || task_box(i);
+    if (tasks) marker_width += ordered ? 4 : 2;
     std::vector<styled_line> lines;
     for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
       std::u32string marker;
@@ -117,6 +108,7 @@ struct renderer {
       } else {
         marker = s.bullet;
       }
+      if (auto box = task_box(item)) marker = ordered ? marker + U" " + *box : *box;
       context inner{c.indent + marker_width, c.width - marker_width, c.base};
       std::vector<styled_line> body = children(item, inner, tight);
       if (body.empty() || body.front().kind != line_kind::text)
@@ -164,13 +156,20 @@ struct renderer {
       case CMARK_NODE_THEMATIC_BREAK:
         return rule(c);
       case CMARK_NODE_HTML_BLOCK:
-        return html(node, c);
+        return {};  // read as HTML before the layout
+      case CMARK_NODE_CUSTOM_BLOCK:
+        if (!is_custom(node, notes_node)) return children(node, c, false);
+        return note_lines(node, c.indent, c.width, s.colours,
+                          [&](cmark_node* n, int indent, int width) {
+                            return block(n, {indent, width, c.base});
+                          });
       case CMARK_NODE_LIST:
         return list(node, c);
       case CMARK_NODE_BLOCK_QUOTE:
         return children(node, {c.indent + 2, c.width - 2, s.colours.quote}, false);
       case CMARK_NODE_HEADING: {
-        std::vector<cell> cells = inline_cells(node, s.colours.subheading, s.colours);
+        std::vector<cell> cells = inline_cells(
+            node, s.colours.for_heading(cmark_node_get_heading_level(node)), s.colours);
         heading_attributes(cells, node);
         return heading_lines(cells, c);
       }
@@ -232,9 +231,7 @@ struct renderer {
 
   layout_item heading_item(cmark_node* node, const context& c) {
     int level = cmark_node_get_heading_level(node);
-    std::uint8_t style = level == 1   ? s.colours.part
-                         : level == 2 ? s.colours.heading
-                                      : s.colours.subheading;
+    std::uint8_t style = s.colours.for_heading(level);
     std::vector<cell> cells = inline_cells(node, style, s.colours);
     attributes given = heading_attributes(cells, node);
     layout_item item;
