@@ -25,11 +25,11 @@ constexpr const char* placeholder_index = "data-n";
 
 // Tags whose loss costs the reader nothing: structure the layout gives anyway.
 const std::set<std::string_view> silent_tags = {
-    "html",  "body",    "div",   "p",       "section", "article", "main",     "header",
-    "footer", "nav",    "aside", "tbody",   "thead",   "tfoot",   "tr",       "td",
-    "th",    "li",      "ul",    "ol",      "a",       "picture", "source",   "wbr",
-    "figure", "figcaption", "hgroup", "address", "colgroup", "col", "caption", "dl",
-    "dt",    "dd",      "details", "summary", "table", "pre",     "blockquote", "noscript"};
+    "html",   "body",       "div",     "p",       "section",  "article", "main",       "header",
+    "footer", "nav",        "aside",   "tbody",   "thead",    "tfoot",   "tr",         "td",
+    "th",     "li",         "ul",      "ol",      "a",        "picture", "source",     "wbr",
+    "figure", "figcaption", "hgroup",  "address", "colgroup", "col",     "caption",    "dl",
+    "dt",     "dd",         "details", "summary", "table",    "pre",     "blockquote", "noscript"};
 
 // Tags dropped with everything inside them: what they hold is not text for a reader.
 bool drops_content(GumboTag tag) {
@@ -275,12 +275,12 @@ class html_reader {
     for (const auto& [name, kind] : dropped_) {
       std::string count =
           " (" + std::to_string(kind.count) + (kind.count == 1 ? " time)" : " times)");
-      problems_.push_back(
-          {document::severity::warning, kind.line, kind.column,
-           kind.with_content
-               ? "HTML <" + name + "> dropped with its content" + count
-               : "HTML <" + name + "> has no effect here: its tags are dropped, its text kept" +
-                     count});
+      problems_.push_back({document::severity::warning, kind.line, kind.column,
+                           kind.with_content
+                               ? "HTML <" + name + "> dropped with its content" + count
+                               : "HTML <" + name +
+                                     "> has no effect here: its tags are dropped, its text kept" +
+                                     count});
     }
   }
 
@@ -481,10 +481,9 @@ class html_reader {
       case GUMBO_TAG_DEL:
       case GUMBO_TAG_S:
       case GUMBO_TAG_STRIKE:
-        return wrapped(
-            node, parent,
-            cmark_node_new_with_ext(CMARK_NODE_STRIKETHROUGH,
-                                    cmark_find_syntax_extension("strikethrough")));
+        return wrapped(node, parent,
+                       cmark_node_new_with_ext(CMARK_NODE_STRIKETHROUGH,
+                                               cmark_find_syntax_extension("strikethrough")));
       case GUMBO_TAG_CODE:
       case GUMBO_TAG_TT:
       case GUMBO_TAG_SAMP: {
@@ -594,8 +593,7 @@ class html_reader {
       if (is_element(part, GUMBO_TAG_THEAD) || is_element(part, GUMBO_TAG_TBODY) ||
           is_element(part, GUMBO_TAG_TFOOT))
         for_children(part, [&](const GumboNode* r) {
-          if (is_element(r, GUMBO_TAG_TR))
-            rows.push_back({r, is_element(part, GUMBO_TAG_THEAD)});
+          if (is_element(r, GUMBO_TAG_TR)) rows.push_back({r, is_element(part, GUMBO_TAG_THEAD)});
         });
     });
     auto cells_of = [](const GumboNode* row) {

@@ -9,8 +9,8 @@ namespace {
 constexpr int rule_width = 10;
 }
 
-std::vector<styled_line> note_lines(cmark_node* notes, int indent, int width,
-                                    const styles& colours, const block_layout& layout) {
+std::vector<styled_line> note_lines(cmark_node* notes, int indent, int width, const styles& colours,
+                                    const block_layout& layout) {
   int widest = 0;
   for (cmark_node* n = cmark_node_first_child(notes); n; n = cmark_node_next(n))
     widest = std::max(widest, int(std::string_view(cmark_node_get_on_enter(n)).size()));
@@ -32,8 +32,8 @@ std::vector<styled_line> note_lines(cmark_node* notes, int indent, int width,
     for (char c : std::string_view(cmark_node_get_on_enter(n)))
       cells.push_back({char32_t(c), colours.note});
     styled_line& first = body.front();
-    int gap = std::max(1, (first.cells.empty() ? indent + hang : first.indent) - indent -
-                              int(cells.size()));
+    int gap = std::max(
+        1, (first.cells.empty() ? indent + hang : first.indent) - indent - int(cells.size()));
     cells.insert(cells.end(), gap, cell{U' ', colours.note});
     cells.insert(cells.end(), first.cells.begin(), first.cells.end());
     first = text_line(indent, std::move(cells), true);

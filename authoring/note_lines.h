@@ -15,7 +15,7 @@ namespace authoring {
 // Lays out one block of a note at an indent and a width.
 using block_layout = std::function<std::vector<styled_line>(cmark_node*, int indent, int width)>;
 
-std::vector<styled_line> note_lines(cmark_node* notes, int indent, int width,
-                                    const styles& colours, const block_layout& layout);
+std::vector<styled_line> note_lines(cmark_node* notes, int indent, int width, const styles& colours,
+                                    const block_layout& layout);
 
 }  // namespace authoring

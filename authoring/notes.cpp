@@ -58,7 +58,7 @@ struct gatherer {
   int next_number = 1;
   std::vector<cmark_node*> footnotes;  // definitions, by the parser's number - 1
   std::map<std::size_t, int> footnote_numbers;
-  std::deque<std::size_t> footnotes_due;      // of the part being read
+  std::deque<std::size_t> footnotes_due;                   // of the part being read
   std::vector<std::pair<int, std::string>> addresses_due;  // of the page being read
   std::map<std::string, int> page_addresses;
 
@@ -153,8 +153,8 @@ struct gatherer {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     cmark_node* block = custom(CMARK_NODE_CUSTOM_BLOCK, notes_node);
     for (auto& [number, note] : notes) cmark_node_append_child(block, note);
-    bool placed = before ? cmark_node_insert_before(before, block)
-                         : cmark_node_append_child(document, block);
+    bool placed =
+        before ? cmark_node_insert_before(before, block) : cmark_node_append_child(document, block);
     if (!placed) cmark_node_free(block);
   }
 

@@ -77,25 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"details_summary_a_bold_line",
                   "<details>\n<summary>More</summary>\n\nBody\n\n</details>\n",
                   {" ~0FMore", "", " ~02Body"}},
-        text_case{"an_html_block_comment_vanishes", "a\n\n<!-- hidden\nlines -->\n\nb\n",
+        text_case{"an_html_block_comment_vanishes",
+                  "a\n\n<!-- hidden\nlines -->\n\nb\n",
                   {" ~02a", "", " ~02b"}},
-        text_case{"scripts_vanish_with_their_content",
-                  "<script>\nalert(1)\n</script>\n\nb\n",
-                  {" ~02b"}},
+        text_case{
+            "scripts_vanish_with_their_content", "<script>\nalert(1)\n</script>\n\nb\n", {" ~02b"}},
         text_case{"html_paragraphs_headings_and_lists",
                   "<p>one <b>two</b></p>\n<h4>Four</h4>\n<ul><li>a</li><li>b</li></ul>\n",
                   {" ~02one ~0Ftwo", "", " ~0CFour", " ~02\u2022 a", " ~02\u2022 b"}},
-        text_case{"a_table_box_drawn_as_a_markdown_table",
-                  "<table>\n<tr><th>a</th><th>bb</th></tr>\n<tr><td>ccc</td><td "
-                  "align=\"right\">d</td></tr>\n</table>\n",
-                  {" ~07\u250c" + rule(5) + "\u252c" + rule(4) + "\u2510",
-                   " \u2502 a   \u2502 bb \u2502", " \u251c" + rule(5) + "\u253c" + rule(4) + "\u2524",
-                   " \u2502 ccc \u2502  d \u2502", " \u2514" + rule(5) + "\u2534" + rule(4) + "\u2518"}},
-        text_case{"a_table_without_header_cells_has_no_header_rule",
-                  "<table><tr><td>a</td><td>b</td></tr></table>\n",
-                  {" ~07\u250c" + rule(3) + "\u252c" + rule(3) + "\u2510",
-                   " \u2502 a \u2502 b \u2502",
-                   " \u2514" + rule(3) + "\u2534" + rule(3) + "\u2518"}}),
+        text_case{
+            "a_table_box_drawn_as_a_markdown_table",
+            "<table>\n<tr><th>a</th><th>bb</th></tr>\n<tr><td>ccc</td><td "
+            "align=\"right\">d</td></tr>\n</table>\n",
+            {" ~07\u250c" + rule(5) + "\u252c" + rule(4) + "\u2510", " \u2502 a   \u2502 bb \u2502",
+             " \u251c" + rule(5) + "\u253c" + rule(4) + "\u2524", " \u2502 ccc \u2502  d \u2502",
+             " \u2514" + rule(5) + "\u2534" + rule(4) + "\u2518"}},
+        text_case{
+            "a_table_without_header_cells_has_no_header_rule",
+            "<table><tr><td>a</td><td>b</td></tr></table>\n",
+            {" ~07\u250c" + rule(3) + "\u252c" + rule(3) + "\u2510", " \u2502 a \u2502 b \u2502",
+             " \u2514" + rule(3) + "\u2534" + rule(3) + "\u2518"}}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<https://a.org> www.b.org x@c.org\n",
                   {" ~09https://a.org", " www.b.org x@c.org"}},
         text_case{"a_link_within_the_document_needs_no_note", "[up](#top)\n", {" ~09up"}},
-        text_case{"an_image_in_a_style_of_its_own", "![a cat](cat.png) ![](x.png)\n",
+        text_case{"an_image_in_a_style_of_its_own",
+                  "![a cat](cat.png) ![](x.png)\n",
                   {" ~08[image: a cat]", " [image]"}},
         text_case{"a_linked_badge_shows_its_alt_and_the_link_note",
                   "[![CI](badge.svg)](https://ci.org)\n",
@@ -120,12 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"a_footnote_is_a_note_and_its_reference_a_number",
                   "x[^n] y\n\n[^n]: The *note*.\n",
                   {" ~02x~05[1] ~02y", "", notes_rule, " ~05[1] ~02The ~0Anote~02."}},
-        text_case{"task_items_show_their_boxes", "- [ ] open\n- [x] done\n- plain\n",
+        text_case{"task_items_show_their_boxes",
+                  "- [ ] open\n- [x] done\n- plain\n",
                   {" ~02[ ] open", " ~02[x] done", " ~02\u2022   plain"}},
-        text_case{"numbered_task_items_keep_their_numbers", "1. [x] a\n2. b\n",
+        text_case{"numbered_task_items_keep_their_numbers",
+                  "1. [x] a\n2. b\n",
                   {" ~021. [x] a", " ~022.     b"}},
-        text_case{"strikethrough_takes_two_tildes", "~~gone~~ ~kept~\n",
-                  {" ~04gone ~02~~kept~~"}},
+        text_case{"strikethrough_takes_two_tildes", "~~gone~~ ~kept~\n", {" ~04gone ~02~~kept~~"}},
         text_case{"heading_levels_in_their_own_styles",
                   "### three\n\n#### four\n\n##### five\n\n###### six\n",
                   {" ~0Dthree", " ~0Cfour", " ~06five", " ~01six"}}),
@@ -139,8 +142,7 @@ struct links_case {
 class link_modes : public testing::TestWithParam<links_case> {};
 
 TEST_P(link_modes, go_where_the_front_matter_says) {
-  auto result = authoring::convert_markdown("---\nwidth: 30\nmargin: 0\nlinks: " +
-                                                GetParam().mode +
+  auto result = authoring::convert_markdown("---\nwidth: 30\nmargin: 0\nlinks: " + GetParam().mode +
                                                 "\nstyles:\n  link: 09\n  note: 05\n---\n"
                                                 "[t](https://a.org)\n",
                                             {});
@@ -148,11 +150,13 @@ TEST_P(link_modes, go_where_the_front_matter_says) {
   EXPECT_EQ(lines_of(result.text), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    modes, link_modes,
-    testing::Values(links_case{"notes", {"~09t~05[1]", "", "~08" + rule(10), "~05[1] ~09https://a.org"}},
-                    links_case{"inline", {"~09t ~05<https://a.org>"}}, links_case{"none", {"~09t"}}),
-    [](const auto& info) { return info.param.mode; });
+INSTANTIATE_TEST_SUITE_P(modes, link_modes,
+                         testing::Values(links_case{"notes",
+                                                    {"~09t~05[1]", "", "~08" + rule(10),
+                                                     "~05[1] ~09https://a.org"}},
+                                         links_case{"inline", {"~09t ~05<https://a.org>"}},
+                                         links_case{"none", {"~09t"}}),
+                         [](const auto& info) { return info.param.mode; });
 
 TEST(link_mode, an_unknown_mode_is_an_error_at_its_value) {
   auto result = authoring::convert_markdown("---\nlinks: footnotes\n---\nx\n", {});
@@ -181,8 +185,7 @@ TEST(notes, close_the_page_of_their_link_and_the_part_of_their_footnote) {
   int opening = index_of(lines, "opening"), link_note = index_of(lines, "[2] https://l.org");
   int page = index_of(lines, "~#1"), text = index_of(lines, "text");
   int footnote = index_of(lines, "the footnote"), two = index_of(lines, "~0ETwo");
-  ASSERT_TRUE(opening >= 0 && link_note >= 0 && page >= 0 && text >= 0 && footnote >= 0 &&
-              two >= 0)
+  ASSERT_TRUE(opening >= 0 && link_note >= 0 && page >= 0 && text >= 0 && footnote >= 0 && two >= 0)
       << result.text;
   EXPECT_LT(opening, link_note);
   EXPECT_LT(link_note, page);
