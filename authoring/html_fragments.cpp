@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "authoring/gfm_nodes.h"
 
@@ -293,7 +295,7 @@ class html_reader {
     void inline_content(const GumboNode* n) {
       if (!paragraph) {
         if (is_text(n) && collapsed(n->v.text.text) == " ") return;
-        paragraph = cmark_node_new(CMARK_NODE_PARAGRAPH);
+        paragraph = reader.block_at(n, "x", CMARK_NODE_PARAGRAPH);
       }
       reader.inline_of(n, paragraph);
     }
@@ -404,23 +406,53 @@ class html_reader {
     std::string name = tag_name(element);
     if (name.empty() || (!with_content && silent_tags.count(name))) return;
     auto [kind, fresh] = dropped_.try_emplace(name, dropped_kind{0, 0, 0, with_content});
-    if (fresh) place_of(element.original_tag.length ? element.start_pos.offset : 0, kind->second);
+    if (fresh) std::tie(kind->second.line, kind->second.column) = place_of(offset_of(node));
     ++kind->second.count;
   }
 
-  void place_of(std::size_t offset, dropped_kind& kind) {
+  static std::size_t offset_of(const GumboNode* node) {
+    if (is_text(node)) return node->v.text.start_pos.offset;
+    if (node->type == GUMBO_NODE_ELEMENT && node->v.element.original_tag.length)
+      return node->v.element.start_pos.offset;
+    return 0;
+  }
+
+  // The source line and column of a place in the HTML text; 0, 0 when it is not known.
+  std::pair<int, int> place_of(std::size_t offset) const {
     const source_piece* piece = nullptr;
     for (const source_piece& p : pieces_)
       if (p.from <= offset && (offset < p.to || !piece)) piece = &p;
-    if (!piece) return;
-    kind.line = piece->line;
-    kind.column = piece->column + int(offset - piece->from);
+    if (!piece) return {0, 0};
+    int line = piece->line, column = piece->column + int(offset - piece->from);
     for (std::size_t i = piece->from; i < offset && i < html_.size(); ++i) {
       if (html_[i] == '\n') {
-        ++kind.line;
-        kind.column = int(offset - i);
+        ++line;
+        column = int(offset - i);
       }
     }
+    return {line, column};
+  }
+
+  // A block as the Markdown parser gives `skeleton` when it stands at the source line of
+  // `node`, its children removed: the parser's places cannot be set, yet messages about the
+  // block (a heading's key, code past column 80) must name its line.
+  cmark_node* block_at(const GumboNode* node, const std::string& skeleton, cmark_node_type type,
+                       int line_offset = 0) {
+    int line = place_of(offset_of(node)).first + line_offset;
+    if (line < 1) return cmark_node_new(type);
+    std::string source(std::max(0, line - 1), '\n');
+    source += skeleton;
+    cmark_node* document = cmark_parse_document(source.data(), source.size(), CMARK_OPT_DEFAULT);
+    cmark_node* block = cmark_node_first_child(document);
+    if (block && cmark_node_get_type(block) == type) {
+      cmark_node_unlink(block);
+      if (type != CMARK_NODE_CODE_BLOCK)
+        while (cmark_node* child = cmark_node_first_child(block)) cmark_node_free(child);
+    } else {
+      block = cmark_node_new(type);
+    }
+    cmark_node_free(document);
+    return block;
   }
 
   // The text of an element for a code span or a code block: every character as written.
@@ -663,7 +695,7 @@ class html_reader {
     const GumboElement& element = node->v.element;
     if (drops_content(element.tag)) return note_dropped(node, true);
     if (int level = heading_level(element.tag)) {
-      cmark_node* heading = cmark_node_new(CMARK_NODE_HEADING);
+      cmark_node* heading = block_at(node, "# x", CMARK_NODE_HEADING);
       cmark_node_set_heading_level(heading, level);
       inline_children(node, heading);
       trim_breaks(heading);
@@ -672,14 +704,14 @@ class html_reader {
     switch (element.tag) {
       case GUMBO_TAG_P: {
         builder.close();
-        builder.paragraph = cmark_node_new(CMARK_NODE_PARAGRAPH);
+        builder.paragraph = block_at(node, "x", CMARK_NODE_PARAGRAPH);
         inline_children(node, builder.paragraph);
         return builder.close();
       }
       case GUMBO_TAG_SUMMARY:
       case GUMBO_TAG_DT:
       case GUMBO_TAG_CAPTION: {
-        cmark_node* line = cmark_node_new(CMARK_NODE_PARAGRAPH);
+        cmark_node* line = block_at(node, "x", CMARK_NODE_PARAGRAPH);
         wrapped(node, line, cmark_node_new(CMARK_NODE_STRONG));
         trim_breaks(cmark_node_first_child(line));
         return builder.add(line);
@@ -694,9 +726,17 @@ class html_reader {
         return builder.add(quote);
       }
       case GUMBO_TAG_PRE: {
-        cmark_node* code = cmark_node_new(CMARK_NODE_CODE_BLOCK);
         std::string text = text_content(node);
         if (text.empty() || text.back() != '\n') text += '\n';
+        // The fence stands on the line before the text, which begins on the line after <pre>
+        // when a line break follows the tag.
+        std::size_t after_tag = element.start_pos.offset + element.original_tag.length;
+        int first = after_tag < html_.size() && html_[after_tag] == '\n' ? 1 : 0;
+        std::size_t run = 0, longest = 0;
+        for (char c : text) longest = std::max(longest, run = c == '`' ? run + 1 : 0);
+        std::string fence(std::max<std::size_t>(3, longest + 1), '`');
+        cmark_node* code =
+            block_at(node, fence + "\n" + text + fence + "\n", CMARK_NODE_CODE_BLOCK, first - 1);
         cmark_node_set_literal(code, text.c_str());
         return builder.add(code);
       }

@@ -246,4 +246,14 @@ TEST(default_styles, tell_headings_and_inline_elements_apart) {
   EXPECT_EQ(distinct.size(), code_of.size()) << t;
 }
 
+// Blocks made from HTML keep the source lines of their tags, so messages about them point there.
+TEST(html, code_past_column_80_in_a_pre_names_its_source_line) {
+  auto result = authoring::convert_markdown(
+      "text\n\n<div>\n<pre>\nshort\n" + std::string(90, 'x') + "\n</pre>\n</div>\n", {});
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].line, 6) << result.problems[0].message;
+  EXPECT_NE(result.problems[0].message.find("column"), std::string::npos);
+}
+
 }  // namespace
