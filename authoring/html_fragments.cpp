@@ -171,7 +171,7 @@ std::string collapsed(std::string_view text) {
 }
 
 void append(cmark_node* parent, cmark_node* child) {
-  if (!cmark_node_append_child(parent, child)) cmark_node_free(child);
+  if (!place_inline(parent, nullptr, child)) cmark_node_free(child);
 }
 
 cmark_node* text_node(const std::string& text) {
@@ -180,14 +180,25 @@ cmark_node* text_node(const std::string& text) {
   return node;
 }
 
-// Hard breaks at the ends of a block of text stand for nothing.
+bool is_break(cmark_node* node) {
+  if (!node) return false;
+  const char* literal = cmark_node_get_literal(node);
+  return cmark_node_get_type(node) == CMARK_NODE_LINEBREAK ||
+         (cmark_node_get_type(node) == CMARK_NODE_TEXT && literal &&
+          literal == std::string_view("\n"));
+}
+
+bool is_blank_text(cmark_node* node) {
+  const char* literal = node ? cmark_node_get_literal(node) : nullptr;
+  return node && cmark_node_get_type(node) == CMARK_NODE_TEXT && literal &&
+         std::string_view(literal).find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Hard breaks and blanks at the ends of a block of text stand for nothing.
 void trim_breaks(cmark_node* node) {
-  while (cmark_node_first_child(node) &&
-         cmark_node_get_type(cmark_node_first_child(node)) == CMARK_NODE_LINEBREAK)
-    cmark_node_free(cmark_node_first_child(node));
-  while (cmark_node_last_child(node) &&
-         cmark_node_get_type(cmark_node_last_child(node)) == CMARK_NODE_LINEBREAK)
-    cmark_node_free(cmark_node_last_child(node));
+  auto nothing = [](cmark_node* n) { return is_break(n) || is_blank_text(n); };
+  while (nothing(cmark_node_first_child(node))) cmark_node_free(cmark_node_first_child(node));
+  while (nothing(cmark_node_last_child(node))) cmark_node_free(cmark_node_last_child(node));
 }
 
 // The text of a node and its descendants, as the node's own literal or the texts of its children.
@@ -481,8 +492,7 @@ class html_reader {
 
   void line_break(cmark_node* parent) {
     cmark_node* last = cmark_node_last_child(parent);
-    if (last && cmark_node_get_type(last) != CMARK_NODE_LINEBREAK)
-      append(parent, cmark_node_new(CMARK_NODE_LINEBREAK));
+    if (last && !is_break(last)) append(parent, cmark_node_new(CMARK_NODE_LINEBREAK));
   }
 
   void inline_of(const GumboNode* node, cmark_node* parent) {
@@ -639,14 +649,11 @@ class html_reader {
       int span = 1;
       if (const char* given = attribute(cell->v.element, "colspan"))
         std::from_chars(given, given + std::strlen(given), span);
-      return std::clamp(span, 1, 64);
+      return std::max(span, 1);
     };
+    // As many columns as the fullest row has cells; a cell spans the columns its row leaves free.
     int columns = 0;
-    for (const html_row& r : rows) {
-      int n = 0;
-      for (const GumboNode* c : cells_of(r.node)) n += span_of(c);
-      columns = std::max(columns, n);
-    }
+    for (const html_row& r : rows) columns = std::max(columns, int(cells_of(r.node).size()));
     if (columns == 0) return nullptr;
     auto first_cells = cells_of(rows[0].node);
     bool header = rows[0].in_head ||
@@ -673,14 +680,16 @@ class html_reader {
       cmark_node* row = cmark_node_new_with_ext(CMARK_NODE_TABLE_ROW, extension);
       cmark_gfm_extensions_set_table_row_is_header(row, n == 0 && header);
       int filled = 0;
-      for (const GumboNode* c : cells_of(rows[n].node)) {
+      auto cells = cells_of(rows[n].node);
+      for (std::size_t i = 0; i < cells.size(); ++i) {
         cmark_node* cell = cmark_node_new_with_ext(CMARK_NODE_TABLE_CELL, extension);
-        inline_children(c, cell);
+        inline_children(cells[i], cell);
         trim_breaks(cell);
         append(row, cell);
-        for (int more = span_of(c); more > 1; --more)
+        ++filled;
+        int free = columns - filled - int(cells.size() - i - 1);
+        for (int more = std::min(span_of(cells[i]) - 1, free); more > 0; --more, ++filled)
           append(row, cmark_node_new_with_ext(CMARK_NODE_TABLE_CELL, extension));
-        filled += span_of(c);
       }
       for (; filled < columns; ++filled)
         append(row, cmark_node_new_with_ext(CMARK_NODE_TABLE_CELL, extension));

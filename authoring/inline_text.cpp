@@ -12,7 +12,9 @@ namespace {
 void append_text(std::vector<cell>& out, const char* text, std::uint8_t attribute) {
   std::vector<char32_t> chars;
   decode_utf8(text ? text : "", chars);
-  for (char32_t c : chars) out.push_back({c == U'\t' ? U' ' : c, attribute});
+  // A line end in a text node is a hard break where the node's parent takes no break node.
+  for (char32_t c : chars)
+    out.push_back({c == U'\t' ? U' ' : c == U'\n' ? hard_break : c, attribute});
 }
 
 void append_plain(std::vector<cell>& out, std::string_view text, std::uint8_t attribute) {

@@ -50,6 +50,10 @@ cmark_node* reference(const std::string& shown) {
   return node;
 }
 
+void place_or_drop(cmark_node* parent, cmark_node* child) {
+  if (!place_inline(parent, nullptr, child)) cmark_node_free(child);
+}
+
 std::string marker(int number) { return "[" + std::to_string(number) + "]"; }
 
 struct gatherer {
@@ -72,7 +76,7 @@ struct gatherer {
     if (shows_address(plain_text(node), address)) return;
     if (links == link_addresses::none) return;
     if (links == link_addresses::in_line) {
-      cmark_node_append_child(node, reference(" <" + address + ">"));
+      place_or_drop(node, reference(" <" + address + ">"));
       return;
     }
     auto [seen, fresh] = page_addresses.try_emplace(address, next_number);
@@ -80,7 +84,7 @@ struct gatherer {
       addresses_due.push_back({next_number, address});
       ++next_number;
     }
-    cmark_node_append_child(node, reference(marker(seen->second)));
+    place_or_drop(node, reference(marker(seen->second)));
   }
 
   void footnote_reference(cmark_node* node) {
@@ -96,7 +100,7 @@ struct gatherer {
       ++next_number;
     }
     cmark_node* shown = reference(marker(seen->second));
-    if (cmark_node_insert_before(node, shown))
+    if (place_inline(cmark_node_parent(node), node, shown))
       cmark_node_free(node);
     else
       cmark_node_free(shown);

@@ -92,6 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
             {" ~07\u250c" + rule(5) + "\u252c" + rule(4) + "\u2510", " \u2502 a   \u2502 bb \u2502",
              " \u251c" + rule(5) + "\u253c" + rule(4) + "\u2524", " \u2502 ccc \u2502  d \u2502",
              " \u2514" + rule(5) + "\u2534" + rule(4) + "\u2518"}},
+        // A table cell takes no break node nor custom node, yet <br> and <kbd> are common there.
+        text_case{
+            "markdown_table_cells_take_breaks_keys_and_footnotes",
+            "| a<br>b | <kbd>k</kbd>[^1] |\n|---|---|\n\n[^1]: n\n",
+            {" ~07\u250c" + rule(3) + "\u252c" + rule(6) + "\u2510",
+             " \u2502 a \u2502 ~0Ek~05[1] ~07\u2502", " \u2502 b \u2502      \u2502",
+             " \u251c" + rule(3) + "\u253c" + rule(6) + "\u2524",
+             " \u2514" + rule(3) + "\u2534" + rule(6) + "\u2518", "", notes_rule, " ~05[1] ~02n"}},
         text_case{
             "a_table_without_header_cells_has_no_header_rule",
             "<table><tr><td>a</td><td>b</td></tr></table>\n",
