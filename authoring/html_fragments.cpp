@@ -661,6 +661,13 @@ class html_reader {
                    std::all_of(first_cells.begin(), first_cells.end(),
                                [](const GumboNode* c) { return is_element(c, GUMBO_TAG_TH); }));
     cmark_syntax_extension* extension = cmark_find_syntax_extension("table");
+    // A cell made with the extension's own data is never freed by the library; the layout reads
+    // nothing of a cell's but its children.
+    auto new_cell = [extension] {
+      cmark_node* cell = cmark_node_new(CMARK_NODE_TABLE_CELL);
+      cmark_node_set_syntax_extension(cell, extension);
+      return cell;
+    };
     cmark_node* table = cmark_node_new_with_ext(CMARK_NODE_TABLE, extension);
     cmark_gfm_extensions_set_table_columns(table, std::uint16_t(columns));
     // A column takes the alignment of the first of its cells that gives one.
@@ -682,17 +689,16 @@ class html_reader {
       int filled = 0;
       auto cells = cells_of(rows[n].node);
       for (std::size_t i = 0; i < cells.size(); ++i) {
-        cmark_node* cell = cmark_node_new_with_ext(CMARK_NODE_TABLE_CELL, extension);
+        cmark_node* cell = new_cell();
         inline_children(cells[i], cell);
         trim_breaks(cell);
         append(row, cell);
         ++filled;
         int free = columns - filled - int(cells.size() - i - 1);
         for (int more = std::min(span_of(cells[i]) - 1, free); more > 0; --more, ++filled)
-          append(row, cmark_node_new_with_ext(CMARK_NODE_TABLE_CELL, extension));
+          append(row, new_cell());
       }
-      for (; filled < columns; ++filled)
-        append(row, cmark_node_new_with_ext(CMARK_NODE_TABLE_CELL, extension));
+      for (; filled < columns; ++filled) append(row, new_cell());
       append(table, row);
     }
     return table;
