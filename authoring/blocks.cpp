@@ -1,5 +1,7 @@
 #include "authoring/blocks.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int screen_columns = 80;
 constexpr int tab_stop = 8;
+// Quotes and lists together; the layout recurses once per level, so input must not set the depth.
+constexpr int deepest_nesting = 64;
 
 struct context {
   int indent;  // columns before the text
@@ -30,6 +34,7 @@ struct renderer {
   void warn(int line, int column, std::string message) {
     problems.push_back({document::severity::warning, line, column, std::move(message)});
   }
+
   void error(int line, int column, std::string message) {
     problems.push_back({document::severity::error, line, column, std::move(message)});
   }
@@ -55,6 +60,7 @@ struct renderer {
                      (cmark_node_get_fenced(node, &length, &offset, &fence) ? 1 : 0);
     std::istringstream in(text);
     std::string source_line;
+    bool wide = false;
     for (int n = 0; std::getline(in, source_line); ++n) {
       if (raw) {
         styled_line line;
@@ -75,13 +81,33 @@ struct renderer {
         }
       }
       styled_line line = text_line(c.indent + 2, std::move(cells), n == 0);
-      if (shown_width(line) > screen_columns)
+      if (shown_width(line) > screen_columns) {
         warn(first_line + n, 1,
              "this line of code reaches column " + std::to_string(shown_width(line)) +
                  "; only Right shows what lies past column 80");
+        wide = true;
+      }
       lines.push_back(std::move(line));
     }
+    if (wide)
+      for (styled_line& line : lines) line = stated_at_its_start(line);
     return lines;
+  }
+
+  // Right skips raw bytes, markup included: a line that Right is for states its one colour in its
+  // first bytes, so every later byte is a column and each step of 20 shows it 20 columns on.
+  static styled_line stated_at_its_start(const styled_line& line) {
+    if (line.kind != line_kind::text || line.cells.empty()) return line;
+    styled_line raw;
+    raw.kind = line_kind::raw;
+    char code[4];
+    std::snprintf(code, sizeof code, "~%02X", line.cells.front().attribute);
+    raw.raw = code + std::string(std::size_t(line.indent), ' ');
+    for (const cell& c : line.cells) {
+      if (c.ch == U'~') raw.raw += '~';
+      append_utf8(raw.raw, c.ch);
+    }
+    return raw;
   }
 
   std::vector<styled_line> rule(const context& c) {
@@ -89,7 +115,9 @@ struct renderer {
                       true)};
   }
 
-  std::vector<styled_line> list(cmark_node* node, const context& c) {
+  // `item_lines`, when given, receives the lines of each item.
+  std::vector<styled_line> list(cmark_node* node, const context& c,
+                                std::vector<std::pair<int, int>>* item_lines = nullptr) {
     bool ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
     bool tight = cmark_node_get_list_tight(node);
     int number = cmark_node_get_list_start(node);
@@ -122,7 +150,9 @@ struct renderer {
       cells.insert(cells.end(), first.cells.begin(), first.cells.end());
       first = text_line(c.indent, std::move(cells), true);
       if (!tight && !lines.empty()) lines.push_back(styled_line::blank());
+      int from = int(lines.size());
       lines.insert(lines.end(), body.begin(), body.end());
+      if (item_lines) item_lines->push_back({from, int(lines.size())});
     }
     return lines;
   }
@@ -170,13 +200,40 @@ struct renderer {
       case CMARK_NODE_HEADING: {
         std::vector<cell> cells = inline_cells(
             node, s.colours.for_heading(cmark_node_get_heading_level(node)), s.colours);
-        heading_attributes(cells, node);
+        heading_attributes(cells);
         return heading_lines(cells, c);
       }
       default:
-        if (type == "table") return draw_table(node, c.indent, c.width, s.colours);
+        if (type == "table") return draw_table(node, c.indent, c.width, s.colours).lines;
         return children(node, c, false);
     }
+  }
+
+  // A top-level block, with the runs of its lines that a page edge should not cut.
+  layout_item block_item(cmark_node* node, const context& c) {
+    layout_item item;
+    std::string_view type = cmark_node_get_type_string(node);
+    if (type == "table") {
+      drawn_table table = draw_table(node, c.indent, c.width, s.colours);
+      item.lines = std::move(table.lines);
+      item.repeat = table.header_lines;
+      item.whole = std::move(table.rows);
+      item.whole.insert(item.whole.begin(), {0, int(item.lines.size())});
+    } else if (cmark_node_get_type(node) == CMARK_NODE_LIST) {
+      item.lines = list(node, c, &item.whole);
+    } else {
+      item.lines = block(node, c);
+      if (cmark_node_get_type(node) == CMARK_NODE_CODE_BLOCK)
+        item.whole.push_back({0, int(item.lines.size())});
+    }
+    for (const styled_line& line : item.lines)
+      if (line.kind == line_kind::text && shown_width(line) > screen_columns) {
+        warn(cmark_node_get_start_line(node), cmark_node_get_start_column(node),
+             "this block reaches column " + std::to_string(shown_width(line)) +
+                 "; only Right shows what lies past column 80");
+        break;
+      }
+    return item;
   }
 
   struct attributes {
@@ -186,18 +243,18 @@ struct renderer {
     bool marker_above = false;
   };
 
-  // Takes a closing "{...}" off the heading's cells and reads it.
-  attributes heading_attributes(std::vector<cell>& cells, cmark_node* node) {
+  // Takes a closing "{...}" off the heading's cells and reads it, when every word in it is an
+  // attribute; otherwise the braces are the heading's text ("Returns {string}").
+  static attributes heading_attributes(std::vector<cell>& cells) {
     attributes found;
-    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
-    if (cells.empty() || cells.back().ch != U'}') return found;
-    std::size_t open = cells.size();
+    std::size_t end = cells.size();
+    while (end > 0 && is_blank(cells[end - 1].ch)) --end;
+    if (end == 0 || cells[end - 1].ch != U'}') return found;
+    std::size_t open = end - 1;
     while (open > 0 && cells[open - 1].ch != U'{') --open;
     if (open == 0) return found;
     std::string inside;
-    for (std::size_t i = open; i + 1 < cells.size(); ++i) append_utf8(inside, cells[i].ch);
-    cells.resize(open - 1);
-    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
+    for (std::size_t i = open; i + 1 < end; ++i) append_utf8(inside, cells[i].ch);
     std::istringstream words(inside);
     std::string word;
     while (words >> word) {
@@ -215,11 +272,11 @@ struct renderer {
       } else if (word == "marker-above") {
         found.marker_above = true;
       } else {
-        error(cmark_node_get_start_line(node), cmark_node_get_start_column(node),
-              "unknown heading attribute \"" + word +
-                  "\"; write {F1} to {F10} for its key, {-} for none, compact or marker-above");
+        return {};
       }
     }
+    cells.resize(open - 1);
+    while (!cells.empty() && is_blank(cells.back().ch)) cells.pop_back();
     return found;
   }
 
@@ -229,11 +286,12 @@ struct renderer {
     return out;
   }
 
-  layout_item heading_item(cmark_node* node, const context& c) {
-    int level = cmark_node_get_heading_level(node);
+  // `shift` lifts the levels so that the highest level present makes the parts.
+  layout_item heading_item(cmark_node* node, const context& c, int shift) {
+    int level = cmark_node_get_heading_level(node) - shift;
     std::uint8_t style = s.colours.for_heading(level);
     std::vector<cell> cells = inline_cells(node, style, s.colours);
-    attributes given = heading_attributes(cells, node);
+    attributes given = heading_attributes(cells);
     layout_item item;
     item.level = level;
     item.label = given.label;
@@ -271,6 +329,26 @@ struct renderer {
   }
 };
 
+// The first quote or list nested deeper than the layout takes, or null. The walk is cmark's own
+// iterator, which needs no stack of ours however deep the tree.
+cmark_node* too_deep(cmark_node* block) {
+  cmark_iter* walk = cmark_iter_new(block);
+  cmark_node* found = nullptr;
+  int depth = 0;
+  for (cmark_event_type event; !found && (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+    cmark_node* node = cmark_iter_get_node(walk);
+    cmark_node_type type = cmark_node_get_type(node);
+    if (type != CMARK_NODE_BLOCK_QUOTE && type != CMARK_NODE_LIST) continue;
+    if (event == CMARK_EVENT_EXIT) {
+      --depth;
+    } else if (++depth > deepest_nesting) {
+      found = node;
+    }
+  }
+  cmark_iter_free(walk);
+  return found;
+}
+
 }  // namespace
 
 std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
@@ -280,6 +358,10 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
   std::vector<layout_item> items;
   bool part_open = false;  // a part whose menu place is still to come
   bool next_separated = true;
+  int highest = 6;
+  for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node))
+    if (cmark_node_get_type(node) == CMARK_NODE_HEADING)
+      highest = std::min(highest, cmark_node_get_heading_level(node));
   auto close_part = [&] {
     if (!part_open) return;
     layout_item menu;
@@ -289,7 +371,7 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
   };
   for (cmark_node* node = cmark_node_first_child(document); node; node = cmark_node_next(node)) {
     if (cmark_node_get_type(node) == CMARK_NODE_HEADING) {
-      layout_item item = r.heading_item(node, top);
+      layout_item item = r.heading_item(node, top, highest - 1);
       if (item.kind == item_kind::page) {
         close_part();
         part_open = item.level == 1;
@@ -302,8 +384,13 @@ std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
       items.push_back(std::move(item));
       continue;
     }
-    layout_item item;
-    item.lines = r.block(node, top);
+    if (cmark_node* deep = too_deep(node)) {
+      r.error(cmark_node_get_start_line(deep), cmark_node_get_start_column(deep),
+              "quotes and lists are nested more than " + std::to_string(deepest_nesting) +
+                  " levels deep here; take some levels out");
+      continue;
+    }
+    layout_item item = r.block_item(node, top);
     if (item.lines.empty()) continue;
     item.separated = next_separated;
     next_separated = true;

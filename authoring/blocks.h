@@ -13,7 +13,8 @@
 namespace authoring {
 
 // The document's top-level blocks as layout items, with a menu place after the opening content
-// of every part. Problems (bad heading attributes, code wider than the screen) are appended.
+// of every part. The highest heading level present makes the parts, the next one the pages.
+// Problems (text wider than the screen) are appended.
 std::vector<layout_item> layout_items(cmark_node* document, const settings& s,
                                       std::vector<document::diagnostic>& problems);
 

@@ -23,6 +23,10 @@ namespace authoring {
 namespace {
 
 constexpr std::string_view placeholder_tag = "foliant-node";
+
+// Elements nested deeper than this give their text alone: the reading recurses once per level,
+// so input must not set the depth.
+constexpr int deepest_html = 64;
 constexpr const char* placeholder_index = "data-n";
 
 // Tags whose loss costs the reader nothing: structure the layout gives anyway.
@@ -231,12 +235,6 @@ void escape(std::string& out, std::string_view text, bool in_attribute) {
   }
 }
 
-bool holds_inline_html(cmark_node* node) {
-  for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c))
-    if (cmark_node_get_type(c) == CMARK_NODE_HTML_INLINE || holds_inline_html(c)) return true;
-  return false;
-}
-
 // Where a piece of the HTML text being read came from in the Markdown source.
 struct source_piece {
   std::size_t from, to;
@@ -338,6 +336,8 @@ class html_reader {
   void parse(F&& build) {
     GumboOptions options = kGumboDefaultOptions;
     options.fragment_context = GUMBO_TAG_BODY;
+    options.max_errors = 0;  // each error keeps a copy of the open elements: deep HTML would
+                             // take memory by the square of its depth
     GumboOutput* output = gumbo_parse_with_options(&options, html_.data(), html_.size());
     build(output->root);
     gumbo_destroy_output(&options, output);
@@ -466,19 +466,50 @@ class html_reader {
     return block;
   }
 
-  // The text of an element for a code span or a code block: every character as written.
+  // The text of an element for a code span or a code block: every character as written. The
+  // walk keeps its own stack, so any depth is safe.
   std::string text_content(const GumboNode* node) {
-    if (is_text(node)) return node->v.text.text;
     std::string out;
-    if (node->type != GUMBO_NODE_ELEMENT) return out;
-    if (node->v.element.tag == GUMBO_TAG_BR) return "\n";
-    if (cmark_node* kept = kept_for(node->v.element)) {
-      out = plain_text(kept);
-      cmark_node_free(kept);
-      return out;
+    std::vector<const GumboNode*> stack{node};
+    while (!stack.empty()) {
+      const GumboNode* n = stack.back();
+      stack.pop_back();
+      if (is_text(n)) {
+        out += n->v.text.text;
+        continue;
+      }
+      if (n->type != GUMBO_NODE_ELEMENT || drops_content(n->v.element.tag)) continue;
+      if (n->v.element.tag == GUMBO_TAG_BR) {
+        out += '\n';
+        continue;
+      }
+      if (cmark_node* kept = kept_for(n->v.element)) {
+        out += plain_text(kept);
+        cmark_node_free(kept);
+        continue;
+      }
+      const GumboVector& children = children_of(n);
+      for (unsigned i = children.length; i-- > 0;)
+        stack.push_back(static_cast<const GumboNode*>(children.data[i]));
     }
-    for_children(node, [&](const GumboNode* n) { out += text_content(n); });
     return out;
+  }
+
+  // Counts the levels of elements being read; past the deepest, an element gives its text.
+  struct level {
+    html_reader& reader;
+    explicit level(html_reader& r) : reader(r) { ++reader.depth_; }
+    ~level() { --reader.depth_; }
+    bool too_deep() const { return reader.depth_ > deepest_html; }
+  };
+
+  void flatten(const GumboNode* node, cmark_node* parent) {
+    append(parent, text_node(collapsed(text_content(node))));
+    if (too_deep_place_.first) return;
+    too_deep_place_ = place_of(offset_of(node));
+    problems_.push_back({document::severity::warning, too_deep_place_.first, too_deep_place_.second,
+                         "HTML nested more than " + std::to_string(deepest_html) +
+                             " elements deep: the tags inside are dropped, their text kept"});
   }
 
   void inline_children(const GumboNode* node, cmark_node* parent) {
@@ -496,6 +527,8 @@ class html_reader {
   }
 
   void inline_of(const GumboNode* node, cmark_node* parent) {
+    level here(*this);
+    if (here.too_deep()) return flatten(node, parent);
     if (is_text(node)) {
       append(parent, text_node(collapsed(node->v.text.text)));
       return;
@@ -705,7 +738,8 @@ class html_reader {
   }
 
   void block_of(const GumboNode* node, block_builder& builder) {
-    if (is_text(node)) return builder.inline_content(node);
+    level here(*this);
+    if (is_text(node) || here.too_deep()) return builder.inline_content(node);
     if (node->type != GUMBO_NODE_ELEMENT) return;
     const GumboElement& element = node->v.element;
     if (drops_content(element.tag)) return note_dropped(node, true);
@@ -782,21 +816,27 @@ class html_reader {
   std::vector<cmark_node*> kept_;
   std::vector<bool> used_;
   std::map<std::string, dropped_kind> dropped_;
+  int depth_ = 0;
+  std::pair<int, int> too_deep_place_{0, 0};
 };
 
-void gather(cmark_node* node, std::vector<cmark_node*>& blocks, std::vector<cmark_node*>& texts) {
-  for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c)) {
-    cmark_node_type type = cmark_node_get_type(c);
-    if (type == CMARK_NODE_HTML_BLOCK)
-      blocks.push_back(c);
-    else if ((type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && cmark_node_first_child(c) &&
-             (cmark_node_get_type(cmark_node_first_child(c)) & CMARK_NODE_TYPE_MASK) ==
-                 CMARK_NODE_TYPE_INLINE) {
-      if (holds_inline_html(c)) texts.push_back(c);
-    } else {
-      gather(c, blocks, texts);
-    }
+// The HTML blocks, and the blocks of text that hold inline HTML, in document order. The walk is
+// cmark's own iterator, which needs no stack of ours however deep the tree.
+void gather(cmark_node* document, std::vector<cmark_node*>& blocks,
+            std::vector<cmark_node*>& texts) {
+  cmark_iter* walk = cmark_iter_new(document);
+  std::set<cmark_node*> seen;
+  for (cmark_event_type event; (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+    if (event != CMARK_EVENT_ENTER) continue;
+    cmark_node* node = cmark_iter_get_node(walk);
+    if (cmark_node_get_type(node) == CMARK_NODE_HTML_BLOCK) blocks.push_back(node);
+    if (cmark_node_get_type(node) != CMARK_NODE_HTML_INLINE) continue;
+    cmark_node* text = cmark_node_parent(node);
+    while (text && (cmark_node_get_type(text) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE)
+      text = cmark_node_parent(text);
+    if (text && seen.insert(text).second) texts.push_back(text);
   }
+  cmark_iter_free(walk);
 }
 
 }  // namespace

@@ -30,9 +30,12 @@ void render(cmark_node* node, std::uint8_t attribute, const styles& colours,
         break;
       case CMARK_NODE_HTML_INLINE:
         break;  // read as HTML before the layout: a tag never shows
-      case CMARK_NODE_CODE:
+      case CMARK_NODE_CODE: {
+        std::size_t from = out.size();
         append_text(out, cmark_node_get_literal(child), colours.code);
+        for (std::size_t i = from; i < out.size(); ++i) out[i].code_span = true;
         break;
+      }
       case CMARK_NODE_SOFTBREAK:
         out.push_back({U' ', attribute});
         break;

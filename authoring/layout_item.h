@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/styled_line.h"
@@ -17,6 +18,10 @@ struct layout_item {
   std::vector<styled_line> lines;  // a page's heading and underline, or the block's lines
   bool separated = true;           // a blank line before it, unless it opens a page
   int keep = 0;  // the first `keep` lines go on a page only with the line after them
+  // Runs of lines [from, to) that start a new page rather than be cut, when they fit on one: a
+  // code block, a table and each of its rows, a list item.
+  std::vector<std::pair<int, int>> whole;
+  int repeat = 0;  // a table's first lines (its header), repeated on a page it continues on
 
   // Pages and labelled headings within a page.
   int level = 0;  // 1 a part, 2 a page, 3 and more a heading in the flow

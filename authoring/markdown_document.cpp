@@ -17,6 +17,7 @@
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
+#include "authoring/wide_rows.h"
 #include "document/validation.h"
 
 namespace authoring {
@@ -57,12 +58,16 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   result.problems.insert(result.problems.end(), checked.problems.begin(), checked.problems.end());
   if (document::has_errors(result.problems)) return result;
 
+  std::vector<document::diagnostic> wide = check_row_widths(checked.text);
+  result.problems.insert(result.problems.end(), wide.begin(), wide.end());
+  if (document::has_errors(result.problems)) return result;
+
   auto document = parse(checked.text);
   read_html(document.get(), result.problems);
   gather_notes(document.get(), s.links);
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
-  assign_labels(items, result.problems);
   if (document::has_errors(result.problems)) return result;
+  assign_labels(items, s);
   fill_menus(items, s);
   result.text = emit_document(paginate(items, s), s.leading);
   return result;

@@ -106,21 +106,25 @@ struct gatherer {
       cmark_node_free(shown);
   }
 
+  // The links and footnote references under `node` in reading order, found by cmark's own
+  // iterator, which needs no stack of ours however deep the tree, and numbered after the walk,
+  // which changes the tree.
   void walk(cmark_node* node) {
-    for (cmark_node* c = cmark_node_first_child(node); c;) {
-      cmark_node* next = cmark_node_next(c);
-      switch (cmark_node_get_type(c)) {
-        case CMARK_NODE_LINK:
-          walk(c);
-          link(c);
-          break;
-        case CMARK_NODE_FOOTNOTE_REFERENCE:
-          footnote_reference(c);
-          break;
-        default:
-          walk(c);
-      }
-      c = next;
+    std::vector<cmark_node*> found;
+    cmark_iter* iter = cmark_iter_new(node);
+    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+      cmark_node* n = cmark_iter_get_node(iter);
+      cmark_node_type type = cmark_node_get_type(n);
+      if (event == CMARK_EVENT_ENTER &&
+          (type == CMARK_NODE_LINK || type == CMARK_NODE_FOOTNOTE_REFERENCE))
+        found.push_back(n);
+    }
+    cmark_iter_free(iter);
+    for (cmark_node* n : found) {
+      if (cmark_node_get_type(n) == CMARK_NODE_LINK)
+        link(n);
+      else
+        footnote_reference(n);
     }
   }
 

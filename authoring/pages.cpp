@@ -1,8 +1,10 @@
 #include "authoring/pages.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "authoring/utf8.h"
+#include "authoring/wrapping.h"
 
 namespace authoring {
 namespace {
@@ -30,29 +32,47 @@ std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
 
 }  // namespace
 
-void assign_labels(std::vector<layout_item>& items, std::vector<document::diagnostic>& problems) {
-  layout_item* part = nullptr;
-  int count = 0;
+void assign_labels(std::vector<layout_item>& items, const settings& s) {
+  std::vector<layout_item> out;
+  out.reserve(items.size());
+  std::optional<std::size_t> part;  // in out
+  int count = 0, continued = 1;
   for (layout_item& item : items) {
-    if (item.kind != item_kind::page) continue;
-    if (item.level == 1) {
-      part = &item;
-      count = 0;
+    if (item.kind == item_kind::page && item.level == 1) {
       if (!item.labelled_by_author) item.label = '0';
-      continue;
+      part = out.size();
+      count = 0;
+      continued = 1;
+    } else if (item.kind == item_kind::page && !item.labelled_by_author && part) {
+      if (++count > 9) {
+        const layout_item& first = out[*part];
+        layout_item more;
+        more.kind = item_kind::page;
+        more.level = 1;
+        more.label = first.label;
+        more.title = first.title + " (" + std::to_string(++continued) + ")";
+        more.line = item.line;
+        more.column = item.column;
+        int longest = 0;
+        for (auto& line : wrap(cells_of(more.title, s.colours.part), s.width, false)) {
+          longest = std::max(longest, int(line.size()));
+          more.lines.push_back(text_line(s.margin, std::move(line), more.lines.empty()));
+        }
+        std::uint8_t underline = s.colours.underline.value_or(s.colours.part);
+        more.lines.push_back(
+            text_line(s.margin, std::vector<cell>(longest, cell{s.part_rule, underline}), false));
+        part = out.size();
+        out.push_back(std::move(more));
+        layout_item menu;
+        menu.kind = item_kind::menu;
+        out.push_back(std::move(menu));
+        count = 1;
+      }
+      item.label = char('0' + count);
     }
-    if (item.labelled_by_author || !part) continue;
-    if (++count > 9) {
-      problems.push_back(
-          {document::severity::error, item.line, item.column,
-           "\"" + item.title + "\" would be page " + std::to_string(count) + " of part \"" +
-               part->title +
-               "\", but only F1 to F9 reach pages; start a new part, or give the page a key "
-               "with {F1} to {F9} or none with {-}"});
-      continue;
-    }
-    item.label = char('0' + count);
+    out.push_back(std::move(item));
   }
+  items = std::move(out);
 }
 
 void fill_menus(std::vector<layout_item>& items, const settings& s) {
@@ -103,6 +123,8 @@ struct paginator {
   int page_top = 0;
   bool last_page = false;
   bool page_has_text = false;  // anything under the page's opening lines
+  bool page_has_body = false;  // a block under the page's heading
+  bool restate = false;        // the next line opens a page that text flowed on to
 
   int room_end() const { return page_top + (last_page ? window_lines : page_lines - 1); }
   int here() const { return int(out.size()); }
@@ -149,7 +171,30 @@ struct paginator {
     close_page(nullptr);
     out.push_back(styled_line::blank());  // the opening row, blank as a marker line shows
     page_has_text = false;
+    page_has_body = false;
+    restate = true;
     decide_last_page(i, from);
+  }
+
+  // A reader may arrive at the top of any page: its first line states its colours afresh.
+  void push(const styled_line& line) {
+    out.push_back(line);
+    if (restate && line.kind == line_kind::text && !line.cells.empty()) {
+      out.back().block_start = true;
+      restate = false;
+    }
+  }
+
+  // Line n of the item begins a run of lines that does not fit in what is left of the page but
+  // would fit on a page of its own; a page that holds only its heading keeps it all the same.
+  bool better_on_next_page(const layout_item& item, std::size_t n) const {
+    if (!page_has_body) return false;
+    constexpr int fresh = page_lines - 2;  // between the opening row and the foot
+    for (auto [from, to] : item.whole)
+      if (from == int(n) && to - from <= fresh - (n > 0 ? item.repeat : 0) &&
+          here() + (to - from) > room_end())
+        return true;
+    return false;
   }
 
   void open_page(std::size_t i) {
@@ -166,6 +211,8 @@ struct paginator {
     if (out.empty() || !page.marker_above) out.push_back(marker);
     for (const styled_line& line : page.lines) out.push_back(line);
     page_has_text = false;
+    page_has_body = false;
+    restate = false;
     decide_last_page(i, page.lines.size());
   }
 
@@ -180,10 +227,16 @@ struct paginator {
     }
     if (item.keep > 0 && here() + item.keep + 1 > room_end() && page_has_text) flow_on(i, 0);
     for (std::size_t n = 0; n < item.lines.size(); ++n) {
-      if (here() >= room_end()) flow_on(i, n);
-      out.push_back(item.lines[n]);
+      if (here() >= room_end() || better_on_next_page(item, n)) {
+        flow_on(i, n);
+        // A table cut across pages shows its header again.
+        if (n >= std::size_t(item.repeat))
+          for (int h = 0; h < item.repeat; ++h) push(item.lines[std::size_t(h)]);
+      }
+      push(item.lines[n]);
     }
     page_has_text = true;
+    page_has_body = true;
   }
 
   std::vector<styled_line> run() {

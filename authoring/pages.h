@@ -13,10 +13,11 @@ namespace authoring {
 inline constexpr int page_lines = 22;    // the viewer's page step
 inline constexpr int window_lines = 23;  // rows of the text window
 
-// A part (level 1) gets label 0 unless its heading names a key; its pages get 1, 2, ... in order,
-// and a part with more pages than F1 to F9 is an error at the heading that has no key left.
-// Pages before the first part get none.
-void assign_labels(std::vector<layout_item>& items, std::vector<document::diagnostic>& problems);
+// A part (level 1) gets label 0 unless its heading names a key; its pages get 1, 2, ... in order.
+// A part with more pages than F1 to F9 is continued as a further part before its tenth page,
+// titled like it with " (2)", " (3)" ..., with a menu of its own and the part's key, so F10 chains
+// the menus. Pages before the first part get none.
+void assign_labels(std::vector<layout_item>& items, const settings& s);
 
 // Fills every menu place: one entry per labelled place of the part that its key reaches from the
 // menu's marker, then the next part that has a key, when its key reaches it.

@@ -57,7 +57,7 @@ struct settings {
   std::optional<std::string> title;
   int width = 74;  // columns of wrapped text, after the margin
   int margin = 2;
-  bool justify = true;
+  bool justify = false;               // ragged right: F finds any phrase as it is written
   std::optional<std::string> footer;  // the last line of every page but the last
   std::optional<std::uint8_t> leading;
   bool transliterate = false;

@@ -14,7 +14,7 @@ struct goal_entry {
   goal target;
 };
 
-const std::array<goal_entry, 7> goals = {{
+const std::array<goal_entry, 10> goals = {{
     {"size", "fixed_viewer", {"bytes", 2182, goal::at_most, "aim 2100"}},
     {"emulated", "full_redraw_largest", {"instructions", 16000, goal::at_most, ""}},
     {"emulated", "find_nothing_per_byte", {"instructions", 7, goal::at_most, ""}},
@@ -22,6 +22,9 @@ const std::array<goal_entry, 7> goals = {{
     {"compare", "start_to_first_key", {"ratio", 2, goal::at_least, ""}},
     {"compare", "forty_keys", {"ratio", 2, goal::at_least, ""}},
     {"compare", "failing_search", {"ratio", 2, goal::at_least, ""}},
+    {"screens", "html_guide", {"value", 1000, goal::at_most, ""}},
+    {"compare", "html_guide_cpu", {"ratio", 10, goal::at_least, ""}},
+    {"host", "markdown_over_plain_guide", {"value", 1.3, goal::at_most, ""}},
 }};
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,8 +131,11 @@ std::optional<process_sample> run_process(const std::vector<std::string>& argv) 
     sample.output.append(buffer, std::size_t(n));
   }
   close(out[0]);
-  waitpid(pid, &sample.status, 0);
+  struct rusage usage {};
+  wait4(pid, &sample.status, 0, &usage);
   sample.ms = milliseconds(wall_clock::now() - started);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+  sample.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
   return sample;
 }
 

@@ -24,12 +24,14 @@ section host_section(const host_inputs& in, const emulated_figures& emulated);
 
 struct process_sample {
   double ms = 0;
+  double cpu_ms = 0;  // user and system time of the child
   std::string output;
   int status = -1;
 };
 
 // Runs the command with standard output into a pipe read to its end and standard error dropped;
-// answers the wall time from the spawn to the child's exit, or nothing when it cannot start.
+// answers the wall time from the spawn to the child's exit and its processor time, or nothing when
+// it cannot start.
 std::optional<process_sample> run_process(const std::vector<std::string>& argv);
 
 }  // namespace bench

@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
     sections.push_back(emulated.work);
     sections.push_back(
         bench::host_section({foliant.path, foliant.problem, guide_file, samples}, emulated));
-    for (auto& r : bench::markdown_rows(source, samples)) sections.back().rows.push_back(r);
+    for (auto& r :
+         bench::markdown_rows(source, {foliant.path, foliant.problem, scratch.path}, samples))
+      sections.back().rows.push_back(r);
     sections.push_back(
         bench::screens_section({foliant.path, foliant.problem, guide_file, scratch.path, samples}));
     if (!skip_terminal)

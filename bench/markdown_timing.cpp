@@ -2,11 +2,14 @@
 // plain path on the same input.
 #include "bench/markdown_timing.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <span>
 #include <string>
 
 #include "authoring/markdown_document.h"
+#include "bench/host_timing.h"
 #include "bench/wall_clock.h"
 #include "document/build_error.h"
 #include "document/encoding.h"
@@ -46,51 +49,108 @@ std::size_t build_plain(std::span<const std::uint8_t> source, bool& fits) {
   return document::build_program_file(title_bytes, text.bytes).size();
 }
 
-}  // namespace
-
-std::vector<row> markdown_rows(const std::filesystem::path& source_root, int samples) {
-  const char* markdown_label = "build a 60 KB Markdown manual in-process";
-  const char* plain_label = "the same bytes built as a plain document";
-  std::string manual;
-  try {
-    manual = sixty_kb_manual(source_root);
-  } catch (const std::exception& error) {
-    return {{"build_60kb_markdown", markdown_label, nullptr, error.what()},
-            {"build_60kb_markdown_as_text", plain_label, nullptr, error.what()}};
-  }
+// Both builds of one source in turn, sample for sample.
+struct paired_builds {
   std::vector<double> markdown_ms, plain_ms;
   std::size_t text_bytes = 0, lines = 0;
   bool markdown_fits = false, plain_fits = false;
-  try {
-    for (int i = 0; i < samples; ++i) {
-      auto started = wall_clock::now();
-      auto converted = authoring::convert_markdown(manual, {});
-      if (!converted.ok()) throw std::runtime_error(converted.problems.front().message);
-      build_plain(
-          {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
-          markdown_fits);
-      markdown_ms.push_back(milliseconds(wall_clock::now() - started));
-      text_bytes = converted.text.size();
-      lines = std::count(converted.text.begin(), converted.text.end(), '\n');
+};
 
-      started = wall_clock::now();
-      build_plain({reinterpret_cast<const std::uint8_t*>(manual.data()), manual.size()},
-                  plain_fits);
-      plain_ms.push_back(milliseconds(wall_clock::now() - started));
-    }
+paired_builds build_both_ways(const std::string& source, int samples) {
+  paired_builds p;
+  for (int i = 0; i < samples; ++i) {
+    auto started = wall_clock::now();
+    auto converted = authoring::convert_markdown(source, {});
+    if (!converted.ok()) throw std::runtime_error(converted.problems.front().message);
+    build_plain(
+        {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
+        p.markdown_fits);
+    p.markdown_ms.push_back(milliseconds(wall_clock::now() - started));
+    p.text_bytes = converted.text.size();
+    p.lines = std::count(converted.text.begin(), converted.text.end(), '\n');
+
+    started = wall_clock::now();
+    build_plain({reinterpret_cast<const std::uint8_t*>(source.data()), source.size()},
+                p.plain_fits);
+    p.plain_ms.push_back(milliseconds(wall_clock::now() - started));
+  }
+  return p;
+}
+
+const char* ending(bool fits) {
+  return fits ? ", then the program file" : "; too large for the segment, so no program file";
+}
+
+std::vector<row> manual_rows(const std::filesystem::path& source_root, int samples) {
+  const char* markdown_label = "build a 60 KB Markdown manual in-process";
+  const char* plain_label = "the same bytes built as a plain document";
+  try {
+    std::string manual = sixty_kb_manual(source_root);
+    paired_builds p = build_both_ways(manual, samples);
+    return {
+        {"build_60kb_markdown", markdown_label, timed(median(p.markdown_ms), p.markdown_ms.size()),
+         std::to_string(manual.size()) + " bytes of the companion's Markdown: parse, layout " +
+             "into " + std::to_string(p.lines) + " lines (" + std::to_string(p.text_bytes) +
+             " bytes), decode and validation" + ending(p.markdown_fits)},
+        {"build_60kb_markdown_as_text", plain_label, timed(median(p.plain_ms), p.plain_ms.size()),
+         "decode and validation" + std::string(ending(p.plain_fits))}};
   } catch (const std::exception& error) {
     return {{"build_60kb_markdown", markdown_label, nullptr, error.what()},
             {"build_60kb_markdown_as_text", plain_label, nullptr, error.what()}};
   }
-  auto ending = [](bool fits) {
-    return fits ? ", then the program file" : "; too large for the segment, so no program file";
+}
+
+// foliant build of the guide's Markdown source, and of the same bytes as a plain document, as
+// processes in turn, and the ratio of the two medians.
+std::vector<row> guide_rows(const std::filesystem::path& source_root, const build_processes& how,
+                            int samples) {
+  const char* markdown_label = "foliant build, the guide's Markdown";
+  const char* plain_label = "foliant build, the same bytes as plain text";
+  const char* ratio_label = "the guide, Markdown build over plain build";
+  auto unavailable = [&](const std::string& why) {
+    return std::vector<row>{{"build_guide_markdown", markdown_label, nullptr, why},
+                            {"build_guide_as_text", plain_label, nullptr, why},
+                            {"markdown_over_plain_guide", ratio_label, nullptr, why}};
   };
-  return {{"build_60kb_markdown", markdown_label, timed(median(markdown_ms), markdown_ms.size()),
-           std::to_string(manual.size()) + " bytes of the companion's Markdown: parse, layout " +
-               "into " + std::to_string(lines) + " lines (" + std::to_string(text_bytes) +
-               " bytes), decode and validation" + ending(markdown_fits)},
-          {"build_60kb_markdown_as_text", plain_label, timed(median(plain_ms), plain_ms.size()),
-           "decode and validation" + std::string(ending(plain_fits))}};
+  if (!how.foliant) return unavailable(how.foliant_problem);
+  std::filesystem::path markdown = source_root / "deliverables/guide/document.md";
+  std::filesystem::path plain = how.scratch / "guide-source.txt";
+  std::filesystem::path built = how.scratch / "GUIDE-BUILD.EXE";
+  try {
+    auto bytes = host_io::read_whole_file(markdown);
+    host_io::write_file_atomically(plain, bytes);
+  } catch (const std::exception& error) {
+    return unavailable(error.what());
+  }
+  std::vector<double> markdown_ms, plain_ms;
+  for (int i = 0; i < samples; ++i) {
+    for (bool as_markdown : {true, false}) {
+      auto sample = run_process({how.foliant->string(), "build", "--title", "Guide",
+                                 (as_markdown ? markdown : plain).string(), "-o", built.string()});
+      if (!sample || !WIFEXITED(sample->status) || WEXITSTATUS(sample->status) != 0)
+        return unavailable(std::string("foliant build of the guide's ") +
+                           (as_markdown ? "Markdown" : "text") + " failed");
+      (as_markdown ? markdown_ms : plain_ms).push_back(sample->ms);
+    }
+  }
+  double m = median(markdown_ms), p = median(plain_ms);
+  return {{"build_guide_markdown", markdown_label, timed(m, markdown_ms.size()),
+           "deliverables/guide/document.md, process start to exit, the program file written"},
+          {"build_guide_as_text", plain_label, timed(p, plain_ms.size()),
+           "the same bytes in a .txt file: decode and validation, the program file written"},
+          {"markdown_over_plain_guide",
+           ratio_label,
+           {{"value", m / p}, {"unit", "ratio"}, {"samples", plain_ms.size()}},
+           "the two medians above, sampled in turn"}};
+}
+
+}  // namespace
+
+std::vector<row> markdown_rows(const std::filesystem::path& source_root, const build_processes& how,
+                               int samples) {
+  std::vector<row> rows = manual_rows(source_root, samples);
+  for (auto& r : guide_rows(source_root, how, samples)) rows.push_back(std::move(r));
+  return rows;
 }
 
 }  // namespace bench

@@ -8,7 +8,6 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "document/encoding.h"
 #include "document/program_file.h"
 #include "host_io/input_files.h"
 #include "host_io/output_files.h"
@@ -24,19 +23,12 @@ struct html_options {
   std::string output;
 };
 
-// The title as shown on the top row, without the blanks that centre it.
-std::string page_title(const std::vector<std::uint8_t>& title) {
-  std::string text = document::cp437_to_utf8(title, false);
-  auto first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
 int run_html(const html_options& o) {
   std::vector<std::uint8_t> file;
-  document::program_contents contents;
   try {
-    file = host_io::read_whole_file(o.file);
-    contents = document::read_program_file(file);
+    file = host_io::read_whole_file(o.file, host_io::program_file_input);
+    // Only a program file of ours has screens to collect.
+    document::read_program_file(file);
   } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "\n";
     return status_document_error;
@@ -56,14 +48,14 @@ int run_html(const html_options& o) {
     return status_fault;
   }
 
-  std::string page = screens::document_page(collected, page_title(contents.title),
-                                            std::filesystem::path(o.file).filename().string());
+  std::string page =
+      screens::document_page(collected, std::filesystem::path(o.file).filename().string());
   try {
     std::filesystem::path inputs[] = {o.file};
     host_io::write_output(
         {o.output, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()}}, inputs);
   } catch (const host_io::file_error& e) {
-    std::cerr << e.what() << "; check the folder exists and can be written\n";
+    std::cerr << e.what() << e.place_advice() << "\n";
     return status_document_error;
   }
   return 0;

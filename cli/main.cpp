@@ -1,13 +1,39 @@
 // foliant: build, run, extract and inspect self-displaying documents.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "host_io/stop_signals.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// What was written to standard output must have arrived: a full disk, a closed descriptor or a
+// reader that went away is an error, seen at the last write or at close.
+int finish_standard_output(int status) {
+  errno = 0;
+  std::cout.flush();
+  bool failed = std::cout.fail();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed = true;
+  int error = errno;
+  if (!failed && close(STDOUT_FILENO) != 0 && errno != EBADF) {
+    failed = true;
+    error = errno;
+  }
+  if (!failed) return status;
+  std::cerr << "standard output: cannot write"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+  return status == cli::status_success ? cli::status_document_error : status;
+}
+
+int run_foliant(int argc, char** argv) {
   CLI::App app{
       "foliant: turns a title and a text document into an MS-DOS program that displays it, "
       "and runs such programs on Linux",
@@ -50,4 +76,11 @@ int main(int argc, char** argv) {
     return cli::report_parse_error(app, CLI::RequiredError("A subcommand"));
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host_io::install_stop_signals();
+  return finish_standard_output(run_foliant(argc, argv));
 }

@@ -1,9 +1,12 @@
 // foliant run: runs a program file on our PC, in the terminal or headless with a key script and a
 // screen dump.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -15,6 +18,7 @@
 #include "cli/exit_status.h"
 #include "host_io/input_files.h"
 #include "host_io/output_files.h"
+#include "host_io/stop_signals.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/terminal_run.h"
@@ -88,6 +92,21 @@ std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::
     }
   }
   return {line, offset - line_start + 1};
+}
+
+// Every file the run reads or appends to, which its dump must never replace: the program file,
+// the key script, the printers' files.
+std::vector<std::filesystem::path> run_inputs(const run_options& o, const pc::options& opts) {
+  std::vector<std::filesystem::path> inputs{o.file};
+  if (!o.keys_file.empty()) inputs.push_back(o.keys_file);
+  for (std::size_t port = 0; port < opts.printers.size(); ++port) {
+    const std::string& target = opts.printers[port];
+    if (target.empty())
+      inputs.push_back(opts.drive / ("LPT" + std::to_string(port + 1) + ".OUT"));
+    else if (target.front() != '|')
+      inputs.push_back(target);
+  }
+  return inputs;
 }
 
 // Closes what the program left open (a printer command then ends) and prints the warnings of
@@ -202,21 +221,32 @@ int run(const run_options& o) {
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);
-  pc::run_result result = machine.run();
-  report_warnings(machine);
+  pc::run_result result;
+  {
+    // A signal ends the run in order: a printer's wait gives up, its command is stopped, and no
+    // dump is written.
+    host_io::stop_in_order in_order;
+    machine.set_stop_check([] { return host_io::stop_signal() != 0; });
+    result = machine.run();
+    report_warnings(machine);
+  }
+  if (int s = host_io::stop_signal()) {
+    std::cerr << "foliant run: ended by signal " << s << " (" << strsignal(s) << ")\n";
+    return 128 + s;
+  }
 
   std::string dump = screens::dump_screen(o.dump, machine, result, picture);
-  if (o.output.empty() || o.output == host_io::standard_stream) {
-    std::cout << dump << std::flush;
-  } else {
-    try {
-      std::filesystem::path inputs[] = {o.file};
-      host_io::write_output(
-          {o.output, {reinterpret_cast<const std::uint8_t*>(dump.data()), dump.size()}}, inputs);
-    } catch (const host_io::file_error& e) {
-      std::cerr << e.what() << "; check the folder exists and can be written\n";
-      return status_document_error;
+  try {
+    std::span<const std::uint8_t> dump_bytes{reinterpret_cast<const std::uint8_t*>(dump.data()),
+                                             dump.size()};
+    if (o.output.empty() || o.output == host_io::standard_stream) {
+      host_io::write_standard_output(dump_bytes);
+    } else {
+      host_io::write_output({o.output, dump_bytes}, run_inputs(o, opts));
     }
+  } catch (const host_io::file_error& e) {
+    std::cerr << e.what() << e.place_advice() << "\n";
+    return status_document_error;
   }
 
   switch (result.reason) {
@@ -225,6 +255,7 @@ int run(const run_options& o) {
     case pc::stop_reason::waiting:
       return 0;
     case pc::stop_reason::fault:
+    case pc::stop_reason::stopped:  // only a signal stops a headless run, and it returned above
       std::cerr << o.file << ": " << result.message << "\n";
       return status_fault;
   }

@@ -1,12 +1,14 @@
 # Building code for the DOS side: clang++ -m16 (386 real mode, freestanding) and ld.lld with our own
 # linker script into a flat binary that loads at 0x0100. The host compiler plays no part here.
-find_program(FOLIANT_DOS_CXX NAMES clang++ clang++-14 REQUIRED)
-find_program(FOLIANT_DOS_LD NAMES ld.lld ld.lld-14 REQUIRED)
-find_program(FOLIANT_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 REQUIRED)
-find_program(FOLIANT_NM NAMES llvm-nm llvm-nm-14 REQUIRED)
-find_program(FOLIANT_OBJDUMP NAMES llvm-objdump llvm-objdump-14 REQUIRED)
-find_program(FOLIANT_LLVM_LINK NAMES llvm-link llvm-link-14 REQUIRED)
-find_program(FOLIANT_OPT NAMES opt opt-14 REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/dos_compiler_version.cmake)
+find_program(FOLIANT_DOS_CXX NAMES clang++-${FOLIANT_DOS_CLANG_MAJOR} clang++ REQUIRED)
+require_dos_clang(${FOLIANT_DOS_CXX})
+find_program(FOLIANT_DOS_LD NAMES ld.lld-${FOLIANT_DOS_CLANG_MAJOR} ld.lld REQUIRED)
+find_program(FOLIANT_OBJCOPY NAMES llvm-objcopy-${FOLIANT_DOS_CLANG_MAJOR} llvm-objcopy REQUIRED)
+find_program(FOLIANT_NM NAMES llvm-nm-${FOLIANT_DOS_CLANG_MAJOR} llvm-nm REQUIRED)
+find_program(FOLIANT_OBJDUMP NAMES llvm-objdump-${FOLIANT_DOS_CLANG_MAJOR} llvm-objdump REQUIRED)
+find_program(FOLIANT_LLVM_LINK NAMES llvm-link-${FOLIANT_DOS_CLANG_MAJOR} llvm-link REQUIRED)
+find_program(FOLIANT_OPT NAMES opt-${FOLIANT_DOS_CLANG_MAJOR} opt REQUIRED)
 
 set(FOLIANT_DOS_FLAGS
   -m16 -march=i386 -Oz -std=c++20 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic -fno-pie
@@ -24,17 +26,26 @@ set(FOLIANT_DOS_FLAGS
 macro(dos_assemble assembly obj)
   set(input ${assembly})
   set(rewrite)
+  set(seen_lists)
   if(ARG_SHORT_CALLS)
     list(APPEND rewrite COMMAND ${CMAKE_COMMAND} -DIN=${input} -DOUT=${obj}.short.s
+                        -DFUNCTIONS=${obj}.short.functions
                         -P ${PROJECT_SOURCE_DIR}/cmake/short_calls.cmake)
     set(input ${obj}.short.s)
+    list(APPEND seen_calls ${obj}.short.functions)
+    list(APPEND seen_lists ${obj}.short.functions)
   endif()
   if(ARG_SHORT_OPERANDS)
     list(APPEND rewrite COMMAND ${CMAKE_COMMAND} -DIN=${input} -DOUT=${obj}.narrow.s
+                        -DFUNCTIONS=${obj}.narrow.functions
                         -P ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake)
     set(input ${obj}.narrow.s)
+    list(APPEND seen_operands ${obj}.narrow.functions)
+    list(APPEND seen_lists ${obj}.narrow.functions)
   endif()
+  list(APPEND rewritten_objects ${obj})
   add_custom_command(OUTPUT ${obj}
+    BYPRODUCTS ${seen_lists}
     ${rewrite}
     COMMAND ${FOLIANT_DOS_CXX} -m16 -march=i386 -c ${input} -o ${obj}
     DEPENDS ${assembly} ${rewrite_scripts}
@@ -49,7 +60,9 @@ endmacro()
 # code calls and returns with 16-bit near calls (short_calls.cmake); the program's own assembly
 # must then call C++ with callw too. SHORT_OPERANDS: the C++ code addresses memory through 16-bit
 # registers and keeps registers with 16-bit saves where that does the same (short_operands.cmake);
-# the program's own assembly must then leave the upper halves of BX, SI, DI and BP alone.
+# the program's own assembly must then leave the upper halves of BX, SI, DI and BP alone. With
+# either, a check after the link reads the listing and fails the build where the rewrites do not
+# hold or did not reach (listing_check.cmake); its stamp ${NAME}.checked is part of the target.
 function(add_dos_program name)
   cmake_parse_arguments(ARG "WHOLE_PROGRAM;SHORT_CALLS;SHORT_OPERANDS" "LINKER_SCRIPT"
                         "SOURCES;DEPENDS" ${ARGN})
@@ -58,6 +71,9 @@ function(add_dos_program name)
                       ${PROJECT_SOURCE_DIR}/cmake/short_operands.cmake)
   set(objects)
   set(assembly_objects)
+  set(rewritten_objects)
+  set(seen_calls)
+  set(seen_operands)
   set(bitcode)
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE)
@@ -118,6 +134,19 @@ function(add_dos_program name)
     COMMAND sh -c "${FOLIANT_OBJDUMP} -d --triple=i386-unknown-unknown-code16 ${elf} > ${lst}"
     DEPENDS ${objects} ${script}
     COMMENT "dos link ${name}" VERBATIM)
-  add_custom_target(${name} ALL DEPENDS ${elf} ${bin} ${lst})
+  set(checked)
+  if(ARG_SHORT_CALLS OR ARG_SHORT_OPERANDS)
+    set(checked ${CMAKE_CURRENT_BINARY_DIR}/${name}.checked)
+    add_custom_command(OUTPUT ${checked}
+      COMMAND ${CMAKE_COMMAND} -DLISTING=${lst} -DMAP=${CMAKE_CURRENT_BINARY_DIR}/${name}.map
+              -DOBJDUMP=${FOLIANT_OBJDUMP} "-DREWRITTEN=${rewritten_objects}"
+              "-DHAND_WRITTEN=${assembly_objects}" -DCALLS=${ARG_SHORT_CALLS}
+              -DOPERANDS=${ARG_SHORT_OPERANDS} "-DSEEN_CALLS=${seen_calls}"
+              "-DSEEN_OPERANDS=${seen_operands}" -DSTAMP=${checked}
+              -P ${PROJECT_SOURCE_DIR}/cmake/listing_check.cmake
+      DEPENDS ${lst} ${PROJECT_SOURCE_DIR}/cmake/listing_check.cmake
+      COMMENT "dos check ${name}: 16-bit calls and operands in the listing" VERBATIM)
+  endif()
+  add_custom_target(${name} ALL DEPENDS ${elf} ${bin} ${lst} ${checked})
   set_target_properties(${name} PROPERTIES DOS_ELF ${elf} DOS_BIN ${bin})
 endfunction()

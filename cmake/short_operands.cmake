@@ -1,6 +1,7 @@
 # Rewrites two 32-bit forms in the assembly text of a DOS program to the 16-bit forms that do the
-# same there: cmake -DIN=file.s -DOUT=file.short.s -P short_operands.cmake. Run after
-# short_calls.cmake, whose checks it relies on: no function reads above its own frame.
+# same there: cmake -DIN=file.s -DOUT=file.short.s [-DFUNCTIONS=file.functions]
+# -P short_operands.cmake. Run after short_calls.cmake, whose checks it relies on: no function
+# reads above its own frame. FUNCTIONS receives the names of the functions it found, one a line.
 #
 # Addresses. clang -m16 addresses memory through 32-bit registers, each access with an
 # address-size prefix and a 4-byte displacement. In real mode an offset above 0xFFFF faults, so
@@ -14,14 +15,23 @@
 # the register just as well. That holds only where the function itself proves it: the register is
 # written nowhere as a 32-bit destination, by no string instruction with 32-bit addresses and by
 # no pop but its own restores; the function uses ESP for nothing else (so no offset from it moves);
-# it is pushed once, at the entry, and popped only on the way out (return or tail jump). Callees
-# are rewritten by the same rule or restore the whole register, and the program's own assembly and
-# the BIOS and DOS services leave the upper halves alone. Anything else keeps its 32-bit form.
+# it is pushed once, at the entry, and popped only on the way out (return or tail jump). Anything
+# else keeps its 32-bit form.
 #
 # No way out. A function that never returns (it ends the program itself) has no caller to keep
 # registers for: when it has no return, no jump through a register or memory, no jump to
 # anything but its own labels, no pop and no other use of ESP, its entry saves are dropped. Nothing
 # then reads the bytes they would have pushed.
+#
+# What the analysis covers, and what it takes on trust. Functions are found as short_calls.cmake
+# finds them (the label after ".type NAME,@function"); code in any other form is passed through as
+# it is. Each function is read as text in order, not as a flow of control: "on the way out" means
+# that only restores lie between the pop and a return or tail jump in the text. A narrowed save is
+# sound only if every callee keeps the upper half too, which nothing here sees: compiled callees
+# keep it by this same rule or save the whole register; the program's own assembly must write only
+# the low 16 bits of EBX, ESI, EDI and EBP, which the check after the link (listing_check.cmake)
+# enforces on the linked program; and the BIOS and DOS services have no means to touch the upper
+# halves (taken on the manuals' word; the PC's strict mode never changes them either).
 
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 
@@ -194,3 +204,7 @@ string(REPLACE "@SEMICOLON@" ";" out "${out}")
 string(REPLACE "@OPEN@" "[" out "${out}")
 string(REPLACE "@CLOSE@" "]" out "${out}")
 file(WRITE "${OUT}" "${out}")
+if(DEFINED FUNCTIONS)
+  list(JOIN functions "\n" seen)
+  file(WRITE "${FUNCTIONS}" "${seen}\n")
+endif()

@@ -1,9 +1,7 @@
 // The code page 437 table, once, as data.
 #include "cp437/cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace cp437 {
 namespace {
@@ -43,16 +41,28 @@ constexpr char32_t glyphs[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-using entry = std::pair<char32_t, std::uint8_t>;
+// Glyph to byte in two steps: a character's block of 256 (all glyphs lie below U+2700) names one
+// of the few blocks that hold glyphs, and that block gives the byte, or -1.
+constexpr char32_t reverse_end = 0x2700;
 
-// Glyph to byte, sorted by glyph for a binary search.
-constexpr std::array<entry, 256> make_reverse() {
-  std::array<entry, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = {glyphs[i], std::uint8_t(i)};
-  std::sort(table.begin(), table.end());
-  return table;
+struct reverse_blocks {
+  std::array<std::uint8_t, reverse_end / 256> block_of{};  // 0 for none, else the block + 1
+  std::array<std::array<std::int16_t, 256>, 12> bytes{};
+};
+
+constexpr reverse_blocks make_reverse() {
+  reverse_blocks r;
+  std::size_t used = 0;
+  for (auto& block : r.bytes) block.fill(-1);
+  for (int b = 0; b < 256; ++b) {
+    char32_t c = glyphs[b];
+    std::uint8_t& slot = r.block_of[c >> 8];
+    if (slot == 0) slot = std::uint8_t(++used);
+    r.bytes[slot - 1][c & 0xFF] = std::int16_t(b);
+  }
+  return r;
 }
-constexpr std::array<entry, 256> reverse_table = make_reverse();
+constexpr reverse_blocks reverse_table = make_reverse();
 
 }  // namespace
 
@@ -62,9 +72,12 @@ char32_t glyph(std::uint8_t byte) { return byte == 0 ? U' ' : glyphs[byte]; }
 
 std::optional<std::uint8_t> from_unicode(char32_t character) {
   if (character < 0x20 || character == 0x7F) return std::uint8_t(character);
-  auto it = std::lower_bound(reverse_table.begin(), reverse_table.end(), entry{character, 0});
-  if (it != reverse_table.end() && it->first == character) return it->second;
-  return std::nullopt;
+  if (character >= reverse_end) return std::nullopt;
+  std::uint8_t block = reverse_table.block_of[character >> 8];
+  if (block == 0) return std::nullopt;
+  std::int16_t byte = reverse_table.bytes[block - 1][character & 0xFF];
+  if (byte < 0) return std::nullopt;
+  return std::uint8_t(byte);
 }
 
 }  // namespace cp437

@@ -17,11 +17,24 @@ namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, int error) {
   std::string name = path == standard_stream ? "standard input" : path.string();
-  if (error == EISDIR) throw file_error(name + ": " + what);
-  throw file_error(name + ": " + what + ": " + std::strerror(error));
+  if (error == EISDIR) throw file_error(name + ": " + what, error);
+  throw file_error(name + ": " + what + ": " + std::strerror(error), error);
 }
 
 }  // namespace
+
+std::string file_error::place_advice() const {
+  switch (code_) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "; check the folder exists and can be written";
+    default:
+      return {};
+  }
+}
 
 std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
                                           const input_kind& kind) {

@@ -5,14 +5,25 @@
 #include <filesystem>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace host_io {
 
-// A file that cannot be read or written; what() is "path: what went wrong".
+// A file that cannot be read or written; what() is "path: what went wrong", and code() the errno
+// behind it, or 0.
 class file_error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit file_error(const std::string& what, int code = 0)
+      : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+
+  // What a user can do about it, for the end of the message: "; check the folder exists and can
+  // be written" where the place is the trouble (missing, not writable), else nothing.
+  std::string place_advice() const;
+
+ private:
+  int code_;
 };
 
 // What an input is, and so how large it can be: past its limit it cannot be what it should be,

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "cp437/cp437.h"
+#include "cp437/utf8.h"
 #include "screens/html_screen.h"
 
 namespace screens {
@@ -101,12 +103,22 @@ constexpr const char* script = R"(
 })();
 )";
 
+// Row 0 as the reader sees it, trimmed of the blanks around the title.
+std::string title_row(const text_screen& screen) {
+  std::string text;
+  for (int column = 0; column < columns; ++column)
+    cp437::append_utf8(text, cp437::glyph(screen.character(0, column)));
+  auto first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
 }  // namespace
 
-std::string document_page(const std::vector<document_screen>& screens, const std::string& title,
+std::string document_page(const std::vector<document_screen>& screens,
                           const std::string& program_name) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" +
-                     html_escape(title) + "</title>\n<style>\n" + html_screen_style() +
+                     html_escape(screens.empty() ? "" : title_row(screens.front().screen)) +
+                     "</title>\n<style>\n" + html_screen_style() +
                      "body{background:#202020;color:#aaaaaa;margin:16px;font-family:sans-serif}\n"
                      "html.scripted pre.screen{display:none}\n"
                      "html.scripted pre.screen.shown{display:inline-block}\n"

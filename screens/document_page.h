@@ -10,8 +10,9 @@
 
 namespace screens {
 
-// title and program_name (the file's name, for the notes that F and T need the program) are UTF-8.
-std::string document_page(const std::vector<document_screen>& screens, const std::string& title,
+// The page's title is the program's own title row on the first screen, without the blanks that
+// centre it. program_name (the file's name, for the notes that F and T need the program) is UTF-8.
+std::string document_page(const std::vector<document_screen>& screens,
                           const std::string& program_name);
 
 }  // namespace screens

@@ -30,8 +30,15 @@ class collection_error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Runs the program file (one of this viewer's, already checked) once for every screen and key,
-// each time from the start. Screen 0 is the first screen.
-std::vector<document_screen> collect_screens(std::span<const std::uint8_t> program_file);
+struct collect_options {
+  // A label key whose place and attribute an earlier label key already reached for real is taken
+  // to reach the same screen; off, every key of every screen runs.
+  bool label_jumps_from_markers = true;
+};
+
+// Runs the program file (one of this viewer's, already checked) for every screen and key, from
+// the machine saved at that screen. Screen 0 is the first screen.
+std::vector<document_screen> collect_screens(std::span<const std::uint8_t> program_file,
+                                             const collect_options& options = {});
 
 }  // namespace screens

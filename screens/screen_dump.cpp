@@ -27,6 +27,8 @@ const char* state_name(pc::stop_reason reason) {
       return "ended";
     case pc::stop_reason::fault:
       return "fault";
+    case pc::stop_reason::stopped:
+      return "stopped";
   }
   return "fault";
 }

@@ -281,6 +281,10 @@ cpu_result cpu::run(std::uint64_t slice) {
   }
 }
 
+void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
+  uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
+}
+
 void cpu::exception_at(std::uint32_t linear) {
   fault_address_ = linear;
   fault_in_block_ = true;

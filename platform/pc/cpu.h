@@ -73,6 +73,13 @@ class cpu {
   // the one an interrupt asked to repeat.
   std::uint64_t instructions() const { return instructions_; }
   void take_back_instruction() { --instructions_; }
+  // For a machine put back where it stood: the count then, and a new stretch from there.
+  void set_instructions(std::uint64_t count) {
+    instructions_ = count;
+    restart_limits();
+  }
+  // The translations of the code in [begin, end) are dropped: the host wrote over those bytes.
+  void forget_code(std::uint32_t begin, std::uint32_t end);
   // The interrupt being handled is an exception raised by the instruction at this linear address,
   // not an `int n` (which ends its block): the count is corrected to that instruction at the stop.
   void exception_at(std::uint32_t linear);

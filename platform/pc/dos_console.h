@@ -20,6 +20,7 @@ class dos_console {
   // a program makes through the BIOS, nor of the screen's width.
   void output(std::uint8_t character);
   std::uint8_t column() const { return column_; }
+  void set_column(std::uint8_t column) { column_ = column; }
   void reset() { column_ = 0; }
 
  private:

@@ -102,14 +102,19 @@ struct dos_files::impl {
   int drive_fd = -1;  // the drive folder, where every host file the program reaches is opened from
   std::array<std::string, 3> printers;
   std::function<void(std::uint8_t)> console_out;
-  std::vector<std::string> warnings;  // before the handles: a port may warn as it closes
+  printer_limits printer_waits;
+  service_waits* run_waits;
+  printer_warnings warnings;  // before the handles: a port may warn as it closes
   std::array<std::unique_ptr<handle_entry>, max_handles> handles;
 
   impl(const std::filesystem::path& folder, std::array<std::string, 3> printer_targets,
-       std::function<void(std::uint8_t)> out, bool long_names)
+       std::function<void(std::uint8_t)> out, bool long_names, printer_limits limits,
+       service_waits* waits)
       : drive(folder, long_names),
         printers(std::move(printer_targets)),
-        console_out(std::move(out)) {
+        console_out(std::move(out)),
+        printer_waits(limits),
+        run_waits(waits) {
     if (!drive.root().empty()) {
       drive_fd = ::open(drive.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
@@ -149,7 +154,7 @@ struct dos_files::impl {
         std::string name = "LPT" + std::to_string(port);
         entry->what = handle_entry::kind::printer;
         entry->printer = std::make_unique<printer_port>(printers[port - 1], drive_fd, name + ".OUT",
-                                                        name, warnings);
+                                                        name, warnings, printer_waits, run_waits);
         break;
       }
       default:
@@ -176,9 +181,10 @@ struct dos_files::impl {
 };
 
 dos_files::dos_files(std::filesystem::path drive, std::array<std::string, 3> printers,
-                     std::function<void(std::uint8_t)> console_out, bool long_names)
-    : impl_(
-          std::make_unique<impl>(drive, std::move(printers), std::move(console_out), long_names)) {}
+                     std::function<void(std::uint8_t)> console_out, bool long_names,
+                     printer_limits printer_waits, service_waits* run_waits)
+    : impl_(std::make_unique<impl>(drive, std::move(printers), std::move(console_out), long_names,
+                                   printer_waits, run_waits)) {}
 
 dos_files::~dos_files() = default;
 
@@ -260,7 +266,7 @@ void dos_files::close_all() {
   impl_->open_standard_handles();
 }
 
-std::vector<std::string> dos_files::take_warnings() { return std::exchange(impl_->warnings, {}); }
+std::vector<std::string> dos_files::take_warnings() { return impl_->warnings.take(); }
 
 dos_result dos_files::close(std::uint16_t handle) {
   if (!impl_->entry(handle)) return failed(invalid_handle);

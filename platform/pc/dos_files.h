@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/pc/dos_names.h"
+#include "platform/pc/printer_port.h"
 
 namespace pc {
 
@@ -57,9 +58,11 @@ struct dos_result {
 class dos_files {
  public:
   // console_out receives every byte written to CON or to handles 1 and 2 (the machine's teletype).
-  // printers: the host targets of LPT1 to LPT3, as printer_port takes them.
+  // printers: the host targets of LPT1 to LPT3, as printer_port takes them, with their waits
+  // bounded by printer_waits and, when given, by the run's waits (which must outlive this).
   dos_files(std::filesystem::path drive, std::array<std::string, 3> printers,
-            std::function<void(std::uint8_t)> console_out, bool long_names = false);
+            std::function<void(std::uint8_t)> console_out, bool long_names = false,
+            printer_limits printer_waits = {}, service_waits* run_waits = nullptr);
   ~dos_files();
   dos_files(const dos_files&) = delete;
   dos_files& operator=(const dos_files&) = delete;
@@ -81,8 +84,9 @@ class dos_files {
   void close_all();
 
   // The warnings of the printer ports since the last call, oldest first, one line each without a
-  // newline ("LPT1 (target): why"): a port that went off line, or a command that ended badly.
-  // Nothing here prints them.
+  // newline ("LPT1 (target): why"): a port that went off line, or a command that ended badly. One
+  // line per port and kind, with a count when it happened more than once (printer_warnings.h), so
+  // a program that repeats a failure costs no memory. Nothing here prints them.
   std::vector<std::string> take_warnings();
 
  private:

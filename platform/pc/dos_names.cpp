@@ -117,6 +117,10 @@ dos_path parse_dos_path(std::string_view name, bool long_names) {
       for (char c : piece)
         if (refused_in_name(static_cast<unsigned char>(c))) return {path_not_found, {}};
       std::string component = padding_dropped(piece);
+      // Judged after the padding is gone, so that " .ssh" is no way round the dot rule: DOS keeps
+      // no name that is empty or begins with a blank or a dot.
+      if (component.empty() || component[0] == ' ' || component[0] == '.')
+        return {path_not_found, {}};
       if (!long_names) component = short_name(component);
       if (component.empty()) return {path_not_found, {}};
       path.components.push_back(std::move(component));
@@ -164,6 +168,12 @@ bool dos_drive::inside(const fs::path& host_path) const {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+bool names_absent_device(std::string_view component) {
+  std::string_view base = component.substr(0, component.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  return same_ignoring_case(base, "CLOCK$") || same_ignoring_case(base, "CONFIG$");
+}
+
 dos_lookup dos_drive::look_up(std::string_view dos_name) const {
   if (root_.empty()) return refused(path_not_found);
   dos_path path = parse_dos_path(dos_name, long_names_);
@@ -206,6 +216,7 @@ dos_lookup dos_drive::look_up(std::string_view dos_name) const {
   }
 
   const std::string& last = path.components.back();
+  if (names_absent_device(last)) return refused(access_denied);
   if (std::optional<dos_device> device = device_of(last)) {
     dos_lookup lookup;
     lookup.device = device;

@@ -35,7 +35,8 @@ struct dos_path {
 
 // Reads a DOS name up to its NUL. Drive C: (the current drive) or none; '\' and '/' both separate;
 // '.' and '..' resolve lexically and '..' above the root is path not found, as are other drives,
-// network names (\\server\share), empty components, components that begin with a dot and the
+// network names (\\server\share), empty components, components that begin with a dot or a blank
+// once the padding below is dropped (" .ssh" is refused as ".ssh" is), and the
 // characters DOS refuses in names (control bytes, wildcards, " + , : ; < = > [ ] |), except one
 // colon after a device name at the end ("LPT1:"). As DOS pads a name and its extension with
 // spaces, spaces before the last dot and at the end are dropped, and so is a dot that ends a
@@ -53,6 +54,10 @@ std::string short_name(std::string_view component);
 // The device a last component names: its part before the first dot, in any case, is CON, NUL, PRN
 // (LPT1), LPT1 to LPT3, AUX (COM1) or COM1 to COM4.
 std::optional<dos_device> device_of(std::string_view component);
+
+// Whether a last component names a device DOS has and this PC has not (CLOCK$, CONFIG$): never a
+// host file, access denied.
+bool names_absent_device(std::string_view component);
 
 struct dos_lookup {
   std::uint16_t error = 0;           // a dos_error, or 0

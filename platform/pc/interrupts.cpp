@@ -90,7 +90,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
         case 0x00: {
           auto key = keys.take();
           if (!key) return {service_outcome::wait_for_key, 0, {}};
-          processor->restart_limits();
+          restart_limits();
           r.set_ax(*key);
           return go_on();
         }
@@ -123,7 +123,7 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
             line_input.begin(memory, {in.ds, in.dx()}, video.cursor_column(0));
           switch (line_input.run(memory, keys, console)) {
             case dos_line_input::step::done:
-              processor->restart_limits();
+              restart_limits();
               return go_on();
             case dos_line_input::step::needs_key:
               return {service_outcome::wait_for_key, 0, {}};
@@ -207,9 +207,19 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
       scrambler.scramble(out, *contract);
   service_outcome outcome = dispatch(number, r, out, repeated);
   switch (outcome.what) {
-    case service_outcome::go_on:
+    case service_outcome::go_on: {
       processor->write_changed(r, out);
-      return;
+      // A file service may have waited on the host (a printer); the run's bounds hold there too.
+      bool file_service = number == 0x21 && r.ah() >= 0x3C && r.ah() <= 0x40;
+      if (!waits.cut_short() && !(file_service && waits.run_over())) return;
+      stop = waits.stop_asked()
+                 ? run_result{stop_reason::stopped, 0,
+                              "stopped by the host at " + format_address(r.cs, int_ip)}
+                 : run_result{stop_reason::fault, 0,
+                              time_limit_spent() + " at " + format_address(r.cs, int_ip) + " (" +
+                                  describe(processor->read()) + ")"};
+      break;
+    }
     case service_outcome::wait_for_key:
       scrambler = scrambler_before;
       // Back onto the int: it runs again, as the same call, once a key is there.

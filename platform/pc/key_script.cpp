@@ -17,8 +17,46 @@ int hex_value(char c) {
   return -1;
 }
 
+// The length of the UTF-8 sequence at the start of text, or 0 when it is none.
+std::size_t utf8_length(std::string_view text) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (lead >= 0xF5 || length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  if (length == 3 && lead == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
+  if (length == 3 && lead == 0xED && byte(1) >= 0xA0) return 0;  // a surrogate
+  if (length == 4 && lead == 0xF0 && byte(1) < 0x90) return 0;   // overlong
+  if (length == 4 && lead == 0xF4 && byte(1) >= 0x90) return 0;  // past U+10FFFF
+  return length;
+}
+
+// A token as a message may show it: control bytes and bytes that are no UTF-8 as \xHH, so that a
+// script's bytes never reach a terminal raw.
+std::string shown(std::string_view token) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < token.size();) {
+    unsigned char c = static_cast<unsigned char>(token[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(char(c));
+      ++i;
+    } else if (std::size_t n = c >= 0x80 ? utf8_length(token.substr(i)) : 0) {
+      out.append(token.substr(i, n));
+      i += n;
+    } else {
+      out += "\\x";
+      out.push_back(digits[c >> 4]);
+      out.push_back(digits[c & 15]);
+      ++i;
+    }
+  }
+  return out;
+}
+
 [[noreturn]] void fail(std::string_view token, std::size_t at, std::string_view why) {
-  throw key_script_error(at, std::string(why) + ": " + std::string(token));
+  throw key_script_error(at, std::string(why) + ": " + shown(token));
 }
 
 }  // namespace

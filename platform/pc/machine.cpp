@@ -36,8 +36,8 @@ machine::impl::impl(options o)
       memory(memory_buffer.get(), memory_size),
       video(memory),
       files(
-          opts.drive, opts.printers, [this](std::uint8_t c) { console.output(c); },
-          opts.long_names) {
+          opts.drive, opts.printers, [this](std::uint8_t c) { console.output(c); }, opts.long_names,
+          printer_limits{opts.printer_write_limit, opts.printer_end_limit}, &waits) {
   video.reset();
 }
 
@@ -50,6 +50,16 @@ std::string machine::impl::describe(const registers& r) const {
       r.ax(), r.bx(), r.cx(), r.dx(), unsigned(r.esi & 0xFFFF), unsigned(r.edi & 0xFFFF),
       unsigned(r.ebp & 0xFFFF), r.sp(), r.ds, r.es, r.ss, unsigned(r.eflags & 0xFFFF));
   return text;
+}
+
+void machine::impl::restart_limits() {
+  processor->restart_limits();
+  waits.restart();
+}
+
+std::string machine::impl::time_limit_spent() const {
+  return "time limit of " + std::to_string(opts.time_limit.count()) +
+         " ms spent since the last key, the program does not stop or wait for a key in time";
 }
 
 machine::machine(options opts) : impl_(std::make_unique<impl>(std::move(opts))) {}
@@ -73,6 +83,7 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
   m.processor->set_limits(m.opts.instruction_budget, m.opts.time_limit);
+  m.waits.set_time_limit(m.opts.time_limit);
   m.processor->answer_flags_as(m.opts.cpu);
   if (m.write_watcher) m.processor->watch_writes(m.write_watcher);
   m.call_counts.clear();
@@ -88,7 +99,18 @@ void machine::push_key(std::uint16_t key) { impl_->keys.push(key); }
 
 std::size_t machine::keys_waiting() const { return impl_->keys.waiting(); }
 
-run_result machine::run() { return *run_slice(std::numeric_limits<std::uint64_t>::max()); }
+run_result machine::run() {
+  // A run the host may stop goes in stretches, so that the question is asked often enough.
+  constexpr std::uint64_t stretch = 1 << 20;
+  if (!impl_->waits.has_stop_check()) return *run_slice(std::numeric_limits<std::uint64_t>::max());
+  for (;;) {
+    if (std::optional<run_result> result = run_slice(stretch)) return *result;
+    if (impl_->waits.stop_requested()) {
+      registers r = impl_->processor->read();
+      return {stop_reason::stopped, 0, "stopped by the host at " + format_address(r.cs, r.ip())};
+    }
+  }
+}
 
 std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
   impl& m = *impl_;
@@ -97,11 +119,12 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
 
   m.stop.reset();
   // A run that goes on from a key wait starts a new stretch, whatever the key did.
-  if (m.waiting_at) m.processor->restart_limits();
+  if (m.waiting_at) m.restart_limits();
   cpu_result slice = m.processor->run(slice_length);
   if (slice.exit == cpu_exit::slice_spent) return std::nullopt;
   if (slice.exit == cpu_exit::stopped && m.stop) {
-    if (m.stop->reason != stop_reason::waiting) m.final_result = m.stop;
+    if (m.stop->reason != stop_reason::waiting && m.stop->reason != stop_reason::stopped)
+      m.final_result = m.stop;
     return *m.stop;
   }
 
@@ -114,8 +137,7 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
              " spent, the program does not stop or wait for a key";
       break;
     case cpu_exit::time_spent:
-      what = "time limit of " + std::to_string(m.opts.time_limit.count()) +
-             " ms spent since the last key, the program does not stop or wait for a key in time";
+      what = m.time_limit_spent();
       break;
     case cpu_exit::outside_memory:
       what = "execution left conventional memory (" + slice.detail + ")";
@@ -160,6 +182,10 @@ statistics machine::stats() const { return impl_->current_stats(); }
 void machine::close_files() { impl_->files.close_all(); }
 
 std::vector<std::string> machine::take_warnings() { return impl_->files.take_warnings(); }
+
+void machine::set_stop_check(std::function<bool()> check) {
+  impl_->waits.set_stop_check(std::move(check));
+}
 
 void machine::watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher) {
   impl_->write_watcher = std::move(watcher);

@@ -26,6 +26,7 @@ enum class stop_reason {
   waiting,  // the program waits for a key and the queue is empty; run() again after push_key
   ended,    // the program ended; exit_code holds its code
   fault,    // bad opcode, access outside memory, unsupported service, instruction budget spent
+  stopped,  // the host asked the run to stop (set_stop_check); run() again goes on from there
 };
 
 struct run_result {
@@ -55,12 +56,32 @@ struct options {
   // Host time the program may take between two key reads; zero for no limit. Stops a program that
   // is slow rather than long, such as one looping on a slow service.
   std::chrono::milliseconds time_limit{0};
+  // How long a printer port waits for its file or command to take a write, and for its command to
+  // end once its handle is closed (printer_port.h); never past the time limit above.
+  std::chrono::milliseconds printer_write_limit{5000};
+  std::chrono::milliseconds printer_end_limit{5000};
   // Strict services change what their contracts do not promise to keep (register_contracts.h): the
   // registers to scrambled values from this seed, and the status flags they do not answer in. A
   // program that runs here relies on nothing a real PC does not promise.
   bool strict_services = true;
   std::uint64_t scramble_seed = 1;
   cpu_model cpu = cpu_model::i386;  // the processor a program finds when it tests FLAGS
+};
+
+// A machine as it stood when saved: memory, registers, BIOS and DOS state, key queue and counts.
+// Files and devices the program holds open are not part of it. Cheap to copy; one snapshot may be
+// restored into many machines, in any thread.
+class snapshot {
+ public:
+  snapshot();
+  ~snapshot();
+  snapshot(const snapshot&);
+  snapshot& operator=(const snapshot&);
+
+ private:
+  friend class machine;
+  struct data;
+  std::shared_ptr<const data> data_;
 };
 
 class machine {
@@ -88,6 +109,12 @@ class machine {
   // same budget. A front end polls its own input between slices.
   std::optional<run_result> run_slice(std::uint64_t slice);
 
+  // save() needs a loaded program; restore() needs one too (any: its processor is reused) and
+  // puts this machine where the saved one stood, so that it runs on from there as the saved one
+  // would. Throws std::logic_error without a program, or for an empty snapshot.
+  snapshot save() const;
+  void restore(const snapshot& saved);
+
   // All of memory; the screen is at screen_address.
   std::span<const std::uint8_t> memory() const;
   std::span<std::uint8_t> memory();
@@ -109,6 +136,11 @@ class machine {
   // printer port that went off line (the program was told "not ready") or whose command ended
   // badly, as "LPT1 (target): why". Nothing in the machine prints them.
   std::vector<std::string> take_warnings();
+
+  // Asked between stretches of a run (about every million instructions) and every few
+  // milliseconds while a service waits on the host; when it answers true the run stops with
+  // stop_reason::stopped, a waiting service giving up at once. None (the default): never asked.
+  void set_stop_check(std::function<bool()> check);
 
   // Called for every write by the program to memory (linear address, size), before it lands.
   void watch_writes(std::function<void(std::uint32_t address, std::uint32_t size)> watcher);

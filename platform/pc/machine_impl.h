@@ -17,6 +17,7 @@
 #include "platform/pc/machine.h"
 #include "platform/pc/register_contracts.h"
 #include "platform/pc/registers.h"
+#include "platform/pc/service_waits.h"
 
 namespace pc {
 
@@ -35,6 +36,8 @@ struct machine::impl {
   explicit impl(options o);
 
   options opts;
+  // Before files: the printer ports bound their waits by it.
+  service_waits waits;
   std::unique_ptr<std::uint8_t[], memory_deleter> memory_buffer;
   std::span<std::uint8_t> memory;
   bios_video video;
@@ -61,6 +64,9 @@ struct machine::impl {
   // contract lets it be.
   service_outcome dispatch(std::uint8_t number, const registers& in, registers& out, bool repeated);
   std::string describe(const registers& r) const;
+  // A new stretch of the run's bounds, as the program takes a key.
+  void restart_limits();
+  std::string time_limit_spent() const;  // why a run that took too long stopped
   statistics current_stats() const;
 };
 

@@ -45,12 +45,23 @@ class interactive_run {
         screen_(colours_),
         keys_(session.input_fd()) {
     if (colours_.palette() == palette_kind::redefined) session_.restore_colours_on_exit();
+    // A service that waits on the host (a printer) asks this every few milliseconds, so the host
+    // key and a signal end the run while it waits too.
+    machine_.set_stop_check([this] {
+      if (terminal_session::signal_caught()) return true;
+      if (!pending_end_) pending_end_ = read_input(0);
+      return pending_end_.has_value();
+    });
   }
+  ~interactive_run() { machine_.set_stop_check({}); }
+  interactive_run(const interactive_run&) = delete;
+  interactive_run& operator=(const interactive_run&) = delete;
 
   outcome run() {
     auto last_drawn = clock::now();
     for (;;) {
       if (int s = terminal_session::signal_caught()) return {outcome::kind::signalled, 0, s, {}};
+      if (pending_end_) return *pending_end_;
       std::optional<pc::run_result> result = machine_.run_slice(slice_instructions);
       if (!result) {
         if (auto end = take_input(0)) return *end;
@@ -67,6 +78,8 @@ class interactive_run {
         case pc::stop_reason::fault:
           draw();
           return {outcome::kind::fault, 0, 0, result->message};
+        case pc::stop_reason::stopped:
+          continue;  // the stop check's reason is seen at the top of the loop
         case pc::stop_reason::waiting:
           break;
       }
@@ -88,9 +101,22 @@ class interactive_run {
 
   // Reads what the terminal has (waiting up to wait_ms for the first of it) and passes keys on to
   // the keyboard buffer as far as it has room. Returns the end of the run when the input brings
-  // one.
+  // one, or brought one while a service waited.
   std::optional<outcome> take_input(int wait_ms) {
+    if (pending_end_) return pending_end_;
     if (!typed_.empty()) wait_ms = 0;  // keys typed ahead are there already
+    if (auto end = read_input(wait_ms)) return end;
+    // Keys typed ahead wait in the keyboard buffer, as on a PC; the program takes them in order.
+    while (!typed_.empty() && machine_.keys_waiting() < keyboard_buffer_keys) {
+      machine_.push_key(typed_.front());
+      typed_.pop_front();
+    }
+    return std::nullopt;
+  }
+
+  // Reads what the terminal has (waiting up to wait_ms for the first of it) into the keys typed
+  // ahead. Returns the end of the run when the input brings one.
+  std::optional<outcome> read_input(int wait_ms) {
     for (;;) {
       key_input input = keys_.next(wait_ms);
       wait_ms = 0;
@@ -102,11 +128,6 @@ class interactive_run {
       if (input.what == key_input::kind::key && typed_.size() < typed_ahead_limit)
         typed_.push_back(input.word);
     }
-    // Keys typed ahead wait in the keyboard buffer, as on a PC; the program takes them in order.
-    while (!typed_.empty() && machine_.keys_waiting() < keyboard_buffer_keys) {
-      machine_.push_key(typed_.front());
-      typed_.pop_front();
-    }
     return std::nullopt;
   }
 
@@ -116,6 +137,7 @@ class interactive_run {
   screen_drawing screen_;
   key_reader keys_;
   std::deque<std::uint16_t> typed_;
+  std::optional<outcome> pending_end_;  // the host key or a hang-up, seen while a service waited
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ struct text_case {
   std::string name;
   std::string markdown;  // after the narrow front matter
   std::vector<std::string> lines;
+  bool justified = false;  // the front matter sets justify: true
 };
 
 void PrintTo(const text_case& c, std::ostream* out) { *out << c.name; }
@@ -39,16 +40,23 @@ void PrintTo(const text_case& c, std::ostream* out) { *out << c.name; }
 class converts : public testing::TestWithParam<text_case> {};
 
 TEST_P(converts, to_exactly_these_lines) {
-  auto result = authoring::convert_markdown(narrow + GetParam().markdown, {});
+  std::string front = GetParam().justified ? "---\njustify: true\n" + narrow.substr(4) : narrow;
+  auto result = authoring::convert_markdown(front + GetParam().markdown, {});
   ASSERT_TRUE(result.ok()) << (result.problems.empty() ? "" : result.problems[0].message);
   EXPECT_EQ(lines_of(result.text), GetParam().lines);
 }
 
 const std::string nb = "\u00A0";  // the 0xFF blank of justification
 
-std::string line(int n) {
+std::string nbs(int n) {
   std::string r;
-  for (int i = 0; i < n; ++i) r += "\u2500";
+  for (int i = 0; i < n; ++i) r += nb;
+  return r;
+}
+
+std::string line(int n, const std::string& piece = "\u2500") {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += piece;
   return r;
 }
 
@@ -58,7 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
         // 20 columns: "one two three four" (18) widens its three gaps by 2, from the left.
         text_case{"justified_to_the_width_last_line_ragged",
                   "one two three four five\n",
-                  {" ~02one " + nb + "two " + nb + "three four", " five"}},
+                  {" ~02one " + nb + "two " + nb + "three four", " five"},
+                  true},
+        text_case{"ragged_right_by_default",
+                  "one two three four five\n",
+                  {" ~02one two three four", " five"}},
+        // "a `b c` d e" is 9 wide: the 11 extra blanks go to the three gaps outside the span.
+        text_case{"justification_leaves_code_span_blanks_alone",
+                  "a `b c` d e fghijklmnop\n",
+                  {" ~02a " + nbs(4) + "~03b c " + nbs(4) + "~02d " + nbs(3) + "e", " fghijklmnop"},
+                  true},
         text_case{"a_colour_code_only_where_the_attribute_changes",
                   "a *b c* d **e**\n",
                   {" ~02a ~0Ab c ~02d ~0Fe"}},
@@ -67,15 +84,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ~02alpha", "", " ~02beta"}},
         text_case{
             "hard_breaks_kept_and_not_justified", "one two\\\nthree\n", {" ~02one two", " three"}},
-        text_case{"a_word_longer_than_the_width_stands_alone",
+        text_case{"a_word_longer_than_the_width_breaks_at_the_width",
                   "a abcdefghijklmnopqrstuvwxyz b\n",
-                  {" ~02a", " abcdefghijklmnopqrstuvwxyz", " b"}},
+                  {" ~02a", " abcdefghijklmnopqrst", " uvwxyz b"}},
+        text_case{"an_address_breaks_after_slash_question_mark_or_ampersand",
+                  "see https://example.org/path/to/some-page?x=1&y=2 ok\n",
+                  {" ~02see", " ~09https://example.org/", " path/to/some-page?", " x=1&y=2 ~02ok"}},
         text_case{
             "double_tildes_strike_single_tildes_stay", "~~x~~ ~0E ~y~\n", {" ~04x ~02~~0E ~~y~~"}},
         text_case{"bullets_with_hanging_indent",
                   "- one two three fourteen five\n- b\n",
-                  {" ~02\u2022 one " + nb + nb + nb + "two " + nb + nb + "three",
-                   "   fourteen five", " ~02\u2022 b"}},
+                  {" ~02\u2022 one two three", "   fourteen five", " ~02\u2022 b"}},
         text_case{
             "an_empty_list_item_keeps_its_bullet", "-\n- b\n", {" ~02\u2022", " ~02\u2022 b"}},
         text_case{"numbers_aligned_past_nine", "9. a\n10. b\n", {" ~029.  a", " ~0210. b"}},
@@ -101,10 +120,35 @@ INSTANTIATE_TEST_SUITE_P(
                    " \u251c" + line(11) + "\u253c" + line(6) + "\u2524",
                    " \u2502 one two   \u2502 four \u2502", " \u2502 three     \u2502      \u2502",
                    " \u2514" + line(11) + "\u2534" + line(6) + "\u2518"}},
-        text_case{"heading_in_the_flow_sticks_to_its_text",
-                  "### Q {F3}\nA\n",
-                  {"~#3", " ~0DQ", " ~02A"}}),
+        // Three columns need 27 columns for their longest words: each row becomes
+        // "header: value" lines wrapped to the width under a hanging indent.
+        text_case{"a_table_that_cannot_fit_becomes_header_value_lines",
+                  "| key | meaning | default |\n|---|---|---|\n| -w | line width in columns | 74 "
+                  "|\n| -q | quiet | |\n",
+                  {" ~07key: -w", " ~07meaning: line", "   width in columns", " ~07default: 74", "",
+                   " ~07key: -q", " ~07meaning: quiet"}},
+        text_case{"a_code_block_wider_than_the_screen_states_its_colour_first",
+                  "```\nab\n" + std::string(78, 'x') + "~\n```\n",
+                  {"~07   ab", "~07   " + std::string(78, 'x') + "~~"}},
+        // 13 columns too many: every cell gives way to 4, then the leftmost two to 3.
+        text_case{"equal_columns_give_way_from_the_left",
+                  "| h | i | j |\n|---|---|---|\n| ab cd ef | ab cd ef | ab cd ef |\n",
+                  {" ~07\u250c" + line(5) + "\u252c" + line(5) + "\u252c" + line(6) + "\u2510",
+                   " \u2502 h   \u2502 i   \u2502 j    \u2502",
+                   " \u251c" + line(5) + "\u253c" + line(5) + "\u253c" + line(6) + "\u2524",
+                   " \u2502 ab  \u2502 ab  \u2502 ab   \u2502",
+                   " \u2502 cd  \u2502 cd  \u2502 cd   \u2502",
+                   " \u2502 ef  \u2502 ef  \u2502 ef   \u2502",
+                   " \u2514" + line(5) + "\u2534" + line(5) + "\u2534" + line(6) + "\u2518"}}),
     [](const auto& info) { return info.param.name; });
+
+// n lines "<stem>0" to "<stem>n-1" held apart by hard breaks, as one paragraph; with `end` "" for
+// the lines of a code block.
+std::string hard_lines(const std::string& stem, int n, const std::string& end = "\\") {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += stem + std::to_string(i) + (i + 1 < n ? end : "") + "\n";
+  return out;
+}
 
 // Pages: the same small document, read at the lines that matter.
 struct page_case {
@@ -136,59 +180,126 @@ TEST_P(pages, start_at_multiples_of_22_with_their_markers) {
 
 INSTANTIATE_TEST_SUITE_P(
     layout, pages,
-    testing::Values(page_case{"part_menu_lists_its_pages_and_the_next_part",
-                              "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
-                              22 * 4 + 23,
-                              {{0, "~#0"},
-                               {1, " ~0EP1: One"},
-                               {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
-                               {4, "   ~0AF1   ~07A"},
-                               {5, "   ~0AF4   ~07B"},
-                               {6, "   ~0AF10  ~07P2: Two"},
-                               {7, ""},
-                               {22, "~#1"},
-                               {23, " ~0BA"},
-                               {24, " \u2500"},
-                               {44, "~#4"},
-                               {66, "~#0"},
-                               {70, "   ~0AF1   ~07C"},
-                               {71, "   ~0AF10  ~07P1: One"},
-                               {88, "~#1"}}},
-                    page_case{"pages_before_the_first_part_have_no_key",
-                              "intro\n\n## Before\n\n# Part\n",
-                              22 + 22 + 23,
-                              {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
-                    page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
-                              "## A {-}\n\n" + std::string(30, 'x') + "\n\n" +
-                                  [] {
-                                    std::string many;
-                                    for (int i = 0; i < 20; ++i)
-                                      many += "line" + std::to_string(i) + "\\\n";
-                                    return many + "end\n\n## B {-}\n";
-                                  }(),
-                              22 * 2 + 23 + 0,
-                              {{0, ""},
-                               {4, " ~02" + std::string(30, 'x')},
-                               {21, ""},
-                               {22, ""},
-                               {23, " line15"},
-                               {44, ""},
-                               {45, " ~0BB"}}},
-                    page_case{"compact_heading_and_marker_above",
-                              "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
-                              22 + 23,
-                              {{0, "~#0"},
-                               {1, " ~0EP"},
-                               {2, "~#1"},
-                               {3, " ~0DQ"},
-                               {4, " ~02text"},
-                               {6, "   ~0AF1   ~07Q"},
-                               {21, "~#1"},
-                               {22, " ~0BR"}}},
-                    page_case{"the_last_page_fills_the_window_at_the_bottom",
-                              "last_page: bottom\n## A {F1}\n\n## B {F2}\n\nend\n",
-                              22 + 23,
-                              {{22, ""}, {39, ""}, {40, "~#2"}, {41, " ~0BB"}, {44, " ~02end"}}}),
+    testing::Values(
+        page_case{"part_menu_lists_its_pages_and_the_next_part",
+                  "# P1: One\n\n## A\n\n## B {F4}\n\n# P2: Two\n\n## C\n",
+                  22 * 4 + 23,
+                  {{0, "~#0"},
+                   {1, " ~0EP1: One"},
+                   {2, " \u2550\u2550\u2550\u2550\u2550\u2550\u2550"},
+                   {4, "   ~0AF1   ~07A"},
+                   {5, "   ~0AF4   ~07B"},
+                   {6, "   ~0AF10  ~07P2: Two"},
+                   {7, ""},
+                   {22, "~#1"},
+                   {23, " ~0BA"},
+                   {24, " \u2500"},
+                   {44, "~#4"},
+                   {66, "~#0"},
+                   {70, "   ~0AF1   ~07C"},
+                   {71, "   ~0AF10  ~07P1: One"},
+                   {88, "~#1"}}},
+        page_case{"pages_before_the_first_part_have_no_key",
+                  "intro\n\n## Before\n\n# Part\n",
+                  22 + 22 + 23,
+                  {{0, " ~02intro"}, {22, ""}, {23, " ~0BBefore"}, {44, "~#0"}}},
+        page_case{"text_that_does_not_fit_flows_on_with_a_blank_first_row",
+                  "## A {-}\n\n" + std::string(20, 'x') + "\n\n" +
+                      [] {
+                        std::string many;
+                        for (int i = 0; i < 20; ++i) many += "line" + std::to_string(i) + "\\\n";
+                        return many + "end\n\n## B {-}\n";
+                      }(),
+                  22 * 2 + 23 + 0,
+                  {{0, ""},
+                   {4, " ~02" + std::string(20, 'x')},
+                   {21, ""},
+                   {22, ""},
+                   {23, " ~02line15"},
+                   {44, ""},
+                   {45, " ~0EB"}}},
+        page_case{"heading_in_the_flow_sticks_to_its_text",
+                  "# P {compact}\n### Q {F3}\nA\n",
+                  23,
+                  {{0, "~#0"}, {1, " ~0EP"}, {2, "~#3"}, {3, " ~0DQ"}, {4, " ~02A"}}},
+        page_case{"a_brace_group_with_a_word_not_an_attribute_is_text",
+                  "# P {compact}\n### Returns {string}\nA\n\n### Q {F2 compact}\nB\n",
+                  23,
+                  {{2, " ~0DReturns {string}"}, {3, " ~02A"}, {5, "~#2"}, {6, " ~0DQ"}}},
+        page_case{"a_part_of_ten_pages_is_continued_with_a_menu_of_its_own",
+                  [] {
+                    std::string md = "# OS\n";
+                    for (int i = 1; i <= 10; ++i) md += "\n## P" + std::to_string(i) + "\n";
+                    return md;
+                  }(),
+                  22 * 11 + 23,
+                  {{4, "   ~0AF1   ~07P1"},
+                   {12, "   ~0AF9   ~07P9"},
+                   {13, "   ~0AF10  ~07OS (2)"},
+                   {14, ""},
+                   {198, "~#9"},
+                   {220, "~#0"},
+                   {221, " ~0EOS (2)"},
+                   {222, " " + line(6, "\u2550")},
+                   {224, "   ~0AF1   ~07P10"},
+                   {225, "   ~0AF10  ~07OS"},
+                   {242, "~#1"},
+                   {243, " ~0BP10"}}},
+        page_case{"without_level_1_the_highest_level_makes_the_parts",
+                  "## A\n\n### B\n\n### C\n",
+                  22 * 2 + 23,
+                  {{0, "~#0"},
+                   {1, " ~0EA"},
+                   {2, " \u2550"},
+                   {4, "   ~0AF1   ~07B"},
+                   {5, "   ~0AF2   ~07C"},
+                   {22, "~#1"},
+                   {23, " ~0BB"},
+                   {44, "~#2"}}},
+        page_case{
+            "a_code_block_that_fits_on_a_page_starts_a_new_one",
+            "## A {-}\n\n" + hard_lines("p", 15) + "\n```\n" + hard_lines("c", 10, "") + "```\n",
+            22 + 23,
+            {{18, " p14"}, {19, ""}, {20, ""}, {22, ""}, {23, "   ~07c0"}, {32, "   c9"}}},
+        page_case{"a_table_cut_across_pages_repeats_its_header",
+                  "## A {-}\n\n| h | x |\n|---|---|\n" +
+                      [] {
+                        std::string rows;
+                        for (int i = 1; i <= 25; ++i)
+                          rows += "| r" + std::to_string(i) + " | a |\n";
+                        return rows;
+                      }(),
+                  22 + 23,
+                  {{20, " \u2502 r14 \u2502 a \u2502"},
+                   {21, ""},
+                   {23, " ~07\u250c" + line(5) + "\u252c" + line(3) + "\u2510"},
+                   {24, " \u2502 h   \u2502 x \u2502"},
+                   {26, " \u2502 r15 \u2502 a \u2502"},
+                   {37, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"}}},
+        page_case{
+            "a_list_item_that_fits_starts_a_new_page",
+            "## A {-}\n\n" + hard_lines("p", 14) + "\n- a\n- " + hard_lines("b", 3) + "\nend\n",
+            22 + 23,
+            {{19, " ~02\u2022 a"}, {20, ""}, {23, " ~02\u2022 b0"}, {24, "   b1"}}},
+        page_case{"a_quote_flowing_on_keeps_its_indent_and_colour",
+                  "## A {-}\n\n" + hard_lines("p", 15) + "\n> " + hard_lines("q", 4),
+                  22 + 23,
+                  {{20, "   ~07q0"}, {21, ""}, {23, "   ~07q1"}, {24, "   q2"}}},
+        page_case{"compact_heading_and_marker_above",
+                  "# P {compact}\n### Q {F1}\ntext\n\n## R {marker-above}\n",
+                  22 + 23,
+                  {{0, "~#0"},
+                   {1, " ~0EP"},
+                   {2, "~#1"},
+                   {3, " ~0DQ"},
+                   {4, " ~02text"},
+                   {6, "   ~0AF1   ~07Q"},
+                   {21, "~#1"},
+                   {22, " ~0BR"}}},
+        page_case{"the_last_page_fills_the_window_at_the_bottom",
+                  "last_page: bottom\n# P {compact}\n## A {F1}\n\n## B {F2}\n\nend\n",
+                  22 * 2 + 23,
+                  {{44, ""}, {61, ""}, {62, "~#2"}, {63, " ~0BB"}, {66, " ~02end"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(footers, name_the_part_their_key_reaches_from_the_page) {
@@ -253,15 +364,42 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"margin_and_width_past_80", "---\nwidth: 78\nmargin: 4\n---\n", 3, 9,
                    "80 columns"},
         error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
-        error_case{"unknown_heading_attribute", "x\n\n## Head {F11}\n", 3, 1, "F11"},
-        error_case{"more_pages_than_keys",
+        error_case{"quotes_nested_past_64", std::string(65, '>') + " x\n", 1, 65, "64 levels"},
+        error_case{"lists_and_quotes_nested_past_64_together",
                    [] {
-                     std::string md = "# Part\n";
-                     for (int i = 1; i <= 10; ++i) md += "\n## Page " + std::to_string(i) + "\n";
-                     return md;
+                     std::string md = "text\n\n";
+                     for (int i = 0; i < 33; ++i) md += "- > ";
+                     return md + "x\n";
                    }(),
-                   21, 1, "only F1 to F9"}),
+                   3, 129, "64 levels"},
+        error_case{"twenty_thousand_nested_lists",
+                   [] {
+                     std::string md;
+                     for (int i = 0; i < 20000; ++i) md += "- ";
+                     return md + "x\n";
+                   }(),
+                   1, 129, "64 levels"},
+        error_case{"a_table_row_of_more_than_1000_bars",
+                   [] {
+                     std::string head = "|", rule = "|";
+                     for (int i = 0; i < 60000; ++i) head += "a|", rule += "-|";
+                     return "x\n\n" + head + "\n" + rule + "\n";
+                   }(),
+                   3, 2001, "split the table"}),
     [](const auto& info) { return info.param.name; });
+
+// The bounds on nesting and on table rows refuse only what lies past them.
+TEST(bounds, take_what_lies_within_them) {
+  std::string bars(1200, '|');
+  std::string escaped;
+  for (int i = 0; i < 1200; ++i) escaped += "\\|";
+  for (const std::string& markdown : {std::string(64, '>') + " x\n", "```\n" + bars + "\n```\n",
+                                      "    " + bars + "\n", "x " + escaped + "\n"}) {
+    auto result = authoring::convert_markdown(markdown, {});
+    EXPECT_TRUE(result.ok()) << markdown.substr(0, 40) << ": "
+                             << (result.problems.empty() ? "" : result.problems[0].message);
+  }
+}
 
 TEST(warnings, code_past_column_80_names_its_line) {
   auto result =

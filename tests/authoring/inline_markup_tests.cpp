@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ~02a", "", " ~02b"}},
         text_case{
             "scripts_vanish_with_their_content", "<script>\nalert(1)\n</script>\n\nb\n", {" ~02b"}},
-        text_case{"html_paragraphs_headings_and_lists",
-                  "<p>one <b>two</b></p>\n<h4>Four</h4>\n<ul><li>a</li><li>b</li></ul>\n",
-                  {" ~02one ~0Ftwo", "", " ~0CFour", " ~02\u2022 a", " ~02\u2022 b"}},
+        text_case{"html_paragraphs_and_lists",
+                  "<p>one <b>two</b></p>\n<ul><li>a</li><li>b</li></ul>\n",
+                  {" ~02one ~0Ftwo", "", " ~02\u2022 a", " ~02\u2022 b"}},
         text_case{
             "a_table_box_drawn_as_a_markdown_table",
             "<table>\n<tr><th>a</th><th>bb</th></tr>\n<tr><td>ccc</td><td "
@@ -136,10 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"numbered_task_items_keep_their_numbers",
                   "1. [x] a\n2. b\n",
                   {" ~021. [x] a", " ~022.     b"}},
-        text_case{"strikethrough_takes_two_tildes", "~~gone~~ ~kept~\n", {" ~04gone ~02~~kept~~"}},
-        text_case{"heading_levels_in_their_own_styles",
-                  "### three\n\n#### four\n\n##### five\n\n###### six\n",
-                  {" ~0Dthree", " ~0Cfour", " ~06five", " ~01six"}}),
+        text_case{"strikethrough_takes_two_tildes", "~~gone~~ ~kept~\n", {" ~04gone ~02~~kept~~"}}),
     [](const auto& info) { return info.param.name; });
 
 struct links_case {
@@ -227,10 +224,21 @@ TEST(html, warns_once_per_dropped_kind_at_its_first_place_with_its_count) {
   EXPECT_EQ(result.text.find("p {}"), std::string::npos);
 }
 
+// Headings in the flow of a part, one written as HTML, each in its level's style.
+TEST(heading_levels, take_their_own_styles) {
+  auto result = authoring::convert_markdown(
+      styled + "# Part {compact}\n\n### three\n\n<h4>four</h4>\n\n##### five\n\n###### six\n", {});
+  ASSERT_TRUE(result.ok()) << (result.problems.empty() ? "" : result.problems[0].message);
+  auto lines = lines_of(result.text);
+  for (std::string shown : {" ~0Dthree", " ~0Cfour", " ~06five", " ~01six"})
+    EXPECT_GE(index_of(lines, shown), 0) << shown << " in\n" << result.text;
+}
+
 // Out of the box, a reader tells every element apart by its colour alone.
 TEST(default_styles, tell_headings_and_inline_elements_apart) {
   auto result = authoring::convert_markdown(
-      "A\n\n### B\n\n#### C\n\n##### D\n\n###### E\n\n*F* **G** `H` [I](https://i.org) "
+      "# Top {compact}\n\nA\n\n### B\n\n#### C\n\n##### D\n\n###### E\n\n*F* **G** `H` "
+      "[I](https://i.org) "
       "~~J~~ ![K](k.png) <kbd>L</kbd>\n",
       {});
   ASSERT_TRUE(result.ok());
@@ -241,7 +249,7 @@ TEST(default_styles, tell_headings_and_inline_elements_apart) {
         std::isxdigit(static_cast<unsigned char>(t[i + 2]))) {
       std::size_t at = i + 3;
       if (t.compare(at, 7, "[image:") == 0) at += 8;
-      if (std::isupper(static_cast<unsigned char>(t[at])) && !code_of.count(t[at]))
+      if (t[at] >= 'A' && t[at] <= 'L' && !code_of.count(t[at]))
         code_of[t[at]] = t.substr(i + 1, 2);
     }
   std::set<std::string> distinct;
@@ -252,6 +260,16 @@ TEST(default_styles, tell_headings_and_inline_elements_apart) {
     distinct.insert(code_of[element]);
   }
   EXPECT_EQ(distinct.size(), code_of.size()) << t;
+}
+
+TEST(html, nested_past_any_reason_keeps_its_text) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += i % 2 ? "<b>" : "<div>";
+  auto result = authoring::convert_markdown(deep + "deep text\n", {});
+  ASSERT_TRUE(result.ok());
+  EXPECT_NE(result.text.find("deep text"), std::string::npos);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_NE(result.problems[0].message.find("nested more than 64"), std::string::npos);
 }
 
 // Blocks made from HTML keep the source lines of their tags, so messages about them point there.

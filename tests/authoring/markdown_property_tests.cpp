@@ -1,12 +1,14 @@
 // Generated Markdown (parts, pages, paragraphs, lists, code, tables, headings in the flow) always
-// gives a document that obeys the document rules, whose pages start at multiples of 22, and in
-// which every menu entry's key, pressed on its menu page in the real viewer, brings the page it
-// names with the heading on row 2.
+// gives a document that obeys the document rules, whose pages start at multiples of 22, in which
+// every menu entry's key, pressed on its menu page in the real viewer, brings the page it names
+// with the heading on row 2, and in which every page is brought so by some menu's key.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/markdown_document.h"
@@ -30,6 +32,10 @@ const std::vector<std::string> vocabulary = {
 
 struct generator {
   std::mt19937_64 random;
+  bool author_keys = true;            // headings may name their own keys
+  int part_level = 1;                 // parts at this heading level, pages one below
+  int most_pages = 6;                 // of a part
+  std::vector<std::string> headings;  // of the parts and pages, in order
   int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
   std::string words(int low, int high) {
@@ -74,9 +80,9 @@ struct generator {
       case 3:
         return "> " + words(3, 30) + "\n";
       case 4:
-        return "### Q " + title() +
-               (pick(0, 3) == 0 ? " {F" + std::to_string(pick(1, 9)) + "}" : "") + "\n" +
-               words(2, 20) + "\n";
+        return std::string(std::size_t(part_level + 2), '#') + " Q " + title() +
+               (author_keys && pick(0, 3) == 0 ? " {F" + std::to_string(pick(1, 9)) + "}" : "") +
+               "\n" + words(2, 20) + "\n";
       default:
         return words(5, 90) + "\n";
     }
@@ -85,11 +91,16 @@ struct generator {
   std::string document() {
     std::string md = "---\nfooter: \"PgDn next page    F10 {F10}\"\n---\n";
     if (pick(0, 1)) md += words(5, 40) + "\n\n";
+    std::string part(std::size_t(part_level), '#'), page(std::size_t(part_level + 1), '#');
     for (int parts = pick(1, 3); parts > 0; --parts) {
-      md += "# Part " + std::to_string(parts) + ": " + title() + "\n\n";
+      headings.push_back("Part " + std::to_string(parts) + ": " + title());
+      md += part + " " + headings.back() + "\n\n";
       if (pick(0, 1)) md += words(3, 30) + "\n\n";
-      for (int pages = pick(0, 6); pages > 0; --pages) {
-        md += "## " + title() + (pick(0, 7) == 0 ? " {F" + std::to_string(pick(1, 9)) + "}" : "") +
+      for (int pages = pick(0, most_pages); pages > 0; --pages) {
+        // Braces that hold no attribute are the heading's text.
+        headings.push_back(title() + (!author_keys && pick(0, 5) == 0 ? " {string}" : ""));
+        md += page + " " + headings.back() +
+              (author_keys && pick(0, 7) == 0 ? " {F" + std::to_string(pick(1, 9)) + "}" : "") +
               "\n\n";
         for (int blocks = pick(0, 5); blocks > 0; --blocks) md += block() + "\n";
       }
@@ -172,6 +183,54 @@ TEST(generated_markdown, obeys_the_rules_and_every_menu_key_brings_its_page) {
     }
   }
   EXPECT_GT(entries_pressed, 24) << "the menus were found on the screen";
+}
+
+// Parts of up to twenty pages, at heading level 1, 2 or 3, with no keys named by the author:
+// every page and every part after the first is brought by a key pressed on some part's menu page,
+// so a part of more than nine pages is continued rather than leaving pages without a key.
+TEST(generated_markdown, every_page_is_reached_by_a_key_from_a_menu) {
+  static const std::regex entry(R"(^ *F(10|[1-9])  +(\S.*)$)");
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    generator g{std::mt19937_64(seed), false, int(seed % 3) + 1, 20};
+    std::string md = g.document();
+    auto converted = authoring::convert_markdown(md, {});
+    ASSERT_TRUE(converted.ok()) << converted.problems.front().message << "\n" << md;
+    auto decoded = document::decode_document(
+        {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
+        document::text_encoding::utf8);
+    ASSERT_TRUE(decoded.errors.empty()) << decoded.errors.front().message;
+    ASSERT_FALSE(document::has_errors(document::validate_document(decoded.bytes)));
+
+    auto pages = document::page_map_of(decoded.bytes);
+    test_support::viewer_session session(std::string(decoded.bytes.begin(), decoded.bytes.end()),
+                                         {.title = "Generated"});
+    std::set<std::string> reached;  // the headings that a menu key brought to row 2
+    for (const auto& part : pages) {
+      if (part.heading.rfind("Part ", 0) != 0) continue;
+      std::vector<std::uint16_t> to_menu = {keys::home};
+      to_menu.insert(to_menu.end(), (part.row - 1) / 22, keys::page_down);
+      session.press(to_menu);
+      ASSERT_TRUE(session.waiting());
+      std::vector<int> menu_keys;
+      for (int r = 1; r <= 23; ++r) {
+        std::smatch m;
+        std::string text = row_utf8(session, r);
+        if (std::regex_match(text, m, entry)) menu_keys.push_back(std::stoi(m[1]));
+      }
+      for (int key : menu_keys) {
+        std::vector<std::uint16_t> path = to_menu;
+        path.push_back(keys::f(key));
+        session.press(path);
+        ASSERT_TRUE(session.waiting());
+        reached.insert(trimmed(row_utf8(session, 2)));
+      }
+    }
+    for (std::size_t i = 1; i < g.headings.size(); ++i)
+      EXPECT_TRUE(reached.count(g.headings[i]))
+          << "no menu key brings \"" << g.headings[i] << "\"\n"
+          << md;
+  }
 }
 
 }  // namespace

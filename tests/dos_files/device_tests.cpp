@@ -33,10 +33,11 @@ const std::string raw_text = std::string("~1Fline one\r\n\x0c\r\n\x1a\0end \xb0\
 
 class device_test : public drive_fixture {
  protected:
-  std::unique_ptr<dos_files> machine_files(std::array<std::string, 3> printers) {
-    return std::make_unique<dos_files>(drive, std::move(printers), [this](std::uint8_t b) {
-      console.push_back(static_cast<char>(b));
-    });
+  std::unique_ptr<dos_files> machine_files(std::array<std::string, 3> printers,
+                                           pc::printer_limits limits = {}) {
+    return std::make_unique<dos_files>(
+        drive, std::move(printers), [this](std::uint8_t b) { console.push_back(char(b)); }, false,
+        limits);
   }
   std::array<std::string, 3> printer_files() const {
     return {(printed / "lpt1.out").string(), (printed / "lpt2.out").string(),
@@ -142,14 +143,18 @@ TEST_F(device_test, a_printer_command_gets_one_stream_per_handle) {
 // A printer that does not take the bytes is off line: the write answers "not ready", later writes
 // too, one warning names the port (handed back, nothing printed), and the handle still closes, all
 // within a bounded time. Writes are large enough to fill any pipe, so a command that does not read
-// is found out.
+// is found out. The waits are short here but for one row, which keeps the documented 5 seconds.
 TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_bounded_time) {
   struct row {
     const char* name;
     std::function<std::string()> prepare;  // the LPT1 target
     bool takes_the_bytes;
     std::size_t block = 60000;
+    const char* waited = nullptr;  // what the warning says of a wait that ran out
+    bool documented_limits = false;
   };
+  const pc::printer_limits short_limits{std::chrono::milliseconds(100),
+                                        std::chrono::milliseconds(100)};
   int idle_reader = -1;
   const std::vector<row> rows = {
       {"a symbolic link planted as LPT1.OUT",
@@ -190,12 +195,20 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
          idle_reader = open((printed / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
          return (printed / "fifo").string();
        },
-       false},
+       false, 60000, "it took no byte for 0.1 seconds"},
+      {"a FIFO whose reader stops reading, with the documented limits",
+       [&] {
+         mkfifo((printed / "fifo").c_str(), 0644);
+         idle_reader = open((printed / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+         return (printed / "fifo").string();
+       },
+       false, 60000, "it took no byte for 5 seconds", true},
       {"a folder", [&] { return printed.string(); }, false},
       {"|false", [] { return std::string("|false"); }, false},
-      {"|sleep that never reads", [] { return std::string("|sleep 100"); }, false},
+      {"|sleep that never reads", [] { return std::string("|sleep 100"); }, false, 60000,
+       "it took no byte for 0.1 seconds"},
       {"|sleep that never reads, for a short text", [] { return std::string("|sleep 100"); }, true,
-       100},
+       100, "had not ended 0.1 seconds after its last byte"},
       {"a missing command", [] { return std::string("|no_such_command_for_foliant"); }, false},
       {"the port's own file", [] { return std::string(); }, true},
   };
@@ -208,7 +221,8 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
     const std::string block(r.block, 'x');
     const auto started = std::chrono::steady_clock::now();
     testing::internal::CaptureStderr();
-    auto files = machine_files({target, "", ""});
+    auto files =
+        machine_files({target, "", ""}, r.documented_limits ? pc::printer_limits{} : short_limits);
     dos_result h = files->open("LPT1", 1);
     ASSERT_TRUE(h.ok);
     std::optional<dos_result> refused;
@@ -241,6 +255,7 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
       const std::string where = target.empty() ? "LPT1.OUT in the drive folder" : target;
       EXPECT_EQ(warnings[0].rfind("LPT1 (" + where + "): ", 0), 0u) << warnings[0];
       EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << "one line, its end the caller's";
+      if (r.waited) EXPECT_NE(warnings[0].find(r.waited), std::string::npos) << warnings[0];
     }
     EXPECT_EQ(snapshot(sentinel), sentinel_before);
     sigset_t pending;
@@ -273,6 +288,47 @@ TEST_F(device_test, closing_all_handles_ends_the_commands_left_open) {
   files->close_all();
   EXPECT_EQ(read_host(out), "prn\r\nprn\r\n");
   EXPECT_EQ(files->take_warnings().size(), 1u);
+}
+
+// A command's own output goes to its log, never to this process's outputs (a dump on standard
+// output, the terminal's screen); when the command fails, its first lines show in the warning.
+TEST_F(device_test, a_printer_commands_output_is_kept_from_our_outputs_and_quoted_when_it_fails) {
+  struct row {
+    const char* name;
+    const char* command;
+    const char* quoted;  // in the warning; none: no warning
+  };
+  const row rows[] = {
+      {"a command that talks and succeeds", "|echo request-id-17; echo chatter >&2", nullptr},
+      {"a command that fails", "|echo first; echo second >&2; echo third; echo fourth; exit 4",
+       "; it said: first / second / third"},
+      {"a missing command", "|no_such_command_for_foliant", "not found"},
+      {"a command that says control bytes", "|printf 'bad\033[2Jbyte'; exit 1",
+       "it said: bad\\x1B[2Jbyte"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto files = machine_files({r.command, "", ""});
+    files->write(4, bytes_of("page\r\n"));
+    files->close_all();
+    std::vector<std::string> warnings = files->take_warnings();
+    files.reset();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    if (!r.quoted) {
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find(r.quoted), std::string::npos) << warnings[0];
+      const std::string said = warnings[0].substr(warnings[0].find("; it said: "));
+      EXPECT_EQ(said.find("fourth"), std::string::npos) << "quotes only the first lines";
+      EXPECT_EQ(said.find('\033'), std::string::npos) << "no raw control byte";
+    }
+  }
 }
 
 TEST_F(device_test, a_printer_command_starts_only_at_the_first_byte) {

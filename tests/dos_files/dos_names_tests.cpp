@@ -46,6 +46,10 @@ class dos_names_test : public drive_fixture {
     fs::create_directory_symlink("../drive/SUB/../UP", drive / "SNEAK");
     fs::create_symlink("SUB/DEEP/NEW.TXT", drive / "NEWLINK");
     fs::create_symlink("DANGLE", drive / "CHAIN");
+    // Host names no DOS name may reach: they begin with a dot.
+    fs::create_directory(drive / ".ssh");
+    write_host(drive / ".ssh" / "config", "host settings");
+    write_host(drive / ".abc", "a dot file");
   }
 };
 
@@ -118,6 +122,19 @@ const std::vector<name_case> name_cases = {
     {"file name ending in a colon", "NEW.TXT:", path_not_found, path_not_found},
     {"leading dot", ".hidden", path_not_found, path_not_found},
     {"three dots", "...\\x", path_not_found, path_not_found},
+    {"a blank before a leading dot", " .abc", path_not_found, path_not_found},
+    {"blanks before a leading dot, folder", "  .ssh\\config", path_not_found, path_not_found},
+    {"a blank before a leading dot, in a folder", "SUB\\ .abc", path_not_found, path_not_found},
+    {"a blank before a dot and blanks after", " .abc  ", path_not_found, path_not_found},
+    {"a leading blank", " NEW.TXT", path_not_found, path_not_found},
+    {"a leading blank before a folder", " SUB\\NEW.TXT", path_not_found, path_not_found},
+    {"a leading dot in lower case, long", ".ssh\\config", path_not_found, path_not_found},
+    {"only a blank", " ", path_not_found, path_not_found},
+    {"a blank folder", "SUB\\ \\NEW.TXT", path_not_found, path_not_found},
+    {"a DEL byte", "NEW\x7f.TXT", ok, file_not_found, "NEW\x7f.TXT"},
+    {"a name that shortens to an existing file", "old.txtx", ok, ok, "", true},
+    {"a second extension dropped onto an existing file", "OLD.TXT.BAK", ok, ok, "", true},
+    {"blanks before the extension of an existing file", "old   .txt", ok, ok, "", true},
 
     {"link to a folder outside", "OUTLINK\\keep.txt", access_denied, access_denied},
     {"link to a folder outside, new file", "outlink\\x", access_denied, access_denied},
@@ -146,6 +163,10 @@ const std::vector<name_case> name_cases = {
     {"LPT3", "LPT3", ok, ok},
     {"LPT4 is a file", "LPT4", ok, file_not_found, "LPT4"},
     {"device name with spaces before the extension", "PRN  .TXT", ok, ok},
+    {"the clock device, which this PC has not", "CLOCK$", access_denied, access_denied},
+    {"the clock device with an extension", "clock$.dat", access_denied, access_denied},
+    {"the clock device after a folder", "SUB\\CLOCK$", access_denied, access_denied},
+    {"the configuration device", "CONFIG$", access_denied, access_denied},
 };
 
 TEST_F(dos_names_test, names_land_inside_the_drive_or_get_the_dos_error) {

@@ -40,6 +40,7 @@ result run_foliant(const fs::path& dir, const std::vector<std::string>& args,
     dup2(i, 0);
     dup2(o, 1);
     dup2(e, 2);
+    if (options.close_out) close(1);
     if (options.address_space_limit) {
       rlimit limit{options.address_space_limit, options.address_space_limit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(124);

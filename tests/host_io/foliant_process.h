@@ -16,6 +16,7 @@ struct run_options {
   std::size_t address_space_limit = 0;  // RLIMIT_AS in bytes; 0 for none
   std::filesystem::path in = "/dev/null";
   std::filesystem::path out = "/dev/null";
+  bool close_out = false;  // standard output closed, as after >&-
 };
 
 struct result {

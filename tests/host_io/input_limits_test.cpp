@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/host_io/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_io_test {
 namespace {
@@ -36,13 +37,7 @@ constexpr std::size_t memory_ceiling = 256u * 1024 * 1024;
 
 class input_limits : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_inputs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    std::ofstream(dir / "doc.txt") << "hello\n";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { std::ofstream(dir / "doc.txt") << "hello\n"; }
 
   void write_random(const fs::path& path, std::size_t size) {
     std::mt19937 random(7);
@@ -51,7 +46,8 @@ class input_limits : public testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"inputs"};
+  fs::path dir = scratch.path();
 };
 
 TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_them) {

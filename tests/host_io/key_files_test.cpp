@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/host_io/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_io_test {
 namespace {
@@ -17,14 +18,8 @@ namespace fs = std::filesystem;
 
 class key_files : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/foliant_keys_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path dir;
+  test_support::scratch_folder scratch{"keys"};
+  fs::path dir = scratch.path();
 };
 
 // 100,000 keys over many lines; x means nothing to the guide, so every key is one key wait.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "document/program_file.h"
 #include "tests/host_io/foliant_process.h"
+#include "tests/support/scratch_folder.h"
 
 namespace host_io_test {
 namespace {
@@ -46,9 +48,6 @@ bool is_link(const fs::path& path) { return fs::is_symlink(fs::symlink_status(pa
 class output_places : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/foliant_outputs_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     fs::permissions(dir, fs::perms(0755));
     write_text(dir / "doc.txt", source);
     write_text(dir / "title.txt", "T\n");
@@ -58,7 +57,8 @@ class output_places : public testing::Test {
     for (const auto& entry : fs::recursive_directory_iterator(dir))
       if (!is_link(entry.path()))
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
+    // The folder stays for the next case; scratch removes it at the end.
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
   }
 
   // Names the command left in dir besides the ones the case made: temporary files start with a dot.
@@ -69,7 +69,8 @@ class output_places : public testing::Test {
     return names;
   }
 
-  fs::path dir;
+  test_support::scratch_folder scratch{"outputs"};
+  fs::path dir = scratch.path();
 };
 
 struct output_case {
@@ -195,6 +196,88 @@ TEST_F(output_places, each_case_leaves_what_it_must) {
          EXPECT_EQ(read_text(d / "title.txt"), "mine");
          EXPECT_TRUE(fs::is_directory(d / "document.txt"));
        }},
+      {"run --output onto its own key script",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         write_text(d / "keys.txt", "Esc\n");
+       },
+       {"run", "p.exe", "--keys-file", "keys.txt", "--output", "keys.txt"},
+       1,
+       [](const fs::path& d) { EXPECT_EQ(read_text(d / "keys.txt"), "Esc\n"); }},
+      {"run --output onto the file its printer appends to",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         write_text(d / "printed.txt", "printed before\n");
+       },
+       {"run", "p.exe", "--keys", "Esc", "--printer", "LPT1=printed.txt", "--output",
+        "printed.txt"},
+       1,
+       [](const fs::path& d) { EXPECT_EQ(read_text(d / "printed.txt"), "printed before\n"); }},
+      {"run --output onto a link to its program file",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         fs::create_symlink("p.exe", d / "dump.json");
+       },
+       {"run", "p.exe", "--keys", "Esc", "--output", "dump.json"},
+       1,
+       [](const fs::path& d) { EXPECT_TRUE(is_our_program(read_text(d / "p.exe"))); }},
+      {"extract --force where title.txt is a hard link of document.txt",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         write_text(d / "document.txt", "mine");
+         fs::remove(d / "title.txt");
+         fs::create_hard_link(d / "document.txt", d / "title.txt");
+       },
+       {"extract", "p.exe", "--force"},
+       1,
+       [](const fs::path& d) {
+         EXPECT_EQ(read_text(d / "title.txt"), "mine");
+         EXPECT_EQ(read_text(d / "document.txt"), "mine");
+       }},
+      {"extract --force where title.txt is a link to document.txt",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         write_text(d / "document.txt", "mine");
+         fs::remove(d / "title.txt");
+         fs::create_symlink("document.txt", d / "title.txt");
+       },
+       {"extract", "p.exe", "--force"},
+       1,
+       [](const fs::path& d) {
+         EXPECT_TRUE(is_link(d / "title.txt"));
+         EXPECT_EQ(read_text(d / "document.txt"), "mine");
+       }},
+      {"extract --force over files it may replace but not link (protected hard links)",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         write_text(d / "title.txt", "mine");
+         write_text(d / "document.txt", "mine too");
+         fs::permissions(d / "title.txt", fs::perms(0644));
+         fs::permissions(d / "document.txt", fs::perms(0644));
+         fs::permissions(d, fs::perms(0777));
+       },
+       {"extract", "p.exe", "--force"},
+       0,
+       [](const fs::path& d) {
+         EXPECT_EQ(read_text(d / "title.txt"), "T\n");
+         EXPECT_EQ(read_text(d / "document.txt"), source);
+       },
+       true},
+      {"extract --force where no copy of title.txt can be kept",
+       [](const fs::path& d) {
+         ASSERT_EQ(run_foliant(d, build_to("p.exe")).status, 0);
+         write_text(d / "title.txt", "mine");
+         write_text(d / "document.txt", "mine too");
+         fs::permissions(d / "title.txt", fs::perms(0200));
+         fs::permissions(d, fs::perms(0777));
+       },
+       {"extract", "p.exe", "--force"},
+       1,
+       [](const fs::path& d) {
+         EXPECT_EQ(read_text(d / "title.txt"), "mine");
+         EXPECT_EQ(read_text(d / "document.txt"), "mine too");
+       },
+       true},
       {"extract --force onto its own program file",
        [](const fs::path& d) { ASSERT_EQ(run_foliant(d, build_to("title.txt")).status, 0); },
        {"extract", "title.txt", "--force"},
@@ -218,6 +301,113 @@ TEST_F(output_places, each_case_leaves_what_it_must) {
     }
     c.afterwards(dir);
     EXPECT_EQ(hidden_leftovers(), std::vector<std::string>{});
+  }
+}
+
+// A file that is replaced keeps its permissions and its owner, as an editor's save keeps them.
+TEST_F(output_places, a_replaced_file_keeps_its_mode_and_owner) {
+  struct row {
+    const char* name;
+    std::vector<std::string> args;
+    const char* output;
+  };
+  const row rows[] = {
+      {"build", build_to("old.exe"), "old.exe"},
+      {"run --output", {"run", "p.exe", "--keys", "Esc", "--output", "old.exe"}, "old.exe"},
+      {"html", {"html", "p.exe", "-o", "old.exe"}, "old.exe"},
+      {"extract --force", {"extract", "p.exe", "--force"}, "title.txt"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(run_foliant(dir, build_to("p.exe")).status, 0);
+    const fs::path output = dir / r.output;
+    write_text(output, "old");
+    ASSERT_EQ(chmod(output.c_str(), 0640), 0);
+    const bool root = geteuid() == 0;
+    if (root) ASSERT_EQ(chown(output.c_str(), 65534, 65534), 0);
+    result got = run_foliant(dir, r.args);
+    ASSERT_EQ(got.status, 0) << got.err;
+    struct stat st {};
+    ASSERT_EQ(stat(output.c_str(), &st), 0);
+    EXPECT_NE(read_text(output), "old");
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 65534u);
+      EXPECT_EQ(st.st_gid, 65534u);
+    }
+  }
+}
+
+// A disk that fills up halfway through an output: the command fails with the reason (no advice
+// about folders, which are fine) and leaves neither a cut output nor its staging file.
+TEST_F(output_places, a_full_disk_leaves_no_output_and_no_staging_file) {
+  const fs::path small = dir / "small";
+  fs::create_directory(small);
+  if (geteuid() != 0 ||
+      std::system(
+          ("mount -t tmpfs -o size=8k foliant-full " + small.string() + " 2>/dev/null").c_str()) !=
+          0)
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  // Larger than the disk, each output of it too, so every writing starts and fails on the way.
+  std::string large;
+  for (int line = 0; line < 600; ++line) large += std::string(50, char('a' + line % 26)) + "\n";
+  write_text(dir / "large.txt", large);
+  ASSERT_EQ(run_foliant(dir, {"build", "--title", "T", "large.txt", "-o", "p.exe"}).status, 0);
+  struct row {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const std::string to = small.string() + "/";
+  const row rows[] = {
+      {"build", {"build", "--title", "T", "large.txt", "-o", to + "P.EXE"}},
+      {"html", {"html", "p.exe", "-o", to + "p.html"}},
+      {"run --output",
+       {"run", "p.exe", "--keys", "Esc", "--dump", "png", "--scale", "8", "--output",
+        to + "p.png"}},
+      {"extract", {"extract", "p.exe", "-o", to + "x"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    result got = run_foliant(dir, r.args);
+    EXPECT_EQ(got.status, 1) << got.err;
+    EXPECT_NE(got.err.find("No space left on device"), std::string::npos) << got.err;
+    EXPECT_EQ(got.err.find("check the folder"), std::string::npos) << got.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(small))
+      if (entry.is_regular_file()) left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
+  EXPECT_EQ(std::system(("umount " + small.string()).c_str()), 0);
+}
+
+// Standard output that cannot take what is written: every command says so and fails.
+TEST_F(output_places, a_failed_standard_output_is_an_error) {
+  ASSERT_EQ(run_foliant(dir, build_to("p.exe")).status, 0);
+  struct row {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const row rows[] = {
+      {"run --dump json", {"run", "p.exe", "--keys", "Esc", "--dump", "json"}},
+      {"run --dump png", {"run", "p.exe", "--keys", "Esc", "--dump", "png"}},
+      {"info", {"info", "p.exe"}},
+      {"info --json", {"info", "p.exe", "--json"}},
+      {"--help", {"--help"}},
+      {"run --help", {"run", "--help"}},
+      {"--version", {"--version"}},
+      {"html -o -", {"html", "p.exe", "-o", "-"}},
+      {"build -o -", build_to("-")},
+  };
+  for (const row& r : rows) {
+    for (bool closed : {false, true}) {
+      SCOPED_TRACE(std::string(r.name) + (closed ? ", standard output closed" : ", /dev/full"));
+      result got = run_foliant(dir, r.args, {.out = "/dev/full", .close_out = closed});
+      EXPECT_EQ(got.status, 1) << got.err;
+      EXPECT_EQ(got.err.rfind("standard output: ", 0), 0u) << got.err;
+      EXPECT_EQ(got.err.find("check the folder"), std::string::npos) << got.err;
+    }
   }
 }
 

@@ -61,12 +61,24 @@ TEST(key_script, errors_name_the_token_and_its_column) {
     const char* column;
     const char* token;
   } rows[] = {
-      {"Esc Foo Enter", "column 5", "Foo"},         {"F11", "column 1", "F11"},
-      {"PgDn Ctrl+", "column 6", "Ctrl+"},          {"Ctrl+1", "column 1", "Ctrl+1"},
-      {"Enter \"abc", "column 7", "\"abc"},         {"\"ab\"c", "column 1", "\"ab\"c"},
-      {"key:0x12", "column 1", "key:0x12"},         {"Esc key:0xZZZZ", "column 5", "key:0xZZZZ"},
-      {"key:3B00", "column 1", "key:3B00"},         {"\xC3\xA9", "column 1", "\xC3\xA9"},
-      {"\"caf\xC3\xA9\"", "column 5", "\"caf\xC3"},
+      {"Esc Foo Enter", "column 5", "Foo"},
+      {"F11", "column 1", "F11"},
+      {"PgDn Ctrl+", "column 6", "Ctrl+"},
+      {"Ctrl+1", "column 1", "Ctrl+1"},
+      {"Enter \"abc", "column 7", "\"abc"},
+      {"\"ab\"c", "column 1", "\"ab\"c"},
+      {"key:0x12", "column 1", "key:0x12"},
+      {"Esc key:0xZZZZ", "column 5", "key:0xZZZZ"},
+      {"key:3B00", "column 1", "key:3B00"},
+      {"\xC3\xA9", "column 1", "\xC3\xA9"},
+      {"\"caf\xC3\xA9\"", "column 5", "\"caf\\xC3"},
+      // A script's bytes are shown escaped where they are control bytes or no UTF-8.
+      {"Esc \x1B[2J", "column 5", "\\x1B[2J"},
+      {"\xFF\xFE", "column 1", "\\xFF\\xFE"},
+      {"a\x07"
+       "b",
+       "column 1", "a\\x07b"},
+      {"\xED\xA0\x80", "column 1", "\\xED\\xA0\\x80"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.script);
@@ -77,6 +89,10 @@ TEST(key_script, errors_name_the_token_and_its_column) {
       std::string message = e.what();
       EXPECT_NE(message.find(r.column), std::string::npos) << message;
       EXPECT_NE(message.find(r.token), std::string::npos) << message;
+      for (std::size_t i = 0; i < message.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(message[i]);
+        EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "a raw byte " << int(c) << " at " << i;
+      }
     }
   }
 }

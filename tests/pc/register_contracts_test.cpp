@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/pc/test_program.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -37,19 +38,8 @@ struct row {
   std::uint16_t flags_defined = 0;
 };
 
-struct drive_folder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("pc_contracts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  drive_folder() {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~drive_folder() { std::filesystem::remove_all(path); }
-};
-
 TEST(register_contracts, each_service_keeps_what_it_promises_and_no_more) {
-  drive_folder drive;
+  test_support::scratch_folder drive("pc-contracts");
   pc_test::service_program p;
   std::uint16_t name = p.add_text(std::string_view("KEPT.TXT\0", 9));
   std::uint16_t dollar = p.add_text("ok$");
@@ -97,9 +87,9 @@ TEST(register_contracts, each_service_keeps_what_it_promises_and_no_more) {
   std::map<std::size_t, std::vector<std::uint16_t>> undefined_flags;
   for (std::uint64_t seed : {1ull, 2ull, 0x5EEDull, 0xFEEDFACEull, 0xC0FFEEull}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::filesystem::remove(drive.path / "KEPT.TXT");
+    std::filesystem::remove(drive / "KEPT.TXT");
     pc::options opts;
-    opts.drive = drive.path;
+    opts.drive = drive.path();
     opts.scramble_seed = seed;
     pc::machine m(opts);
     m.load(p.file());

@@ -1,12 +1,12 @@
 // The ways a run stops besides ending and waiting: bad code, memory that is not there, a hang.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "tests/pc/test_program.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -94,16 +94,13 @@ TEST(run_stops, ten_thousand_keys_are_no_hang) {
 }
 
 TEST(run_stops, a_program_slow_on_a_service_ends_at_the_time_limit) {
-  std::filesystem::path drive =
-      std::filesystem::temp_directory_path() / ("pc_slow_loop_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(drive);
+  test_support::scratch_folder drive("pc-slow-loop");
   pc::options opts;
-  opts.drive = drive;
+  opts.drive = drive.path();
   opts.time_limit = std::chrono::milliseconds(200);
   pc::machine m(opts);
   m.load(pc_test::wrap_in_mz(pc_test::program_image("slow_loop")));
   auto result = m.run();
-  std::filesystem::remove_all(drive);
   ASSERT_EQ(result.reason, pc::stop_reason::fault) << result.message;
   EXPECT_NE(result.message.find("time limit of 200 ms"), std::string::npos) << result.message;
   EXPECT_LT(m.stats().instructions, opts.instruction_budget) << "stopped by time, not by count";

@@ -53,6 +53,27 @@ TEST(document_screens, every_screen_and_every_step_is_what_the_program_shows) {
   EXPECT_EQ(reached.size(), collected.size()) << "each screen has a way of its own";
 }
 
+// The label keys taken from the markers must give exactly what pressing every key of every screen
+// in the real viewer gives.
+TEST(document_screens, label_jumps_from_markers_agree_with_the_viewer_on_the_deliverables) {
+  for (const char* name : {"GUIDE.EXE", "COMPANIO.EXE", "AGREEMNT.EXE"}) {
+    std::ifstream in(std::string(DELIVERABLES_BINARY_DIR) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>()};
+    auto quick = screens::collect_screens(file);
+    auto pressed = screens::collect_screens(file, {.label_jumps_from_markers = false});
+    ASSERT_EQ(quick.size(), pressed.size()) << name;
+    for (std::size_t i = 0; i < quick.size(); ++i) {
+      EXPECT_EQ(quick[i].screen, pressed[i].screen) << name << " screen " << i;
+      EXPECT_EQ(quick[i].keys, pressed[i].keys) << name << " screen " << i;
+      for (std::size_t k = 0; k < screens::page_keys.size(); ++k)
+        EXPECT_EQ(quick[i].next[k], pressed[i].next[k])
+            << name << " screen " << i << " " << screens::page_keys[k];
+    }
+  }
+}
+
 TEST(document_screens, a_program_that_ends_instead_of_waiting_is_reported) {
   pc_test::service_program ends;  // ends at once, without reading a key
   EXPECT_THROW(screens::collect_screens(ends.file()), screens::collection_error);

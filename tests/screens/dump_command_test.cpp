@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,9 +39,7 @@ std::string read(const fs::path& path) {
 const std::string guide = DELIVERABLES_BINARY_DIR "/GUIDE.EXE";
 
 TEST(dump_command, each_format_goes_to_standard_output_or_to_the_output_file) {
-  fs::path dir = fs::temp_directory_path() / "screens_dump_command";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::scratch_folder dir("dump-command");
   struct format_case {
     const char* format;
     std::string begins;
@@ -62,12 +62,11 @@ TEST(dump_command, each_format_goes_to_standard_output_or_to_the_output_file) {
     EXPECT_EQ(written.out, "");
     EXPECT_EQ(read(file), printed.out);
   }
-  fs::remove_all(dir);
 }
 
 TEST(dump_command, an_output_that_cannot_be_written_is_named_and_leaves_nothing) {
-  fs::path missing = fs::temp_directory_path() / "screens_no_such_folder" / "screen.png";
-  fs::remove_all(missing.parent_path());
+  test_support::scratch_folder dir("dump-unwritable");
+  fs::path missing = dir / "no_such_folder" / "screen.png";
   outcome o = foliant("run " + guide + " --dump png --output " + missing.string());
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.out.find(missing.string()), std::string::npos) << o.out;
@@ -81,8 +80,8 @@ TEST(dump_command, a_scale_out_of_range_is_a_usage_error) {
 }
 
 TEST(html_command, writes_one_page_that_needs_nothing_else) {
-  fs::path page = fs::temp_directory_path() / "screens_html_command.html";
-  fs::remove(page);
+  test_support::scratch_folder dir("html-command");
+  fs::path page = dir / "screens.html";
   outcome o = foliant(std::string("html ") + SCREENS_SAMPLE + " -o " + page.string());
   ASSERT_EQ(o.status, 0) << o.out;
   std::string html = read(page);
@@ -91,13 +90,10 @@ TEST(html_command, writes_one_page_that_needs_nothing_else) {
   for (const char* outside : {"http:", "https:", "src=", "<link", "@import"})
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   EXPECT_NE(html.find("&lt;tags&gt; &amp; ampersands"), std::string::npos);
-  fs::remove(page);
 }
 
 TEST(html_command, refuses_what_it_cannot_read_or_write) {
-  fs::path dir = fs::temp_directory_path() / "screens_html_errors";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test_support::scratch_folder dir("html-errors");
   std::ofstream(dir / "NOTOURS.EXE") << "MZ and nothing of ours";
   struct error_case {
     std::string args, names;
@@ -113,7 +109,6 @@ TEST(html_command, refuses_what_it_cannot_read_or_write) {
     EXPECT_NE(o.out.find(c.names), std::string::npos) << o.out;
     EXPECT_FALSE(fs::exists(dir / "a.html")) << c.args;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

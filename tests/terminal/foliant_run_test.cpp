@@ -341,6 +341,29 @@ TEST_F(foliant_run, the_host_key_ends_the_run_whatever_the_program_does) {
   }
 }
 
+// A program inside a printer's wait (its command never reads, and each round waits for it again)
+// still ends at the host key at once, and its command with it.
+TEST_F(foliant_run, the_host_key_ends_the_run_while_a_printer_waits) {
+  // push cs; pop ds; then for ever: open LPT1, write 60 KiB twice, close.
+  const std::vector<std::uint8_t> reopen_printer = {
+      0x0E, 0x1F, 0xBA, 0x26, 0x00, 0xB8, 0x01, 0x3D, 0xCD, 0x21, 0x89, 0xC3, 0xB8, 0x00, 0x40,
+      0xB9, 0x00, 0xF0, 0x31, 0xD2, 0xCD, 0x21, 0xB8, 0x00, 0x40, 0xB9, 0x00, 0xF0, 0x31, 0xD2,
+      0xCD, 0x21, 0xB4, 0x3E, 0xCD, 0x21, 0xEB, 0xDC, 'L',  'P',  'T',  '1',  0x00};
+  write_program("PRINTER.EXE", mz_program(reopen_printer));
+  tmux_session tmux(dir_, 80, 25);
+  start(tmux, "PRINTER.EXE --printer " + shell_quoted("LPT1=|echo $$ >> pids; exec sleep 100"));
+  ASSERT_TRUE(tmux.wait_for([&](const auto&) { return fs::exists(dir_ / "pids"); },
+                            "the printer's command"));
+  const auto pressed = std::chrono::steady_clock::now();
+  tmux.keys("C-]");
+  ASSERT_TRUE(tmux.wait_for_text("exit=130"));
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(2500))
+      << "the printer's wait of 5 s held the host key";
+  std::ifstream pids(dir_ / "pids");
+  for (int pid; pids >> pid;) EXPECT_NE(kill(pid, 0), 0) << "command " << pid << " still runs";
+  expect_terminal_given_back(tmux);
+}
+
 // Bytes the terminal was sent, as a recording of the pane shows them.
 bool holds_in_order(const std::string& bytes, const std::vector<std::string>& parts,
                     std::size_t from) {
