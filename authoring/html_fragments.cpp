@@ -344,9 +344,39 @@ class html_reader {
   }
 
   // The children of `container` as HTML; nodes that HTML cannot say are set aside as `kept_`.
+  // The tag that stands for an inline container in the HTML text; empty for any other node.
+  static std::string open_tag(cmark_node* node) {
+    switch (cmark_node_get_type(node)) {
+      case CMARK_NODE_EMPH:
+        return "<em>";
+      case CMARK_NODE_STRONG:
+        return "<strong>";
+      case CMARK_NODE_LINK: {
+        std::string tag = "<a href=\"";
+        escape(tag, cmark_node_get_url(node) ? cmark_node_get_url(node) : "", true);
+        return tag + "\">";
+      }
+      default:
+        return cmark_node_get_type(node) == CMARK_NODE_STRIKETHROUGH ? "<del>" : "";
+    }
+  }
+
+  // The children of `container` as HTML; nodes that HTML cannot say are set aside as `kept_`.
+  // The walk is cmark's own iterator, which needs no stack of ours however deep the emphasis.
   void write_inlines(cmark_node* container) {
-    for (cmark_node* c = cmark_node_first_child(container); c;) {
-      cmark_node* next = cmark_node_next(c);
+    cmark_iter* walk = cmark_iter_new(container);
+    std::vector<cmark_node*> set_aside;
+    for (cmark_event_type event; (event = cmark_iter_next(walk)) != CMARK_EVENT_DONE;) {
+      cmark_node* c = cmark_iter_get_node(walk);
+      if (c == container) continue;
+      std::string tag = open_tag(c);
+      if (!tag.empty()) {
+        html_ += event == CMARK_EVENT_ENTER
+                     ? tag
+                     : "</" + tag.substr(1, tag.find_first_of(" >") - 1) + ">";
+        continue;
+      }
+      if (event != CMARK_EVENT_ENTER) continue;
       const char* literal = cmark_node_get_literal(c);
       switch (cmark_node_get_type(c)) {
         case CMARK_NODE_TEXT:
@@ -359,45 +389,24 @@ class html_reader {
           html_ += "<br>";
           break;
         case CMARK_NODE_HTML_INLINE: {
-          std::string_view tag = literal ? literal : "";
-          pieces_.push_back({html_.size(), html_.size() + tag.size(), cmark_node_get_start_line(c),
+          std::string_view raw = literal ? literal : "";
+          pieces_.push_back({html_.size(), html_.size() + raw.size(), cmark_node_get_start_line(c),
                              cmark_node_get_start_column(c)});
-          html_ += tag;
+          html_ += raw;
           break;
         }
-        case CMARK_NODE_EMPH:
-          html_ += "<em>";
-          write_inlines(c);
-          html_ += "</em>";
-          break;
-        case CMARK_NODE_STRONG:
-          html_ += "<strong>";
-          write_inlines(c);
-          html_ += "</strong>";
-          break;
-        case CMARK_NODE_LINK:
-          html_ += "<a href=\"";
-          escape(html_, cmark_node_get_url(c) ? cmark_node_get_url(c) : "", true);
-          html_ += "\">";
-          write_inlines(c);
-          html_ += "</a>";
-          break;
         default:
-          if (cmark_node_get_type(c) == CMARK_NODE_STRIKETHROUGH) {
-            html_ += "<del>";
-            write_inlines(c);
-            html_ += "</del>";
-            break;
-          }
-          cmark_node_unlink(c);
           html_ += "<" + std::string(placeholder_tag) + " " + placeholder_index + "=\"" +
                    std::to_string(kept_.size()) + "\"></" + std::string(placeholder_tag) + ">";
           kept_.push_back(c);
           used_.push_back(false);
+          set_aside.push_back(c);
+          cmark_iter_reset(walk, c, CMARK_EVENT_EXIT);  // its children go with it
           break;
       }
-      c = next;
     }
+    cmark_iter_free(walk);
+    for (cmark_node* c : set_aside) cmark_node_unlink(c);
   }
 
   // The node set aside for a placeholder element, once; null for any other element.
