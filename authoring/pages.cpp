@@ -22,6 +22,19 @@ int reached(const std::vector<layout_item>& items, int from, char label) {
   return -1;
 }
 
+// How many presses of its key take the reader from item `from` to place `to`: each press goes on
+// to the next place with that label. 0 when the key never gets there.
+int presses_to_reach(const std::vector<layout_item>& items, int from, int to) {
+  if (!items[to].label) return 0;
+  int at = from;
+  for (int presses = 1; presses <= int(items.size()); ++presses) {
+    at = reached(items, at, *items[to].label);
+    if (at < 0) return 0;
+    if (at == to) return presses;
+  }
+  return 0;
+}
+
 std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
   std::vector<char32_t> chars;
   decode_utf8(text, chars);
@@ -82,28 +95,41 @@ void fill_menus(std::vector<layout_item>& items, const settings& s) {
     if (items[i].kind != item_kind::menu || part < 0) continue;
     struct entry {
       char label;
+      int presses;
       std::string title;
     };
     std::vector<entry> entries;
+    auto add = [&](int j) {
+      if (int presses = presses_to_reach(items, part, j))
+        entries.push_back({*items[j].label, presses, items[j].title});
+    };
     int end = part + 1;
     while (end < int(items.size()) &&
            !(items[end].kind == item_kind::page && items[end].level == 1))
       ++end;
-    for (int j = part + 1; j < end; ++j)
-      if (items[j].is_place() && items[j].label && reached(items, part, *items[j].label) == j)
-        entries.push_back({*items[j].label, items[j].title});
-    for (int step = 1; step < int(items.size()); ++step) {
-      int j = (part + step) % int(items.size());
-      const layout_item& next = items[j];
-      if (next.kind != item_kind::page || next.level != 1 || j == part) continue;
-      if (!next.label) continue;
-      if (reached(items, part, *next.label) == j) entries.push_back({*next.label, next.title});
-      break;
+    if (!items[part].label) {
+      // A part without a key of its own is a contents page: its menu lists every part.
+      for (int step = 1; step < int(items.size()); ++step) {
+        int j = (part + step) % int(items.size());
+        if (items[j].kind == item_kind::page && items[j].level == 1) add(j);
+      }
+    } else {
+      for (int j = part + 1; j < end; ++j)
+        if (items[j].is_place()) add(j);
+      for (int step = 1; step < int(items.size()); ++step) {
+        int j = (part + step) % int(items.size());
+        const layout_item& next = items[j];
+        if (next.kind != item_kind::page || next.level != 1 || j == part) continue;
+        if (!next.label) continue;
+        if (reached(items, part, *next.label) == j) add(j);
+        break;
+      }
     }
     items[i].lines.clear();
     for (const entry& e : entries) {
       std::string key = key_text(e.label);
-      key.resize(3, ' ');
+      for (int n = 1; n < e.presses; ++n) key += " " + key_text(e.label);
+      if (key.size() < 3) key.resize(3, ' ');
       std::vector<cell> cells = cells_of(key, s.colours.menu_key);
       cells.push_back({U' ', s.colours.menu_key});
       cells.push_back({U' ', s.colours.menu_key});

@@ -19,8 +19,10 @@ inline constexpr int window_lines = 23;  // rows of the text window
 // the menus. Pages before the first part get none.
 void assign_labels(std::vector<layout_item>& items, const settings& s);
 
-// Fills every menu place: one entry per labelled place of the part that its key reaches from the
-// menu's marker, then the next part that has a key, when its key reaches it.
+// Fills every menu place: one entry per labelled place of the part with the presses of its key
+// that reach it from the menu's marker ("F1", or "F1 F1" for the second F1 place), then the next
+// part that has a key, when its key reaches it. The menu of a part without a key (a contents
+// page) lists every part instead.
 void fill_menus(std::vector<layout_item>& items, const settings& s);
 
 // The lines of the whole document. Every page heading opens a page at the next multiple of 22

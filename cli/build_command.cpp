@@ -8,6 +8,7 @@
 #include <string>
 
 #include "authoring/markdown_document.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
@@ -86,14 +87,19 @@ void warn_about_dos_name(const std::string& output) {
             << ", for instance\n";
 }
 
-int run_build(const build_options& opts) {
+int run_build(const build_options& opts, const CLI::App& command) {
+  auto usage_error = [&](const std::string& message) {
+    return report_usage_error(command, message + "\n");
+  };
   document::text_encoding encoding{};
   document::parse_encoding(opts.encoding, encoding);
   bool markdown = is_markdown(opts);
-  if (markdown && encoding == document::text_encoding::cp437) {
-    std::cerr << "foliant build: a Markdown source is UTF-8; leave out --encoding cp437\n";
-    return status_usage_error;
-  }
+  if (markdown && encoding == document::text_encoding::cp437)
+    return usage_error("foliant build: a Markdown source is UTF-8; leave out --encoding cp437");
+  if (opts.document == host_io::standard_stream && opts.title_file == host_io::standard_stream)
+    return usage_error(
+        "foliant build: standard input is named twice, as the document and as --title-file; "
+        "give a file for one of them");
   std::vector<std::uint8_t> title_source, document_source;
   std::optional<std::string> front_matter_title;
   try {
@@ -109,12 +115,11 @@ int run_build(const build_options& opts) {
       document_source.assign(converted.text.begin(), converted.text.end());
       front_matter_title = converted.title;
     }
-    if (!opts.title_given && opts.title_file.empty() && !front_matter_title) {
-      std::cerr << "foliant build: give the title row's text with --title TEXT or --title-file "
-                   "FILE"
-                << (markdown ? ", or as title: in the front matter" : "") << "\n";
-      return status_usage_error;
-    }
+    if (!opts.title_given && opts.title_file.empty() && !front_matter_title)
+      return usage_error(
+          std::string("foliant build: give the title row's text with --title TEXT or --title-file "
+                      "FILE") +
+          (markdown ? ", or as title: in the front matter" : ""));
     if (opts.title_given)
       title_source.assign(opts.title.begin(), opts.title.end());
     else if (!opts.title_file.empty())
@@ -194,9 +199,9 @@ void add_build_command(CLI::App& app, int& status) {
                   "The program file to write, e.g. GUIDE.EXE; - writes it to standard output")
       ->type_name("FILE")
       ->required();
-  cmd->callback([opts, title, &status] {
+  cmd->callback([opts, title, &status, cmd] {
     opts->title_given = title->count() > 0;
-    status = run_build(*opts);
+    status = run_build(*opts, *cmd);
   });
 }
 

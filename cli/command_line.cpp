@@ -71,6 +71,12 @@ std::string version_text() {
          std::to_string(second) + " in the second group)";
 }
 
+int report_usage_error(const CLI::App& command, const std::string& message) {
+  std::cerr << message << "usage: " << usage_line(command) << '\n'
+            << "\"" << command_path(command) << " --help\" tells more\n";
+  return status_usage_error;
+}
+
 int report_parse_error(CLI::App& app, const CLI::ParseError& error) {
   std::string kind = error.get_name();
   if (kind == "CallForHelp" || kind == "CallForAllHelp" || kind == "CallForVersion") {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "host_io/input_files.h"
@@ -142,7 +143,19 @@ int report(const terminal::outcome& outcome) {
   return status_fault;
 }
 
-int run(const run_options& o) {
+int run(const run_options& o, const CLI::App& command) {
+  auto usage_error = [&](const std::string& message) {
+    return report_usage_error(command, message + "\n");
+  };
+  if (o.file == host_io::standard_stream && o.keys_file == host_io::standard_stream)
+    return usage_error(
+        "foliant run: standard input is named twice, as the program file and as --keys-file; "
+        "give a file for one of them");
+  // A picture is no text for a terminal: it goes there only when --output - asks for it.
+  if (o.dump == "png" && o.output.empty() && isatty(STDOUT_FILENO))
+    return usage_error(
+        "foliant run: --dump png: standard output is a terminal; give --output FILE.png, or "
+        "--output - to write the picture there all the same");
   pc::options opts;
   opts.drive = o.drive;
   opts.instruction_budget = o.budget;
@@ -155,18 +168,15 @@ int run(const run_options& o) {
   opts.time_limit = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
   opts.scramble_seed = o.scramble_seed;
   for (const auto& p : o.printers) {
-    if (!set_printer(p, opts)) {
-      std::cerr << "foliant run: --printer " << p
-                << ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET "
-                << "(a host file, or |command)\n";
-      return status_usage_error;
-    }
+    if (!set_printer(p, opts))
+      return usage_error("foliant run: --printer " + p +
+                         ": give LPT1=TARGET, LPT2=TARGET or LPT3=TARGET (a host file, or "
+                         "|command)");
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(o.drive, ec)) {
-    std::cerr << "foliant run: --drive " << o.drive
-              << ": no such folder; give the folder that holds the DOS files\n";
-    return status_usage_error;
+    return usage_error("foliant run: --drive " + o.drive +
+                       ": no such folder; give the folder that holds the DOS files");
   }
 
   screens::picture_options picture = o.picture;
@@ -183,16 +193,14 @@ int run(const run_options& o) {
       return status_document_error;
     } catch (const pc::key_script_error& e) {
       auto [line, column] = line_and_column(script, e.offset);
-      std::cerr << (o.keys_file == "-" ? "standard input" : o.keys_file) << ":" << line << ":"
-                << column << ": " << e.reason << "\n";
-      return status_usage_error;
+      return usage_error((o.keys_file == "-" ? "standard input" : o.keys_file) + ":" +
+                         std::to_string(line) + ":" + std::to_string(column) + ": " + e.reason);
     }
   } else if (o.has_keys) {
     try {
       keys = pc::parse_key_script(o.keys);
     } catch (const pc::key_script_error& e) {
-      std::cerr << "foliant run: --keys: " << e.what() << "\n";
-      return status_usage_error;
+      return usage_error(std::string("foliant run: --keys: ") + e.what());
     }
   }
 
@@ -327,7 +335,7 @@ void add_run_command(CLI::App& app, int& status) {
       ->type_name("N");
   cmd->add_flag("--no-blink", o->no_blink,
                 "Show blinking cells as bright backgrounds, in the terminal and the dumps");
-  cmd->callback([o, &status] { status = run(*o); });
+  cmd->callback([o, &status, cmd] { status = run(*o, *cmd); });
 }
 
 }  // namespace cli

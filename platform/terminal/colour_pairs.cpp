@@ -4,8 +4,6 @@
 namespace terminal {
 namespace {
 
-constexpr int first_redefined_colour = 16;  // keeps the terminal's own 16 for other programs
-
 int colour_number(palette_kind palette, int pc_colour) {
   switch (palette) {
     case palette_kind::direct:
@@ -64,6 +62,11 @@ colour_pairs::colour_pairs(bool no_blink) {
   if (has_colors()) start_color();
   palette_ = detect_palette();
   looks_ = looks_for(palette_, no_blink);
+  // Pair 0 is no PC colour in these palettes, only the area around the screen: the terminal's own
+  // colours, not the white on black ncurses would paint it with.
+  if (palette_ == palette_kind::direct || palette_ == palette_kind::redefined ||
+      palette_ == palette_kind::ansi16)
+    use_default_colors();
   switch (palette_) {
     case palette_kind::monochrome:
       return;

@@ -17,6 +17,11 @@ struct cell_look {
   int pair = 0;
 };
 
+// The terminal colours a redefined palette takes over, leaving the terminal's own 16 for other
+// programs: the PC's colour n is colour first_redefined_colour + n.
+inline constexpr int first_redefined_colour = 16;
+inline constexpr int redefined_colours = 16;
+
 // The look of every attribute byte for a palette. Pure: it only numbers pairs; set_up_colours
 // defines them on the terminal.
 std::array<cell_look, 256> looks_for(palette_kind palette, bool no_blink);

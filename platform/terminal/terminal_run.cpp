@@ -44,7 +44,8 @@ class interactive_run {
         colours_(opts.no_blink),
         screen_(colours_),
         keys_(session.input_fd()) {
-    if (colours_.palette() == palette_kind::redefined) session_.restore_colours_on_exit();
+    if (colours_.palette() == palette_kind::redefined)
+      session_.restore_colours_on_exit(first_redefined_colour, redefined_colours);
     // A service that waits on the host (a printer) asks this every few milliseconds, so the host
     // key and a signal end the run while it waits too.
     machine_.set_stop_check([this] {

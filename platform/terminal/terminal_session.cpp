@@ -33,6 +33,8 @@ struct restore_state {
   bool have_modes = false;
   char bytes[512] = {};
   std::size_t length = 0;
+  char colour_reset[128] = {};  // OSC 104 naming the colours redefined, when it replaces "oc"
+  std::size_t colour_reset_length = 0;
   struct sigaction previous[std::size(handled_signals)] = {};
 };
 restore_state g_restore;
@@ -137,17 +139,52 @@ terminal_session::terminal_session(std::FILE* out, std::FILE* in, const char* ty
   g_restore.active = 1;
 }
 
-void terminal_session::restore_colours_on_exit() {
-  // The colour reset has to come before leaving the alternate screen; rebuild the tail.
+void terminal_session::restore_colours_on_exit(int first, int count) {
   g_restore.active = 0;
+  // xterm's "oc" (OSC 104 alone) resets every colour, the user's own choices too. Where it is the
+  // terminal's, the session sends OSC 104 naming the colours it redefined instead, on the normal
+  // way out and from the signal handler, and ncurses' own copy, which it sends as it ends, is
+  // emptied (the string is ncurses' and writable; it cannot grow, only go).
+  char* oc = tigetstr("oc");
+  g_restore.colour_reset_length = 0;
+  if (oc != nullptr && oc != reinterpret_cast<char*>(-1) &&
+      (std::strcmp(oc, "\x1b]104\x07") == 0 || std::strcmp(oc, "\x1b]104\x1b\\") == 0)) {
+    std::string text = "\x1b]104";
+    for (int c = first; c < first + count; ++c) text += ";" + std::to_string(c);
+    text += oc + 5;  // the same end, BEL or ST
+    if (text.size() <= sizeof g_restore.colour_reset) {
+      std::memcpy(g_restore.colour_reset, text.data(), text.size());
+      g_restore.colour_reset_length = text.size();
+      oc[0] = '\0';
+    }
+  }
+  // The colour reset has to come before leaving the alternate screen; rebuild the tail.
   g_restore.length = 1;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "oc", "rmcup"}) append_capability(name);
+  for (const char* name : {"sgr0", "cnorm", "rmkx"}) append_capability(name);
+  if (g_restore.colour_reset_length > 0) {
+    if (g_restore.length + g_restore.colour_reset_length <= sizeof g_restore.bytes) {
+      std::memcpy(g_restore.bytes + g_restore.length, g_restore.colour_reset,
+                  g_restore.colour_reset_length);
+      g_restore.length += g_restore.colour_reset_length;
+    }
+  } else {
+    append_capability("oc");
+  }
+  append_capability("rmcup");
   g_restore.active = 1;
 }
 
 void terminal_session::end() {
   if (screen_ == nullptr) return;
   g_restore.active = 0;
+  // Before ncurses leaves the alternate screen; everything drawn has been sent by now.
+  for (std::size_t done = 0; done < g_restore.colour_reset_length;) {
+    ssize_t n =
+        write(g_restore.fd, g_restore.colour_reset + done, g_restore.colour_reset_length - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  g_restore.colour_reset_length = 0;
   for (std::size_t i = 0; i < std::size(handled_signals); ++i)
     sigaction(handled_signals[i], &g_restore.previous[i], nullptr);
   endwin();

@@ -30,8 +30,9 @@ class terminal_session {
   void end();
 
   // Adds the terminal's "original colours" reset to what the restore sends, for a session that
-  // redefined colours.
-  void restore_colours_on_exit();
+  // redefined `count` colours from `first`. Where the reset is xterm's (OSC 104), it names those
+  // colours alone, so the user's own choices for the others stay.
+  void restore_colours_on_exit(int first, int count);
 
   int input_fd() const { return input_fd_; }
 

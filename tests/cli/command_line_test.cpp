@@ -82,6 +82,96 @@ TEST_F(foliant_commands, every_usage_error_exits_2_with_the_usage_line_and_the_c
   }
 }
 
+// What a command finds wrong itself, once its options parse, is a usage error in the same form:
+// the message, the command's usage line, where to read more.
+TEST_F(foliant_commands, usage_errors_found_by_a_command_show_its_usage_line_too) {
+  write_text(dir / "doc.txt", "x\n");
+  write_text(dir / "doc.md", "# x\n");
+  write_text(dir / "bad.keys", "Esc\nNope\n");
+  ASSERT_EQ(run({"build", "--title", "T", "doc.txt", "-o", "X.EXE"}).status, 0);
+  struct row {
+    std::vector<std::string> args;
+    std::optional<std::string> input;
+    const char* first_line;  // its start
+    const char* usage;
+  };
+  const row rows[] = {
+      {{"build", "--title-file", "-", "-", "-o", "D.EXE"},
+       "T\n",
+       "foliant build: standard input is named twice, as the document and as --title-file",
+       "usage: foliant build "},
+      {{"run", "-", "--keys-file", "-"},
+       "Esc\n",
+       "foliant run: standard input is named twice, as the program file and as --keys-file",
+       "usage: foliant run "},
+      {{"run", "X.EXE", "--keys", "Esc", "--printer", "LPT9=x"},
+       std::nullopt,
+       "foliant run: --printer LPT9=x: give LPT1=TARGET",
+       "usage: foliant run "},
+      {{"run", "X.EXE", "--keys", "Esc Fooo"},
+       std::nullopt,
+       "foliant run: --keys: key script, column 5: unknown key: Fooo",
+       "usage: foliant run "},
+      {{"run", "X.EXE", "--keys-file", "bad.keys"},
+       std::nullopt,
+       "bad.keys:2:1: unknown key: Nope",
+       "usage: foliant run "},
+      {{"run", "X.EXE", "--keys", "Esc", "--drive", "nowhere"},
+       std::nullopt,
+       "foliant run: --drive nowhere: no such folder",
+       "usage: foliant run "},
+      {{"build", "--title", "T", "--encoding", "cp437", "doc.md", "-o", "D.EXE"},
+       std::nullopt,
+       "foliant build: a Markdown source is UTF-8",
+       "usage: foliant build "},
+      {{"build", "doc.txt", "-o", "D.EXE"},
+       std::nullopt,
+       "foliant build: give the title row's text with --title TEXT or --title-file FILE",
+       "usage: foliant build "},
+  };
+  for (const row& r : rows) {
+    std::string shown;
+    for (const auto& a : r.args) shown += a + ' ';
+    SCOPED_TRACE(shown);
+    auto got = run(r.args, r.input);
+    EXPECT_EQ(got.status, 2) << got.err;
+    EXPECT_EQ(first_line(got.err).rfind(r.first_line, 0), 0u) << got.err;
+    EXPECT_EQ(got.err.find(r.usage), got.err.find('\n') + 1) << got.err;
+    EXPECT_NE(got.err.find("--help\" tells more"), std::string::npos) << got.err;
+    EXPECT_EQ(got.out, "");
+    EXPECT_FALSE(fs::exists(dir / "D.EXE"));
+  }
+}
+
+// A picture is refused on a terminal unless asked for by --output -; elsewhere it goes through.
+TEST_F(foliant_commands, a_png_dump_goes_to_a_terminal_only_when_asked) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  write_text(dir / "doc.txt", "x\n");
+  ASSERT_EQ(run({"build", "--title", "T", "doc.txt", "-o", "X.EXE"}).status, 0);
+  const std::string foliant = quoted(FOLIANT_PATH);
+  // script(1) gives the command a terminal for its standard output and passes its status on.
+  auto on_terminal = [&](const std::string& args) {
+    return run_shell(dir, "script -qec " +
+                              quoted(foliant + " run X.EXE --keys Esc " + args + " 2>err.log") +
+                              " /dev/null");
+  };
+  result refused = on_terminal("--dump png");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(read_text(dir / "err.log")
+                .rfind("foliant run: --dump png: standard output is a "
+                       "terminal",
+                       0),
+            0u)
+      << read_text(dir / "err.log");
+  EXPECT_EQ(refused.out.find("PNG"), std::string::npos) << "picture bytes reached the terminal";
+  result asked = on_terminal("--dump png --output -");
+  EXPECT_EQ(asked.status, 0) << read_text(dir / "err.log");
+  EXPECT_NE(asked.out.find("PNG"), std::string::npos);
+  result piped = run({"run", "X.EXE", "--keys", "Esc", "--dump", "png"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(1, 3), "PNG");
+}
+
 TEST_F(foliant_commands, a_build_without_a_title_is_a_usage_error) {
   write_text(dir / "doc.txt", "x\n");
   auto r = run({"build", "doc.txt", "-o", "D.EXE"});
@@ -112,7 +202,8 @@ TEST_F(foliant_commands, help_shows_every_default_and_version_the_viewer_size) {
 
   auto v = run({"--version"});
   EXPECT_EQ(v.status, 0);
-  EXPECT_TRUE(std::regex_search(v.out, std::regex("^foliant [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+  EXPECT_TRUE(std::regex_search(v.out, std::regex("^foliant [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+      << v.out;
   using namespace viewer_layout;
   int fixed = (title_text - image_start) + (document_header - second_group);
   EXPECT_NE(v.out.find("viewer: " + std::to_string(fixed) + " fixed bytes"), std::string::npos)

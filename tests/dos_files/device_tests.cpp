@@ -299,11 +299,13 @@ TEST_F(device_test, a_printer_commands_output_is_kept_from_our_outputs_and_quote
     const char* quoted;  // in the warning; none: no warning
   };
   const row rows[] = {
-      {"a command that talks and succeeds", "|echo request-id-17; echo chatter >&2", nullptr},
-      {"a command that fails", "|echo first; echo second >&2; echo third; echo fourth; exit 4",
+      {"a command that talks and succeeds",
+       "|cat > /dev/null; echo request-id-17; echo chatter >&2", nullptr},
+      {"a command that fails",
+       "|cat > /dev/null; echo first; echo second >&2; echo third; echo fourth; exit 4",
        "; it said: first / second / third"},
       {"a missing command", "|no_such_command_for_foliant", "not found"},
-      {"a command that says control bytes", "|printf 'bad\033[2Jbyte'; exit 1",
+      {"a command that says control bytes", "|cat > /dev/null; printf 'bad\033[2Jbyte'; exit 1",
        "it said: bad\\x1B[2Jbyte"},
   };
   for (const row& r : rows) {

@@ -72,6 +72,8 @@ TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_the
       {{"run", "/dev/zero"}, 1, "/dev/zero: larger than"},
       {{"run", "random.bin", "--keys", "Esc"}, 1, "random.bin: larger than"},
       {{"run", "."}, 1, ".: is a folder"},
+      {{"html", "random.bin", "-o", "a.html"}, 1, "random.bin: larger than"},
+      {{"html", "/dev/zero", "-o", "a.html"}, 1, "/dev/zero: larger than"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args[0] + " " + r.args[r.args.size() > 3 ? 3 : 1]);
@@ -80,6 +82,31 @@ TEST_F(input_limits, endless_and_oversized_inputs_stop_with_a_message_naming_the
     EXPECT_EQ(got.status, r.status) << got.err;
     EXPECT_EQ(got.err.substr(0, r.message.size()), r.message) << got.err;
     EXPECT_FALSE(fs::exists(dir / "a.exe"));
+  }
+}
+
+// A program file is read up to the program file limit by every command that reads one: padded past
+// what a document can be, it still runs, and the others judge its header, not its size.
+TEST_F(input_limits, a_program_file_larger_than_a_document_is_read_by_every_command) {
+  ASSERT_EQ(run_foliant(dir, {"build", "--title", "T", "doc.txt", "-o", "p.exe"}).status, 0);
+  std::ofstream(dir / "p.exe", std::ios::binary | std::ios::app) << std::string(300 * 1024, '\0');
+  ASSERT_GT(fs::file_size(dir / "p.exe"), 256u * 1024) << "past the document limit";
+  struct row {
+    std::vector<std::string> args;
+    int status;
+  };
+  const row rows[] = {
+      {{"run", "p.exe", "--keys", "Esc"}, 0},
+      {{"html", "p.exe", "-o", "p.html"}, 1},
+      {{"info", "p.exe"}, 1},
+      {{"extract", "p.exe", "-o", "x"}, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args[0]);
+    result got = run_foliant(dir, r.args);
+    EXPECT_EQ(got.status, r.status) << got.err;
+    EXPECT_EQ(got.err.find("larger than"), std::string::npos) << got.err;
+    if (r.status != 0) EXPECT_NE(got.err.find("sizes disagree"), std::string::npos) << got.err;
   }
 }
 

@@ -46,7 +46,8 @@ TEST_F(key_files, a_bad_key_is_named_at_its_line_and_column) {
   std::ofstream(dir / "keys.txt") << "Down PgDn\n  F1 Bogus Esc\n";
   result got = run_foliant(dir, {"run", GUIDE_PATH, "--keys-file", "keys.txt"});
   EXPECT_EQ(got.status, 2);
-  EXPECT_EQ(got.err, "keys.txt:2:6: unknown key: Bogus\n");
+  EXPECT_EQ(got.err.substr(0, got.err.find('\n') + 1), "keys.txt:2:6: unknown key: Bogus\n");
+  EXPECT_NE(got.err.find("\nusage: foliant run "), std::string::npos) << got.err;
   got = run_foliant(dir, {"run", GUIDE_PATH, "--keys-file", "missing.txt"});
   EXPECT_EQ(got.status, 1);
   EXPECT_NE(got.err.find("missing.txt: cannot open the file"), std::string::npos) << got.err;

@@ -82,7 +82,10 @@ TEST(run_command, exit_status_follows_how_the_run_stopped) {
       EXPECT_EQ(dump["state"], r.state);
     } else {
       EXPECT_TRUE(o.out.empty()) << o.out;
-      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line: " << o.err;
+      // One line, and for a usage error the usage line and where to read more after it.
+      const long lines = r.status == 2 ? 3 : 1;
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), lines) << o.err;
+      if (r.status == 2) EXPECT_NE(o.err.find("\nusage: foliant run "), std::string::npos);
     }
   }
 }

@@ -364,6 +364,33 @@ TEST_F(foliant_run, the_host_key_ends_the_run_while_a_printer_waits) {
   expect_terminal_given_back(tmux);
 }
 
+// A window larger than the PC screen shows it centred; the area around it is the terminal's own,
+// in its default colours, on every palette that has a pair to spare for it.
+TEST_F(foliant_run, the_margin_around_a_centred_screen_keeps_the_terminals_colours) {
+  for (const char* type : {"xterm-256color"}) {
+    SCOPED_TRACE(type);
+    tmux_session tmux(dir_, 100, 30, type);
+    start(tmux, shell_quoted(GUIDE_PATH));
+    ASSERT_TRUE(tmux.wait_for_text("Foliant Software"));
+    // The pane's cells with their colours: the margin is 10 columns left, 2 rows above.
+    std::istringstream pane(tmux.tmux("capture-pane -e -p -t e2e"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(pane, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    for (int row : {0, 1, 2, 3}) {
+      const std::string& line = lines[std::size_t(row)];
+      std::size_t screen_starts = line.find_first_not_of(' ', line.find_last_of('m', 20) + 1);
+      std::string before = line.substr(0, std::min(line.size(), screen_starts));
+      // Whatever colours the margin's blanks carry show before the screen's own text.
+      std::string margin = before.substr(0, before.rfind("\x1b[38;"));
+      EXPECT_EQ(margin.find("[40m"), std::string::npos) << row << ": " << line;
+      EXPECT_EQ(margin.find("48;"), std::string::npos) << row << ": " << line;
+    }
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("exit=0"));
+  }
+}
+
 // Bytes the terminal was sent, as a recording of the pane shows them.
 bool holds_in_order(const std::string& bytes, const std::vector<std::string>& parts,
                     std::size_t from) {
@@ -396,7 +423,11 @@ TEST_F(foliant_run, the_palette_and_the_keypad_mode_are_put_back_on_every_way_ou
   };
   const std::string palette_set = "\x1b]4;31;rgb:FF/FF/FF";  // the last colour defined
   const std::string keypad_on = "\x1b[?1h\x1b=";
-  const std::string colours_back = "\x1b]104\x07", keypad_off = "\x1b[?1l\x1b>";
+  // Only the colours it redefined, 16 to 31: the user's own palette for the others stays.
+  std::string colours_back = "\x1b]104";
+  for (int c = 16; c < 32; ++c) colours_back += ";" + std::to_string(c);
+  colours_back += "\x07";
+  const std::string every_colour_back = "\x1b]104\x07", keypad_off = "\x1b[?1l\x1b>";
   const std::string alternate_off = "\x1b[?1049l";
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -431,6 +462,8 @@ TEST_F(foliant_run, the_palette_and_the_keypad_mode_are_put_back_on_every_way_ou
     ASSERT_NE(defined, std::string::npos) << "the PC palette was never defined";
     EXPECT_TRUE(holds_in_order(bytes, {colours_back, r.status_line}, defined))
         << "colours not put back";
+    EXPECT_EQ(bytes.find(every_colour_back, defined), std::string::npos)
+        << "every colour of the terminal reset, the user's own too";
     std::size_t keypad = bytes.rfind(keypad_on);
     ASSERT_NE(keypad, std::string::npos);
     EXPECT_TRUE(holds_in_order(bytes, {keypad_off, r.status_line}, keypad))
