@@ -126,7 +126,6 @@ const GumboVector& children_of(const GumboNode* node) {
   return none;
 }
 
-
 bool is_text(const GumboNode* node) {
   return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
          node->type == GUMBO_NODE_CDATA;
