@@ -19,6 +19,7 @@
 
 #include "authoring/gfm_nodes.h"
 #include "authoring/html_tags.h"
+#include "authoring/placed_blocks.h"
 
 namespace authoring {
 namespace {
@@ -160,7 +161,7 @@ class html_reader {
     void inline_content(const GumboNode* n) {
       if (!paragraph) {
         if (is_text(n) && collapsed(n->v.text.text) == " ") return;
-        paragraph = reader.block_at(n, "x", CMARK_NODE_PARAGRAPH);
+        paragraph = cmark_node_new(CMARK_NODE_PARAGRAPH);
       }
       reader.inline_of(n, paragraph);
     }
@@ -307,28 +308,6 @@ class html_reader {
       }
     }
     return {line, column};
-  }
-
-  // A block as the Markdown parser gives `skeleton` when it stands at the source line of
-  // `node`, its children removed: the parser's places cannot be set, yet messages about the
-  // block (a heading's key, code past column 80) must name its line.
-  cmark_node* block_at(const GumboNode* node, const std::string& skeleton, cmark_node_type type,
-                       int line_offset = 0) {
-    int line = place_of(offset_of(node)).first + line_offset;
-    if (line < 1) return cmark_node_new(type);
-    std::string source(std::max(0, line - 1), '\n');
-    source += skeleton;
-    cmark_node* document = cmark_parse_document(source.data(), source.size(), CMARK_OPT_DEFAULT);
-    cmark_node* block = cmark_node_first_child(document);
-    if (block && cmark_node_get_type(block) == type) {
-      cmark_node_unlink(block);
-      if (type != CMARK_NODE_CODE_BLOCK)
-        while (cmark_node* child = cmark_node_first_child(block)) cmark_node_free(child);
-    } else {
-      block = cmark_node_new(type);
-    }
-    cmark_node_free(document);
-    return block;
   }
 
   // The text of an element for a code span or a code block: every character as written. The
@@ -609,7 +588,7 @@ class html_reader {
     const GumboElement& element = node->v.element;
     if (drops_content(element.tag)) return note_dropped(node, true);
     if (int level = heading_level(element.tag)) {
-      cmark_node* heading = block_at(node, "# x", CMARK_NODE_HEADING);
+      cmark_node* heading = places_.heading(place_of(offset_of(node)).first);
       cmark_node_set_heading_level(heading, level);
       inline_children(node, heading);
       trim_breaks(heading);
@@ -618,14 +597,14 @@ class html_reader {
     switch (element.tag) {
       case GUMBO_TAG_P: {
         builder.close();
-        builder.paragraph = block_at(node, "x", CMARK_NODE_PARAGRAPH);
+        builder.paragraph = cmark_node_new(CMARK_NODE_PARAGRAPH);
         inline_children(node, builder.paragraph);
         return builder.close();
       }
       case GUMBO_TAG_SUMMARY:
       case GUMBO_TAG_DT:
       case GUMBO_TAG_CAPTION: {
-        cmark_node* line = block_at(node, "x", CMARK_NODE_PARAGRAPH);
+        cmark_node* line = cmark_node_new(CMARK_NODE_PARAGRAPH);
         wrapped(node, line, cmark_node_new(CMARK_NODE_STRONG));
         trim_breaks(cmark_node_first_child(line));
         return builder.add(line);
@@ -646,11 +625,7 @@ class html_reader {
         // when a line break follows the tag.
         std::size_t after_tag = element.start_pos.offset + element.original_tag.length;
         int first = after_tag < html_.size() && html_[after_tag] == '\n' ? 1 : 0;
-        std::size_t run = 0, longest = 0;
-        for (char c : text) longest = std::max(longest, run = c == '`' ? run + 1 : 0);
-        std::string fence(std::max<std::size_t>(3, longest + 1), '`');
-        cmark_node* code =
-            block_at(node, fence + "\n" + text + fence + "\n", CMARK_NODE_CODE_BLOCK, first - 1);
+        cmark_node* code = places_.code_block(place_of(offset_of(node)).first + first - 1);
         cmark_node_set_literal(code, text.c_str());
         return builder.add(code);
       }
@@ -682,6 +657,7 @@ class html_reader {
   std::vector<bool> used_;
   std::map<std::string, dropped_kind> dropped_;
   int depth_ = 0;
+  placed_blocks places_;
   std::pair<int, int> too_deep_place_{0, 0};
 };
 
