@@ -33,9 +33,7 @@ cmark_node* placed_blocks::take(pool& from, int line, cmark_node_type type) {
   return block;
 }
 
-cmark_node* placed_blocks::heading(int line) {
-  return take(headings_, line, CMARK_NODE_HEADING);
-}
+cmark_node* placed_blocks::heading(int line) { return take(headings_, line, CMARK_NODE_HEADING); }
 
 cmark_node* placed_blocks::code_block(int line) {
   return take(code_[line % 2 == 0 ? 1 : 0], line, CMARK_NODE_CODE_BLOCK);

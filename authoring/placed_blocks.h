@@ -35,7 +35,8 @@ class placed_blocks {
   cmark_node* take(pool& from, int line, cmark_node_type type);
 
   pool headings_{"# x\n", 1, nullptr, {}};
-  pool code_[2] = {{"```\n```\n", 1, nullptr, {}}, {"```\n```\n", 2, nullptr, {}}};  // fences on odd and on even lines
+  pool code_[2] = {{"```\n```\n", 1, nullptr, {}},
+                   {"```\n```\n", 2, nullptr, {}}};  // fences on odd and on even lines
 };
 
 }  // namespace authoring
