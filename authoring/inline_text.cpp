@@ -62,13 +62,17 @@ void render(cmark_node* node, std::uint8_t attribute, const styles& colours,
         append_text(out, cmark_node_get_literal(child), colours.note);
         append_plain(out, "]", colours.note);
         break;
-      case CMARK_NODE_CUSTOM_INLINE:
+      case CMARK_NODE_CUSTOM_INLINE: {
+        std::size_t from = out.size();
+        bool note = is_custom(child, note_node);
         render(child,
-               is_custom(child, kbd_node)    ? colours.kbd
-               : is_custom(child, note_node) ? colours.note
-                                             : attribute,
+               is_custom(child, kbd_node) ? colours.kbd
+               : note                     ? colours.note
+                                          : attribute,
                colours, out);
+        for (std::size_t i = from; i < out.size(); ++i) out[i].note_reference = note;
         break;
+      }
       default:
         render(child,
                cmark_node_get_type(child) == CMARK_NODE_STRIKETHROUGH ? colours.strike : attribute,

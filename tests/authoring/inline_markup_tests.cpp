@@ -200,6 +200,17 @@ TEST(notes, close_the_page_of_their_link_and_the_part_of_their_footnote) {
   EXPECT_EQ(index_of(lines, "[^f]"), -1);
 }
 
+// A heading's note reference belongs to the page, not to the heading's name in the menu.
+TEST(notes, a_linked_heading_is_named_in_its_menu_without_the_reference) {
+  auto result = authoring::convert_markdown(
+      styled + "# Top\n\n## [Release](https://r.org) notes\n\ntext\n", {});
+  ASSERT_TRUE(result.ok());
+  auto lines = lines_of(result.text);
+  EXPECT_GE(index_of(lines, "Release notes"), 0) << result.text;
+  EXPECT_GE(index_of(lines, "Release~05[1]"), 0) << result.text;
+  EXPECT_GE(index_of(lines, "[1] ~09https://r.org"), 0) << result.text;
+}
+
 TEST(html, warns_once_per_dropped_kind_at_its_first_place_with_its_count) {
   auto result = authoring::convert_markdown(
       "a <span>b</span> <b>c</b><br>\n\n<span>d</span> <font color=red>e</font>\n\n"
