@@ -282,7 +282,8 @@ struct renderer {
 
   static std::string plain(const std::vector<cell>& cells) {
     std::string out;
-    for (const cell& c : cells) append_utf8(out, c.ch == wide_blank ? U' ' : c.ch);
+    for (const cell& c : cells)
+      if (!c.note_reference) append_utf8(out, c.ch == wide_blank ? U' ' : c.ch);
     return out;
   }
 
