@@ -45,24 +45,33 @@ pictures: build
 bench: build
 	$(BUILD)/bench/foliant_bench
 
-# Both fuzz targets for FUZZ_SECONDS each: the builder without the PC (fast), then program files
-# in the PC, seeded with the three deliverables as built. Found inputs go to $(BUILD)-fuzz/corpus-*,
-# findings to $(BUILD)-fuzz/artifacts. FUZZ_FLAGS adds libFuzzer options (e.g. -workers=8 -jobs=8).
+# The three fuzz targets for FUZZ_SECONDS each: the builder without the PC (fast), program files
+# in the PC, seeded with the three deliverables as built, and the Markdown layer. Each worker may
+# hold 1 GiB; past it, libFuzzer reports the input as a finding. Found inputs go to
+# $(BUILD)-fuzz/corpus-*, findings to $(BUILD)-fuzz/artifacts. FUZZ_FLAGS adds libFuzzer options (e.g. -workers=8 -jobs=8).
 # The builder's fuzzer favours quick inputs (entropic_scale_per_exec_time) and, with an RSS limit
 # given, purges the allocator's caches once a worker passes half of it, so its memory stays flat.
+# The PC's machines live from one input to the next, so no input frees all it allocated: its
+# fuzzer looks for leaks at exit only, where a leak check after every such input made most of
+# its time.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 FUZZ_DIR = $(BUILD)-fuzz
 fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIANT_FUZZ=ON
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_builder fuzz_pc deliverables
-	mkdir -p $(FUZZ_DIR)/corpus-builder $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc $(FUZZ_DIR)/artifacts
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_builder fuzz_pc fuzz_markdown deliverables
+	mkdir -p $(FUZZ_DIR)/corpus-builder $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc \
+	  $(FUZZ_DIR)/corpus-markdown $(FUZZ_DIR)/artifacts
 	cp $(FUZZ_DIR)/deliverables/*.EXE $(FUZZ_DIR)/seeds-pc/
 	$(FUZZ_DIR)/tests/fuzz/fuzz_builder -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=8192 \
-	  -entropic_scale_per_exec_time=1 -rss_limit_mb=512 \
+	  -entropic_scale_per_exec_time=1 -rss_limit_mb=1024 \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/builder- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-builder tests/fuzz/corpus
 	$(FUZZ_DIR)/tests/fuzz/fuzz_pc -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
+	  -rss_limit_mb=1024 -detect_leaks=0 \
 	  -artifact_prefix=$(FUZZ_DIR)/artifacts/pc- $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc tests/fuzz/corpus
+	$(FUZZ_DIR)/tests/fuzz/fuzz_markdown -max_total_time=$(FUZZ_SECONDS) -timeout=10 -max_len=65536 \
+	  -rss_limit_mb=1024 -artifact_prefix=$(FUZZ_DIR)/artifacts/markdown- $(FUZZ_FLAGS) \
+	  $(FUZZ_DIR)/corpus-markdown tests/fuzz/corpus-markdown
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,5 +1,5 @@
-// The steps from Markdown to document text: front matter, characters, the parse, blocks, labels,
-// menus, pages, and the text with its colour codes.
+// The steps from Markdown to document text: front matter, the parse, characters, raw HTML, notes,
+// blocks, labels, menus, pages, and the text with its colour codes.
 #include "authoring/markdown_document.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -7,17 +7,21 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "authoring/blocks.h"
 #include "authoring/front_matter.h"
 #include "authoring/html_fragments.h"
+#include "authoring/node_characters.h"
 #include "authoring/notes.h"
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
 #include "authoring/wide_rows.h"
+#include "cp437/utf8.h"
 #include "document/validation.h"
 
 namespace authoring {
@@ -40,6 +44,51 @@ std::unique_ptr<cmark_node, node_deleter> parse(const std::string& text) {
   return std::unique_ptr<cmark_node, node_deleter>(document);
 }
 
+// An error at the first byte that is no part of a UTF-8 character, if there is one.
+std::optional<document::diagnostic> invalid_utf8(std::string_view source) {
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(source.data()),
+                                      source.size());
+  int line = 1, column = 1;
+  for (std::size_t i = 0; i < bytes.size();) {
+    cp437::utf8_step step = cp437::next_utf8(bytes, i);
+    if (step.fault != cp437::utf8_fault::none)
+      return document::diagnostic{document::severity::error, line, column,
+                                  "invalid UTF-8; save the file as UTF-8"};
+    if (step.character == U'\n')
+      ++line, column = 1;
+    else
+      ++column;
+    i += step.length;
+  }
+  return std::nullopt;
+}
+
+// Text the layout made of its own (from HTML it decoded, say) has no source place; its characters
+// are fixed all the same, so the document never holds one without a byte.
+void fix_laid_out(std::vector<styled_line>& lines, character_check& check) {
+  for (styled_line& line : lines) {
+    if (std::all_of(line.cells.begin(), line.cells.end(),
+                    [](const cell& c) { return in_code_page(c.ch); }))
+      continue;
+    std::vector<cell> fixed;
+    for (const cell& c : line.cells) {
+      for (char32_t d :
+           check.fix(std::u32string(1, c.ch), [](std::size_t) { return source_place{}; }))
+        fixed.push_back({d, c.attribute});
+    }
+    line.cells = std::move(fixed);
+  }
+}
+
+// Problems without a place go last.
+void in_source_order(std::vector<document::diagnostic>& problems) {
+  auto key = [](const document::diagnostic& d) {
+    return std::pair(d.line ? d.line : INT32_MAX, d.column);
+  };
+  std::stable_sort(problems.begin(), problems.end(),
+                   [&](const auto& a, const auto& b) { return key(a) < key(b); });
+}
+
 }  // namespace
 
 bool converted_document::ok() const { return !document::has_errors(problems); }
@@ -47,30 +96,46 @@ bool converted_document::ok() const { return !document::has_errors(problems); }
 converted_document convert_markdown(std::string_view source, const conversion_options& options) {
   converted_document result;
   if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3);
+  if (auto bad = invalid_utf8(source)) {
+    result.problems.push_back(*bad);
+    return result;
+  }
   front_matter front = read_front_matter(source);
   result.problems = front.problems;
-  result.title = front.values.title;
-  if (document::has_errors(result.problems)) return result;
+  auto finish = [&] {
+    in_source_order(result.problems);
+    if (!result.ok()) result.text.clear();
+    return result;
+  };
+  if (document::has_errors(result.problems)) return finish();
   settings s = front.values;
-  s.transliterate = s.transliterate || options.transliterate;
 
-  checked_source checked = check_characters(front.body, s.transliterate);
-  result.problems.insert(result.problems.end(), checked.problems.begin(), checked.problems.end());
-  if (document::has_errors(result.problems)) return result;
-
-  std::vector<document::diagnostic> wide = check_row_widths(checked.text);
+  std::vector<document::diagnostic> wide = check_row_widths(front.body);
   result.problems.insert(result.problems.end(), wide.begin(), wide.end());
-  if (document::has_errors(result.problems)) return result;
+  if (document::has_errors(result.problems)) return finish();
 
-  auto document = parse(checked.text);
+  character_check check(options.strict_characters || !s.transliterate);
+  if (s.title) result.title = s.title = fix_text(*s.title, check, front.title_place);
+  if (s.footer) s.footer = fix_text(*s.footer, check, front.footer_place);
+  auto document = parse(front.body);
+  fix_node_characters(document.get(), front.body, check);
+  auto characters = check.problems();
+  result.problems.insert(result.problems.end(), characters.begin(), characters.end());
+  if (document::has_errors(result.problems)) return finish();
   read_html(document.get(), result.problems);
   gather_notes(document.get(), s.links);
+
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
-  if (document::has_errors(result.problems)) return result;
+  if (document::has_errors(result.problems)) return finish();
   assign_labels(items, s);
   fill_menus(items, s);
-  result.text = emit_document(paginate(items, s), s.leading);
-  return result;
+  std::vector<styled_line> lines = paginate(items, s);
+  character_check late(false);
+  fix_laid_out(lines, late);
+  auto unplaced = late.problems();
+  result.problems.insert(result.problems.end(), unplaced.begin(), unplaced.end());
+  result.text = emit_document(lines, s.leading);
+  return finish();
 }
 
 }  // namespace authoring

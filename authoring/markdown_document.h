@@ -11,13 +11,17 @@
 namespace authoring {
 
 struct conversion_options {
-  bool transliterate = false;  // front matter may ask for it too
+  // Every character code page 437 lacks is an error, rather than its near form or a stand-in;
+  // front matter "transliterate: false" asks for the same.
+  bool strict_characters = false;
 };
 
 struct converted_document {
-  std::string text;                            // UTF-8, LF line ends; empty when there are errors
-  std::optional<std::string> title;            // from the front matter
-  std::vector<document::diagnostic> problems;  // places are the Markdown source's
+  // Code page 437 bytes with CR LF line ends, as the document image holds them; empty when there
+  // are errors.
+  std::string text;
+  std::optional<std::string> title;            // from the front matter, UTF-8
+  std::vector<document::diagnostic> problems;  // places are the Markdown source's, in their order
   bool ok() const;
 };
 

@@ -60,7 +60,7 @@ struct settings {
   bool justify = false;               // ragged right: F finds any phrase as it is written
   std::optional<std::string> footer;  // the last line of every page but the last
   std::optional<std::uint8_t> leading;
-  bool transliterate = false;
+  bool transliterate = true;  // false: a character code page 437 lacks is an error
   char32_t part_rule = U'═';
   char32_t heading_rule = U'─';
   char32_t bullet = U'•';

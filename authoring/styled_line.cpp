@@ -3,9 +3,16 @@
 #include <cstdio>
 
 #include "authoring/utf8.h"
+#include "cp437/cp437.h"
 
 namespace authoring {
 namespace {
+
+// Every character reaching here has a byte; the small square stands in should one not.
+void append_byte(std::string& out, char32_t c) {
+  auto byte = cp437::from_unicode(c);
+  out += char(byte ? *byte : 0xFE);
+}
 
 std::string colour_code(std::uint8_t attribute) {
   char buffer[4];
@@ -41,10 +48,14 @@ std::string emit_document(const std::vector<styled_line>& lines,
       case line_kind::marker:
         if (line.label) out += std::string("~#") + *line.label;
         break;
-      case line_kind::raw:
-        out += line.raw;
+      case line_kind::raw: {
+        std::vector<char32_t> chars;
+        decode_utf8(line.raw, chars);
+        if (!chars.empty() && chars.back() == U'\r') chars.pop_back();  // a CR LF source
+        for (char32_t c : chars) append_byte(out, c);
         in_force.reset();  // raw markup may set anything
         break;
+      }
       case line_kind::text:
       case line_kind::footer:
         if ((line.block_start && &line != &lines.front()) || line.kind == line_kind::footer)
@@ -56,11 +67,11 @@ std::string emit_document(const std::vector<styled_line>& lines,
             in_force = c.attribute;
           }
           if (c.ch == U'~') out += '~';
-          append_utf8(out, c.ch);
+          append_byte(out, c.ch);
         }
         break;
     }
-    out += '\n';
+    out += "\r\n";
   }
   return out;
 }

@@ -35,8 +35,8 @@ struct styled_line {
 
 styled_line text_line(int indent, std::vector<cell> cells, bool block_start);
 
-// The lines as document text (UTF-8, each line ending with LF). A colour code goes before a
-// character whose attribute differs from the one in force, which holds across lines and is
+// The lines as document text: code page 437 bytes, each line ending with CR LF. A colour code goes
+// before a character whose attribute differs from the one in force, which holds across lines and is
 // forgotten at every block start; blanks take none. A tilde is written "~~".
 std::string emit_document(const std::vector<styled_line>& lines,
                           std::optional<std::uint8_t> leading);

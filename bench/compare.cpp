@@ -88,38 +88,40 @@ row timed_row(const compare_inputs& in, const script& sc, const std::string& key
   return {key, label, compared(median(mine), median(theirs), mine.size()), note};
 }
 
-// foliant html of this build's guide by both builds in turn: the medians of wall time, and of
-// processor time, which counts the work on every core. Each run presses every page key on every
-// screen, so a few samples are enough.
-std::vector<row> html_rows(const compare_inputs& in) {
-  const char* wall_label = "foliant html, the guide";
-  const char* cpu_label = "foliant html, the guide, processor time";
-  if (!in.foliant || !in.guide) {
-    std::string problem = !in.foliant ? in.foliant_problem : "no guide program file";
-    return {{"html_guide", wall_label, nullptr, problem},
-            {"html_guide_cpu", cpu_label, nullptr, problem}};
-  }
+// foliant html of this build's guide by both builds in turn, this one with the search and without
+// (the other's page has none): the medians of wall time, and of processor time, which counts the
+// work on every core. Each run presses every page key on every screen, so a few samples are enough.
+std::vector<row> html_rows(const compare_inputs& in, bool search) {
+  std::string key = search ? "html_guide" : "html_guide_no_search";
+  std::string wall_label =
+      search ? "foliant html, the guide" : "foliant html --no-search here, the guide";
+  std::string cpu_label = wall_label + ", processor time";
+  auto unavailable = [&](const std::string& problem) {
+    return std::vector<row>{{key, wall_label, nullptr, problem},
+                            {key + "_cpu", cpu_label, nullptr, problem}};
+  };
+  if (!in.foliant) return unavailable(in.foliant_problem);
+  if (!in.guide) return unavailable("no guide program file");
   int samples = std::max(1, std::min(in.samples, 3));
   std::vector<double> mine, theirs, mine_cpu, theirs_cpu;
   for (int i = 0; i < samples; ++i) {
     for (bool other : {false, true}) {
       const std::filesystem::path& binary = other ? in.other : *in.foliant;
       std::filesystem::path page = in.drive / (other ? "other.html" : "this.html");
-      auto sample = run_process({binary.string(), "html", in.guide->string(), "-o", page.string()});
-      if (!sample || !WIFEXITED(sample->status) || WEXITSTATUS(sample->status) != 0) {
-        std::string problem = binary.string() + " html failed on the guide";
-        return {{"html_guide", wall_label, nullptr, problem},
-                {"html_guide_cpu", cpu_label, nullptr, problem}};
-      }
+      std::vector<std::string> command = {binary.string(), "html", in.guide->string(), "-o",
+                                          page.string()};
+      if (!other && !search) command.push_back("--no-search");
+      auto sample = run_process(command);
+      if (!sample || !WIFEXITED(sample->status) || WEXITSTATUS(sample->status) != 0)
+        return unavailable(binary.string() + " html failed on the guide");
       (other ? theirs : mine).push_back(sample->ms);
       (other ? theirs_cpu : mine_cpu).push_back(sample->cpu_ms);
     }
   }
-  return {
-      {"html_guide", wall_label, compared(median(mine), median(theirs), mine.size()),
-       "medians of wall time, process start to exit, both on this GUIDE.EXE"},
-      {"html_guide_cpu", cpu_label, compared(median(mine_cpu), median(theirs_cpu), mine_cpu.size()),
-       "medians of user and system time of the process, on every core"}};
+  return {{key, wall_label, compared(median(mine), median(theirs), mine.size()),
+           "medians of wall time, process start to exit, both on this GUIDE.EXE"},
+          {key + "_cpu", cpu_label, compared(median(mine_cpu), median(theirs_cpu), mine_cpu.size()),
+           "medians of user and system time of the process, on every core"}};
 }
 
 }  // namespace
@@ -150,7 +152,8 @@ section compare_section(const compare_inputs& in) {
                                std::string(sc.label) + ", both on this GUIDE.EXE", *in.guide,
                                *in.guide, "the PCs alone: the same program file on both"));
   }
-  for (auto& r : html_rows(in)) s.rows.push_back(std::move(r));
+  for (bool search : {true, false})
+    for (auto& r : html_rows(in, search)) s.rows.push_back(std::move(r));
   return s;
 }
 

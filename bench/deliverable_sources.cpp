@@ -41,7 +41,8 @@ deliverable_result build_deliverable(const std::filesystem::path& source_root,
       }
       source_bytes.assign(converted.text.begin(), converted.text.end());
     }
-    auto text = document::decode_document(source_bytes, document::text_encoding::utf8);
+    auto text = document::decode_document(
+        source_bytes, markdown ? document::text_encoding::cp437 : document::text_encoding::utf8);
     if (!title.errors.empty() || !text.errors.empty()) {
       result.problem = source.string() + ": does not decode as UTF-8 in code page 437";
       return result;

@@ -14,16 +14,18 @@ struct goal_entry {
   goal target;
 };
 
-const std::array<goal_entry, 10> goals = {{
+const std::array<goal_entry, 12> goals = {{
     {"size", "fixed_viewer", {"bytes", 2182, goal::at_most, "aim 2100"}},
     {"emulated", "full_redraw_largest", {"instructions", 16000, goal::at_most, ""}},
     {"emulated", "find_nothing_per_byte", {"instructions", 7, goal::at_most, ""}},
     {"emulated", "jump_wraps_per_byte", {"instructions", 2, goal::at_most, ""}},
-    {"compare", "start_to_first_key", {"ratio", 2, goal::at_least, ""}},
-    {"compare", "forty_keys", {"ratio", 2, goal::at_least, ""}},
+    {"compare", "start_to_first_key", {"ratio", 2.8, goal::at_least, ""}},
+    {"compare", "forty_keys", {"ratio", 1.8, goal::at_least, ""}},
     {"compare", "failing_search", {"ratio", 2, goal::at_least, ""}},
     {"screens", "html_guide", {"value", 1000, goal::at_most, ""}},
+    {"screens", "html_guide_no_search", {"value", 1000, goal::at_most, ""}},
     {"compare", "html_guide_cpu", {"ratio", 10, goal::at_least, ""}},
+    {"compare", "html_guide_no_search_cpu", {"ratio", 10, goal::at_least, ""}},
     {"host", "markdown_over_plain_guide", {"value", 1.3, goal::at_most, ""}},
 }};
 

@@ -37,9 +37,11 @@ std::string sixty_kb_manual(const std::filesystem::path& source_root) {
   return manual.substr(0, manual.find("\n# ", manual_size) + 1);
 }
 
-// Decoding, validation and, when the text fits the segment, the program file.
-std::size_t build_plain(std::span<const std::uint8_t> source, bool& fits) {
-  auto text = document::decode_document(source, document::text_encoding::utf8);
+// Decoding, validation and, when the text fits the segment, the program file. The Markdown layer
+// hands over code page 437 bytes; a plain source is UTF-8.
+std::size_t build_plain(std::span<const std::uint8_t> source, document::text_encoding encoding,
+                        bool& fits) {
+  auto text = document::decode_document(source, encoding);
   if (!text.errors.empty()) throw std::runtime_error("the text does not decode");
   auto problems = document::validate_document(text.bytes);
   fits = !document::has_errors(problems);
@@ -64,14 +66,14 @@ paired_builds build_both_ways(const std::string& source, int samples) {
     if (!converted.ok()) throw std::runtime_error(converted.problems.front().message);
     build_plain(
         {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
-        p.markdown_fits);
+        document::text_encoding::cp437, p.markdown_fits);
     p.markdown_ms.push_back(milliseconds(wall_clock::now() - started));
     p.text_bytes = converted.text.size();
     p.lines = std::count(converted.text.begin(), converted.text.end(), '\n');
 
     started = wall_clock::now();
     build_plain({reinterpret_cast<const std::uint8_t*>(source.data()), source.size()},
-                p.plain_fits);
+                document::text_encoding::utf8, p.plain_fits);
     p.plain_ms.push_back(milliseconds(wall_clock::now() - started));
   }
   return p;

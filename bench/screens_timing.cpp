@@ -74,22 +74,28 @@ row png_encode_row(const screens_inputs& in) {
           "the guide's first page, 640 x 400, " + std::to_string(size) + " bytes"};
 }
 
-// The html rows: the time of foliant html for the guide and the size of the page it writes.
-std::vector<row> html_rows(const screens_inputs& in) {
-  const char* time_label = "foliant html, the guide";
-  const char* size_label = "the guide's web page";
+// The html rows: the time of foliant html for the guide and the size of the page it writes, with
+// the search and without.
+std::vector<row> html_rows(const screens_inputs& in, bool search) {
+  std::string key = search ? "html_guide" : "html_guide_no_search";
+  std::string time_label =
+      search ? "foliant html, the guide" : "foliant html --no-search, the guide";
+  std::string size_label = search ? "the guide's web page" : "the guide's web page, no search";
   auto unavailable = [&](const std::string& why) {
-    return std::vector<row>{{"html_guide", time_label, nullptr, why},
-                            {"html_guide_size", size_label, nullptr, why}};
+    return std::vector<row>{{key, time_label, nullptr, why},
+                            {key + "_size", size_label, nullptr, why}};
   };
   if (!in.foliant) return unavailable(in.foliant_problem);
   if (!in.guide) return unavailable("no guide program file");
   std::filesystem::path page = in.scratch / "guide.html";
+  std::vector<std::string> command = {in.foliant->string(), "html", in.guide->string(), "-o",
+                                      page.string()};
+  if (!search) command.push_back("--no-search");
   std::vector<double> times;
   // Each run presses every page key on every screen, so a few samples are enough.
-  int samples = std::max(1, std::min(in.samples, 3));
+  int samples = std::max(1, std::min(in.samples, 5));
   for (int i = 0; i < samples; ++i) {
-    auto ms = time_command({in.foliant->string(), "html", in.guide->string(), "-o", page.string()});
+    auto ms = time_command(command);
     if (!ms) return unavailable("foliant html failed");
     times.push_back(*ms);
   }
@@ -98,11 +104,12 @@ std::vector<row> html_rows(const screens_inputs& in) {
   std::size_t screens = 0;
   for (std::size_t at = 0; (at = text.find("<pre class=\"screen\"", at)) != std::string::npos; ++at)
     ++screens;
-  return {{"html_guide", time_label, timed(median(times), "ms", times.size()),
+  return {{key, time_label, timed(median(times), "ms", times.size()),
            "process start to exit, on every core; largest " + std::to_string(int(largest(times))) +
                " ms"},
-          {"html_guide_size", size_label, timed(double(text.size()) / 1024, "KiB", 1),
-           std::to_string(text.size()) + " bytes, " + std::to_string(screens) + " screens"}};
+          {key + "_size", size_label, timed(double(text.size()) / 1024, "KiB", 1),
+           std::to_string(text.size()) + " bytes, " + std::to_string(screens) +
+               " screens shown without scripts"}};
 }
 
 }  // namespace
@@ -114,7 +121,8 @@ section screens_section(const screens_inputs& in) {
             {}};
   s.rows.push_back(png_process_row(in));
   s.rows.push_back(png_encode_row(in));
-  for (auto& r : html_rows(in)) s.rows.push_back(std::move(r));
+  for (bool search : {true, false})
+    for (auto& r : html_rows(in, search)) s.rows.push_back(std::move(r));
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "authoring/markdown_document.h"
+#include "authoring/transliteration.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
@@ -33,6 +34,7 @@ struct build_options {
   int tab_stop = 0;  // 0: TABs stay as they are
   std::string from;  // "text" or "markdown"; by default a .md name is Markdown
   bool transliterate = false;
+  bool strict_characters = false;
   bool map = false;
 };
 
@@ -102,18 +104,33 @@ int run_build(const build_options& opts, const CLI::App& command) {
         "give a file for one of them");
   std::vector<std::uint8_t> title_source, document_source;
   std::optional<std::string> front_matter_title;
+  document::text_encoding document_encoding = encoding;
+  std::string document_label =
+      opts.document == host_io::standard_stream ? standard_input_label : opts.document;
+  std::string title_label = opts.title_given           ? "--title"
+                            : !opts.title_file.empty() ? opts.title_file
+                                                       : document_label + " (title)";
   try {
     document_source = host_io::read_whole_file(opts.document, host_io::document_input);
+    std::string_view source_text(reinterpret_cast<const char*>(document_source.data()),
+                                 document_source.size());
     if (markdown) {
-      // The Markdown becomes an ordinary document text; its places are the source's.
-      auto converted = authoring::convert_markdown(
-          {reinterpret_cast<const char*>(document_source.data()), document_source.size()},
-          {.transliterate = opts.transliterate});
-      report(opts.document == host_io::standard_stream ? standard_input_label : opts.document,
-             converted.problems);
+      // The Markdown becomes an ordinary document text, code page 437 already; its places are
+      // the source's.
+      auto converted =
+          authoring::convert_markdown(source_text, {.strict_characters = opts.strict_characters});
+      report(document_label, converted.problems);
       if (!converted.ok()) return status_document_error;
       document_source.assign(converted.text.begin(), converted.text.end());
+      document_encoding = document::text_encoding::cp437;
       front_matter_title = converted.title;
+    } else if (opts.transliterate && encoding == document::text_encoding::utf8) {
+      bool bom = source_text.starts_with("\xEF\xBB\xBF");
+      if (bom) source_text.remove_prefix(3);
+      authoring::character_check check(false);
+      std::string fixed = authoring::fix_text(source_text, check);
+      report(document_label, check.problems());
+      document_source.assign(fixed.begin(), fixed.end());
     }
     if (!opts.title_given && opts.title_file.empty() && !front_matter_title)
       return usage_error(
@@ -127,21 +144,27 @@ int run_build(const build_options& opts, const CLI::App& command) {
           host_io::read_whole_file(opts.title_file, host_io::title_file_input));
     else
       title_source.assign(front_matter_title->begin(), front_matter_title->end());
+    bool near_forms = markdown ? !opts.strict_characters : opts.transliterate;
+    if (near_forms && (opts.title_given || !opts.title_file.empty()) &&
+        encoding == document::text_encoding::utf8) {
+      // A title typed for a document whose characters take near forms takes them too.
+      authoring::character_check check(false);
+      std::string fixed = authoring::fix_text(
+          {reinterpret_cast<const char*>(title_source.data()), title_source.size()}, check);
+      report(title_label, check.problems());
+      title_source.assign(fixed.begin(), fixed.end());
+    }
   } catch (const host_io::file_error& error) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
   warn_about_dos_name(opts.output);
 
-  auto result = document::build_program(title_source, document_source, encoding, opts.tab_stop);
+  auto result = document::build_program(title_source, encoding, document_source, document_encoding,
+                                        opts.tab_stop);
   std::map<document::build_input, std::vector<document::diagnostic>> by_input;
   for (const auto& [input, problem] : result.diagnostics) by_input[input].push_back(problem);
-  std::string document_label =
-      opts.document == host_io::standard_stream ? standard_input_label : opts.document;
-  report(opts.title_given           ? "--title"
-         : !opts.title_file.empty() ? opts.title_file
-                                    : document_label + " (title)",
-         by_input[document::build_input::title]);
+  report(title_label, by_input[document::build_input::title]);
   report(document_label, by_input[document::build_input::document]);
   report(opts.output, by_input[document::build_input::program_file]);
   if (!result.built()) return status_document_error;
@@ -153,7 +176,7 @@ int run_build(const build_options& opts, const CLI::App& command) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
-  if (opts.map) print_page_map(document_source, encoding);
+  if (opts.map) print_page_map(document_source, document_encoding);
   return status_success;
 }
 
@@ -187,9 +210,15 @@ void add_build_command(CLI::App& app, int& status) {
                   "(CommonMark with tables, laid out in pages); by default a name ending in .md "
                   "is Markdown")
       ->check(CLI::IsMember({"text", "markdown"}));
-  cmd->add_flag("--transliterate", opts->transliterate,
-                "Markdown: write characters that code page 437 lacks (such as \u2014 \u201c "
-                "\u2026) as the usual look-alikes, and count each kind");
+  CLI::Option* transliterate = cmd->add_flag(
+      "--transliterate", opts->transliterate,
+      "Plain text: write characters that code page 437 lacks (such as \u2014 \u201c \u2026) as "
+      "their near forms, or as a small square when there is none, with a warning for each "
+      "kind; Markdown does so always");
+  cmd->add_flag("--strict-characters", opts->strict_characters,
+                "Markdown: a character that code page 437 lacks is an error at its place, rather "
+                "than its near form")
+      ->excludes(transliterate);
   cmd->add_flag("--map", opts->map,
                 "Print the page map once built: each page's Row, its key and its heading");
   cmd->add_option("DOCUMENT", opts->document,

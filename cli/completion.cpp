@@ -31,12 +31,14 @@ std::string zsh_text(const std::string& text) {
   return out;
 }
 
-// What a value is completed with: its choices, files for FILE, folders for DIR, else nothing.
+// What a value is completed with: its choices, files for FILE or a file name such as PAGE.html,
+// folders for DIR, else nothing.
 enum class value_kind { choices, file, folder, other };
 
 value_kind kind_of(const option_facts& o) {
   if (!o.choices.empty()) return value_kind::choices;
-  if (o.value_name == "FILE") return value_kind::file;
+  if (o.value_name == "FILE" || o.value_name.find('.') != std::string::npos)
+    return value_kind::file;
   if (o.value_name == "DIR") return value_kind::folder;
   return value_kind::other;
 }

@@ -21,14 +21,15 @@ namespace {
 struct html_options {
   std::string file;
   std::string output;
+  bool no_search = false;
 };
 
 int run_html(const html_options& o) {
-  std::vector<std::uint8_t> file;
+  std::vector<std::uint8_t> file, text;
   try {
     file = host_io::read_whole_file(o.file, host_io::program_file_input);
     // Only a program file of ours has screens to collect.
-    document::read_program_file(file);
+    text = document::read_program_file(file).text;
   } catch (const host_io::file_error& e) {
     std::cerr << e.what() << "\n";
     return status_document_error;
@@ -37,9 +38,9 @@ int run_html(const html_options& o) {
     return status_document_error;
   }
 
-  std::vector<screens::document_screen> collected;
+  screens::document_screens collected;
   try {
-    collected = screens::collect_screens(file);
+    collected = screens::collect_screens(file, {.search_screens = !o.no_search});
   } catch (const pc::load_error& e) {
     std::cerr << o.file << ": cannot load: " << e.what() << "\n";
     return status_document_error;
@@ -49,7 +50,7 @@ int run_html(const html_options& o) {
   }
 
   std::string page =
-      screens::document_page(collected, std::filesystem::path(o.file).filename().string());
+      screens::document_page(collected, text, std::filesystem::path(o.file).filename().string());
   try {
     std::filesystem::path inputs[] = {o.file};
     host_io::write_output(
@@ -73,6 +74,9 @@ void add_html_command(CLI::App& app, int& status) {
   cmd->add_option("-o,--output", o->output, "The web page to write")
       ->type_name("PAGE.html")
       ->required();
+  cmd->add_flag("--no-search", o->no_search,
+                "Leave out the search box and the screens only it reaches: a smaller page, made "
+                "in a fraction of the time");
   cmd->callback([o, &status] { status = run_html(*o); });
 }
 

@@ -119,7 +119,7 @@ void report_warnings(pc::machine& machine) {
 }
 
 // Messages for the end of a run in the terminal, written once the terminal is given back.
-int report(const terminal::outcome& outcome) {
+int report(const terminal::outcome& outcome, const CLI::App& command) {
   using kind = terminal::outcome::kind;
   switch (outcome.what) {
     case kind::ended:
@@ -128,9 +128,9 @@ int report(const terminal::outcome& outcome) {
       std::cerr << "foliant run: the program stopped: " << outcome.message << "\n";
       return status_fault;
     case kind::no_terminal:
-      std::cerr << "foliant run: " << outcome.message
-                << "; for a run without a terminal give --keys SCRIPT and --dump\n";
-      return status_usage_error;
+      return report_usage_error(command, "foliant run: " + outcome.message +
+                                             "; for a run without a terminal give --keys SCRIPT "
+                                             "and --dump\n");
     case kind::hung_up:
       std::cerr << "foliant run: the terminal went away (its input ended)\n";
       return status_hung_up;
@@ -225,7 +225,7 @@ int run(const run_options& o, const CLI::App& command) {
     topts.no_blink = o.no_blink;
     terminal::outcome outcome = terminal::run_interactive(machine, topts);
     report_warnings(machine);
-    return report(outcome);
+    return report(outcome, command);
   }
 
   for (std::uint16_t key : keys) machine.push_key(key);
@@ -324,7 +324,7 @@ void add_run_command(CLI::App& app, int& status) {
                 "upper-case 8.3 names of them (LongFileName.Text becomes LONGFILE.TEX)");
   cmd->add_option("--cpu", o->cpu,
                   "The processor the program finds: 8086, 286 or 386, as the FLAGS bits 12 to 15 "
-                  "show it")
+                  "show it and in the instructions it refuses")
       ->type_name("8086|286|386")
       ->check(CLI::IsMember({"8086", "286", "386"}));
   cmd->add_flag("--kind-services", o->kind_services,

@@ -15,6 +15,12 @@ namespace document {
 build_result build_program(std::span<const std::uint8_t> title_source,
                            std::span<const std::uint8_t> document_source, text_encoding encoding,
                            int tab_stop) {
+  return build_program(title_source, encoding, document_source, encoding, tab_stop);
+}
+
+build_result build_program(std::span<const std::uint8_t> title_source, text_encoding title_encoding,
+                           std::span<const std::uint8_t> document_source,
+                           text_encoding document_encoding, int tab_stop) {
   build_result result;
   bool failed = false;
   auto note = [&](build_input input, const std::vector<diagnostic>& problems) {
@@ -24,7 +30,7 @@ build_result build_program(std::span<const std::uint8_t> title_source,
     }
   };
 
-  decoded_text title = decode_title(title_source, encoding);
+  decoded_text title = decode_title(title_source, title_encoding);
   note(build_input::title, title.errors);
   std::optional<title_field> field;
   if (title.errors.empty()) {
@@ -35,7 +41,7 @@ build_result build_program(std::span<const std::uint8_t> title_source,
     }
   }
 
-  decoded_text text = decode_document(document_source, encoding);
+  decoded_text text = decode_document(document_source, document_encoding);
   if (tab_stop > 0) text.bytes = expand_tabs(text.bytes, tab_stop);
   std::vector<diagnostic> document_problems = text.errors;
   for (auto& problem : validate_document(text.bytes)) document_problems.push_back(problem);

@@ -37,4 +37,10 @@ build_result build_program(std::span<const std::uint8_t> title_source,
                            std::span<const std::uint8_t> document_source, text_encoding encoding,
                            int tab_stop = 0);
 
+// As above, with the title and the document each in its own encoding: a document made by the
+// Markdown layer is code page 437 already, while its title is as the writer typed it.
+build_result build_program(std::span<const std::uint8_t> title_source, text_encoding title_encoding,
+                           std::span<const std::uint8_t> document_source,
+                           text_encoding document_encoding, int tab_stop = 0);
+
 }  // namespace document

@@ -1,7 +1,14 @@
 // The whole-document web page.
 #include "screens/document_page.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
 
 #include "cp437/cp437.h"
 #include "cp437/utf8.h"
@@ -10,24 +17,40 @@
 namespace screens {
 namespace {
 
-// Longer names first, so F10 is not read as F1.
+// The page keys' names, longer first, so that F10 is not read as F1.
 struct key_name {
   const char* text;
+  std::size_t length;
   int key;  // index in page_keys
 };
-constexpr key_name link_names[] = {{"PgDn", 0}, {"PgUp", 1}, {"Home", 2}, {"End", 3}, {"F10", 13},
-                                   {"F1", 4},   {"F2", 5},   {"F3", 6},   {"F4", 7},  {"F5", 8},
-                                   {"F6", 9},   {"F7", 10},  {"F8", 11},  {"F9", 12}};
+
+std::vector<key_name> link_names() {
+  std::vector<key_name> names;
+  for (std::size_t k = 0; k < page_keys.size(); ++k)
+    names.push_back({page_keys[k].name, std::strlen(page_keys[k].name), int(k)});
+  std::stable_sort(names.begin(), names.end(),
+                   [](const key_name& a, const key_name& b) { return a.length > b.length; });
+  return names;
+}
 
 bool word_character(std::uint8_t c) { return c < 0x80 && std::isalnum(c); }
 
 // The key names standing alone on one row of a screen, each linked to where its key leads.
-std::vector<html_link> key_links(const document_screen& s, int row) {
+// A screen made by the script links "#kK" for page key K, which the script turns into the screen
+// that key leads to, so that its rows are the same as those of other screens.
+std::vector<html_link> key_links(const document_screen& s, int row, bool made_by_script) {
+  static const std::vector<key_name> names = link_names();
+  static const std::array<bool, 256> starts = [] {
+    std::array<bool, 256> first{};
+    for (const key_name& name : names) first[std::uint8_t(name.text[0])] = true;
+    return first;
+  }();
   std::vector<html_link> links;
   for (int column = 0; column < columns; ++column) {
+    if (!starts[s.screen.character(row, column)]) continue;
     if (column > 0 && word_character(s.screen.character(row, column - 1))) continue;
-    for (const key_name& name : link_names) {
-      int length = int(std::char_traits<char>::length(name.text));
+    for (const key_name& name : names) {
+      int length = int(name.length);
       if (column + length > columns) continue;
       bool same = true;
       for (int i = 0; i < length && same; ++i)
@@ -35,7 +58,9 @@ std::vector<html_link> key_links(const document_screen& s, int row) {
       if (!same) continue;
       if (column + length < columns && word_character(s.screen.character(row, column + length)))
         continue;
-      links.push_back({column, length, "#s" + std::to_string(s.next[name.key])});
+      links.push_back({column, length,
+                       made_by_script ? "#k" + std::to_string(name.key)
+                                      : "#s" + std::to_string(s.next[std::size_t(name.key)])});
       column += length - 1;
       break;
     }
@@ -43,32 +68,47 @@ std::vector<html_link> key_links(const document_screen& s, int row) {
   return links;
 }
 
-std::string js_string(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (c == '<')
-      out += "\\u003c";  // no "</script>" can end the script early
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out.push_back(c);
-  }
-  return out + "\"";
+// JSON for inside a <script>: no "<" that could end it early ("</script>") and no U+2028 or U+2029.
+std::string script_json(const nlohmann::json& value) {
+  std::string text = value.dump(-1, ' ', true);
+  std::string out;
+  for (char c : text) out += c == '<' ? std::string("\\u003c") : std::string(1, c);
+  return out;
 }
 
-constexpr const char* script = R"(
+// The browser keys of the page keys, as {key value: index in page_keys}.
+nlohmann::json browser_keys() {
+  nlohmann::json keys = nlohmann::json::object();
+  for (std::size_t k = 0; k < page_keys.size(); ++k)
+    for (const char* b : page_keys[k].browser)
+      if (*b) keys[b] = k;
+  return keys;
+}
+
+constexpr const char* script = R"js(
 (function () {
-  var keys = {PageDown: 0, PageUp: 1, Home: 2, End: 3, F1: 4, F2: 5, F3: 6, F4: 7, F5: 8,
-              F6: 9, F7: 10, F8: 11, F9: 12, F10: 13};
-  var screens = document.querySelectorAll("pre.screen");
+  var main = document.querySelector("main");
   var note = document.getElementById("note");
   var current = -1, quit = false;
+  // The screens only a search reaches are made when first shown, from the rows they share.
+  function screen(n) {
+    var pre = document.getElementById("s" + n);
+    if (pre) return pre;
+    pre = document.createElement("pre");
+    pre.className = "screen search";
+    pre.id = "s" + n;
+    pre.innerHTML = search_screens.rows[n - search_screens.first].map(function (r) {
+      return search_screens.row_html[r] + "\n";
+    }).join("").replace(/href="#k(\d+)"/g, function (link, k) {
+      return 'href="#s' + next[n][+k] + '"';
+    });
+    main.appendChild(pre);
+    return pre;
+  }
   function show(n) {
-    if (current >= 0) screens[current].classList.remove("shown");
+    if (current >= 0) screen(current).classList.remove("shown");
     current = n;
-    screens[n].classList.add("shown");
+    screen(n).classList.add("shown");
   }
   function go(n) {
     show(n);
@@ -76,16 +116,61 @@ constexpr const char* script = R"(
   }
   function from_hash() {
     var m = /^#s(\d+)$/.exec(location.hash);
-    return m && +m[1] < screens.length ? +m[1] : 0;
+    return m && +m[1] < next.length ? +m[1] : 0;
   }
+  // F: the entry as code page 437 bytes (none for a character the PC cannot type), upper-cased
+  // a to z only, found from the byte after the column offset of the top line on, through the last
+  // line, then from line 0 round to the top line; the text is folded the same way.
+  function fold(text) {
+    return text.replace(/[a-z]/g, function (c) { return String.fromCharCode(c.charCodeAt(0) - 32); });
+  }
+  var folded = lines.map(fold);
+  function entry_bytes(text) {
+    var out = "";
+    for (var ch of text) {
+      var c = ch.codePointAt(0), b = c < 0x20 || c === 0x7f ? c : glyphs.indexOf(ch);
+      if (b < 0) return null;
+      out += String.fromCharCode(b);
+    }
+    return out;
+  }
+  function find_line(entry, top, column) {
+    var last = folded.length - 1, line;
+    if (top <= last && folded[top].indexOf(entry, column + 1) >= 0) return top;
+    for (line = top + 1; line <= last; ++line) if (folded[line].indexOf(entry) >= 0) return line;
+    for (line = 0; line <= Math.min(top, last); ++line) if (folded[line].indexOf(entry) >= 0) return line;
+    return -1;
+  }
+  function find(text) {
+    var entry = entry_bytes(text);
+    if (entry === null) { note.textContent = notes.untypable; return; }
+    var view = views[current], line = entry.length < 2 ? -1 : find_line(fold(entry), view[0], view[1]);
+    note.textContent = "";
+    go(line < 0 ? nothing[current] : found[view[2]][line]);
+  }
+  var form = document.getElementById("find"), box = document.getElementById("find-text");
+  var searchable = Object.keys(found).length > 0;
+  form.hidden = !searchable;
+  form.addEventListener("submit", function (e) {
+    e.preventDefault();
+    if (quit) return;
+    box.blur();
+    find(box.value);
+  });
+  box.addEventListener("keydown", function (e) {
+    if (e.key === "Escape") { e.preventDefault(); box.blur(); }
+  });
+
   document.documentElement.classList.add("scripted");
   show(from_hash());
   addEventListener("hashchange", function () {
     if (!quit) { note.textContent = ""; show(from_hash()); }
   });
   addEventListener("keydown", function (e) {
-    if (e.ctrlKey || e.altKey || e.metaKey || quit) return;
-    var k = keys[e.key];
+    if (e.ctrlKey || e.altKey || e.metaKey || quit || e.target === box) return;
+    // Shift makes F1 to F10 other keys, which the program reads and passes over.
+    if (e.shiftKey && /^F\d+$/.test(e.key)) { e.preventDefault(); return; }
+    var k = keys.hasOwnProperty(e.key) ? keys[e.key] : undefined;
     if (k !== undefined) {
       e.preventDefault();
       note.textContent = "";
@@ -93,15 +178,42 @@ constexpr const char* script = R"(
     } else if (e.key === "Escape") {
       e.preventDefault();
       quit = true;
-      note.textContent = "You have quit " + program + ". Reload the page to read it again.";
+      note.textContent = notes.quit;
+    } else if ((e.key === "f" || e.key === "F") && searchable) {
+      e.preventDefault();
+      box.focus();
+      box.select();
     } else if (e.key === "f" || e.key === "F") {
-      note.textContent = "Finding (F) needs the program: run " + program + " under DOS, or with foliant run.";
+      note.textContent = notes.find;
     } else if (e.key === "t" || e.key === "T") {
-      note.textContent = "Writing the text out (T) needs the program: run " + program + " under DOS, or with foliant run.";
+      note.textContent = notes.write;
     }
   });
 })();
-)";
+)js";
+
+// The text's lines without their CR LF, each byte as the character of its value, for the script.
+nlohmann::json text_lines(std::span<const std::uint8_t> text) {
+  nlohmann::json lines = nlohmann::json::array();
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      ++i;
+      continue;
+    }
+    cp437::append_utf8(line, char32_t(text[i]));
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string glyph_table() {
+  std::string glyphs;
+  for (int b = 0; b < 256; ++b) cp437::append_utf8(glyphs, cp437::to_unicode(std::uint8_t(b)));
+  return glyphs;
+}
 
 // Row 0 as the reader sees it, trimmed of the blanks around the title.
 std::string title_row(const text_screen& screen) {
@@ -114,35 +226,91 @@ std::string title_row(const text_screen& screen) {
 
 }  // namespace
 
-std::string document_page(const std::vector<document_screen>& screens,
+std::string document_page(const document_screens& collected, std::span<const std::uint8_t> text,
                           const std::string& program_name) {
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" +
-                     html_escape(screens.empty() ? "" : title_row(screens.front().screen)) +
-                     "</title>\n<style>\n" + html_screen_style() +
-                     "body{background:#202020;color:#aaaaaa;margin:16px;font-family:sans-serif}\n"
-                     "html.scripted pre.screen{display:none}\n"
-                     "html.scripted pre.screen.shown{display:inline-block}\n"
-                     "pre.screen{margin:0 0 16px 0}\n"
-                     "#note{min-height:1.5em}\n"
-                     "</style></head><body>\n<main>\n";
+  const std::vector<document_screen>& screens = collected.screens;
+  std::string title = screens.empty() ? "" : title_row(screens.front().screen);
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      html_escape(title) + "</title>\n<style>\n" + html_screen_style() +
+      "body{background:#202020;color:#aaaaaa;margin:8px;font-family:sans-serif}\n"
+      // 80 columns of a monospace font are about 48.2 em wide, 25 rows 30 em high: the screen
+      // fills the window's width, as far as its height leaves room for the lines below it.
+      "pre.screen{font-size:min(calc((100vw - 16px) / 48.5),calc((100vh - 128px) / 30.5))}\n"
+      "html.scripted pre.screen{display:none}\n"
+      "html.scripted pre.screen.shown{display:inline-block}\n"
+      "pre.screen{margin:0 0 16px 0}\n"
+      "#note{min-height:1.5em}\n"
+      "#find-text{width:min(32em,60vw)}\n"
+      "</style></head><body>\n<main>\n";
+  // The screens a search reaches come after the others, as rows shared between them.
+  std::size_t first_search = screens.size();
+  nlohmann::json search_rows = nlohmann::json::array(), row_html = nlohmann::json::array();
+  std::map<std::string, std::size_t> row_numbers;
+  // The rows of every screen, made on the processor's cores.
+  std::vector<std::string> screen_rows(screens.size());
+  {
+    std::atomic<std::size_t> next_screen{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next_screen++) < screens.size();) {
+        const document_screen& s = screens[i];
+        screen_rows[i] =
+            html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row, s.by_search); });
+      }
+    };
+    std::vector<std::thread> threads;
+    unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned t = 1; t < std::min<std::size_t>(workers, screens.size() / 64 + 1); ++t)
+      threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+  }
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const document_screen& s = screens[i];
-    page += "<pre class=\"screen\" id=\"s" + std::to_string(i) + "\">";
-    page += html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row); });
-    page += "</pre>\n";
+    const std::string& rows = screen_rows[i];
+    if (!s.by_search) {
+      page += "<pre class=\"screen\" id=\"s" + std::to_string(i) + "\">" + rows + "</pre>\n";
+      continue;
+    }
+    first_search = std::min(first_search, i);
+    nlohmann::json numbers = nlohmann::json::array();
+    for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1) {
+      auto [it, fresh] = row_numbers.emplace(rows.substr(at, end - at), row_numbers.size());
+      if (fresh) row_html.push_back(it->first);
+      numbers.push_back(it->second);
+    }
+    search_rows.push_back(std::move(numbers));
   }
-  page += "</main>\n<p id=\"note\" role=\"status\"></p>\n";
   page +=
-      "<p>The keys of the program: PgDn, PgUp, Home, End and F1 to F10; Esc quits.</p>\n"
-      "<script>\nvar program = " +
-      js_string(program_name) + ";\nvar next = [";
-  for (std::size_t i = 0; i < screens.size(); ++i) {
-    page += i ? ",\n[" : "\n[";
-    for (std::size_t k = 0; k < page_keys.size(); ++k)
-      page += (k ? "," : "") + std::to_string(screens[i].next[k]);
-    page += "]";
+      "</main>\n<form id=\"find\" hidden><label for=\"find-text\">Find (F):</label> <input "
+      "id=\"find-text\" maxlength=\"63\" autocomplete=\"off\" spellcheck=\"false\"> "
+      "<button>Find</button></form>\n<p id=\"note\" role=\"status\"></p>\n";
+  page += "<p>The keys of the program: " + html_escape(page_keys_help()) +
+          (collected.found.empty() ? "" : "; F finds text (the box above)") + "; Esc quits.</p>\n";
+  nlohmann::json next = nlohmann::json::array(), views = nlohmann::json::array(),
+                 nothing = nlohmann::json::array(), found = nlohmann::json::object();
+  for (const document_screen& s : screens) {
+    next.push_back(s.next);
+    views.push_back({s.top_line, s.column_offset, s.attribute});
+    nothing.push_back(s.found_nothing);
   }
-  page += "];\n";
+  for (const auto& [attribute, lines] : collected.found) found[std::to_string(attribute)] = lines;
+  nlohmann::json notes = {
+      {"quit", "You have quit " + program_name + ". Reload the page to read it again."},
+      {"find",
+       "Finding (F) needs the program: run " + program_name + " under DOS, or with foliant run."},
+      {"untypable", "The PC's keyboard cannot type that: " + program_name +
+                        " finds the characters of code page 437."},
+      {"write", "Writing the text out (T) needs the program: run " + program_name +
+                    " under DOS, or with foliant run."}};
+  page += "<script>\nvar keys = " + script_json(browser_keys()) +
+          ";\nvar notes = " + script_json(notes) + ";\nvar next = " + script_json(next) +
+          ";\nvar views = " + script_json(views) + ";\nvar nothing = " + script_json(nothing) +
+          ";\nvar found = " + script_json(found) + ";\nvar search_screens = " +
+          script_json({{"first", first_search}, {"rows", search_rows}, {"row_html", row_html}}) +
+          ";\nvar lines = " + script_json(text_lines(text)) +
+          ";\nvar glyphs = " + script_json(glyph_table()) + ";\n";
   page += script;
   page += "</script>\n</body></html>\n";
   return page;

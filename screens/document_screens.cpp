@@ -1,25 +1,29 @@
 // Collecting a document's screens: a breadth-first walk over the viewer's states. Every screen is
-// what the real program shows after real keys. The machine is saved at each new screen, and a key
-// is tried on a screen by restoring that screen's machine and pressing it.
+// what the real program paints. The machine is saved at each new screen, and a key is tried on a
+// screen by restoring that screen's machine and pressing it.
 //
-// A label key (F1 to F10) ends in a full redraw of the place the label walk finds, and a full
-// redraw shows what the view's place and current attribute give, whatever screen it came from. So
-// once a label key has been pressed for real from one place and attribute, the same key or any
-// other that leads to that place with that attribute reaches the same screen, and is not run again.
+// A full redraw shows what the view's place and the attribute it starts from give, whatever screen
+// it came from. So once a redraw has been made for real, a key that makes the same redraw
+// (redraw_places.h) from another screen reaches the same screen and is not run again.
+//
+// The screens F shows: finding nothing, it redraws the view as it stands; finding line L, it
+// redraws from L at column 0, the attribute as it was. Both are made by setting the viewer's view
+// to where F leaves it, 20 columns to the right, and pressing Left, which takes the 20 columns back
+// and redraws; a test holds the page's searches to the program's.
 #include "screens/document_screens.h"
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 #include <tuple>
 
 #include "document/program_file.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
-#include "screens/label_jumps.h"
+#include "screens/redraw_places.h"
 #include "viewer/viewer_layout.h"
 
 namespace screens {
@@ -29,20 +33,13 @@ using screen_key =
     std::tuple<std::uint16_t, std::uint16_t, std::uint8_t, std::array<std::uint8_t, rows * columns>,
                std::array<std::uint8_t, rows * columns>>;
 
-// A view's place and current attribute: what a full redraw paints from.
-using redraw_from = std::tuple<int, int, std::uint8_t>;
-
-constexpr std::size_t first_label_key = 4;  // F1; F1 to F9 give labels '1' to '9', F10 gives '0'
-
-std::uint8_t label_of_key(std::size_t key) {
-  return key == page_keys.size() - 1 ? '0' : std::uint8_t('1' + (key - first_label_key));
-}
-
 struct stopped {
   screen_key key;
   text_screen screen;
   std::optional<pc::snapshot> saved;  // for a screen not known before
 };
+
+std::uint32_t viewer_base(const pc::machine& m) { return std::uint32_t(m.psp_segment()) << 4; }
 
 // Runs m through the keys, from where it waits, to its next key wait.
 stopped run_to_key_wait(pc::machine& m, const std::vector<std::uint16_t>& keys) {
@@ -53,7 +50,7 @@ stopped run_to_key_wait(pc::machine& m, const std::vector<std::uint16_t>& keys) 
                                ? "the program ended before it read all of its keys"
                                : "the program stopped: " + result.message);
   auto memory = m.memory();
-  std::uint32_t base = std::uint32_t(m.psp_segment()) << 4;
+  std::uint32_t base = viewer_base(m);
   auto word = [&](std::uint16_t at) {
     return std::uint16_t(memory[base + at] | memory[base + at + 1] << 8);
   };
@@ -65,126 +62,230 @@ stopped run_to_key_wait(pc::machine& m, const std::vector<std::uint16_t>& keys) 
   return s;
 }
 
-// What one key on one screen gave: a screen known before the level began, or a run's result.
-struct key_result {
+redraw_place view_of(const screen_key& key) {
+  return {std::int16_t(std::get<0>(key)), std::int16_t(std::get<1>(key)), std::get<2>(key)};
+}
+
+// One thing to try on a screen: a page key, F finding nothing, or F finding a line.
+struct task {
+  enum kind { page_key, find_nothing, find_line } what = page_key;
+  int screen = 0;
+  std::size_t key = 0;  // page_key: its index in page_keys
+  int line = 0;         // find_line
+};
+
+// What a task gave: a screen known before the level began, or a run's result.
+struct task_result {
   int known = -1;
-  std::optional<stopped> run;
-  std::optional<redraw_from> label_redraw;  // for a label key run for real: what it redrew from
+  std::unique_ptr<stopped> run;        // on the heap: most tasks take a known screen
+  std::optional<redraw_place> redraw;  // the redraw it made for real
 };
 
 struct walk {
+  const collect_options& options;
   std::array<std::uint16_t, page_keys.size()> key_words{};
-  std::unique_ptr<label_jumps> labels;
+  std::uint16_t left_key = 0;
+  std::unique_ptr<redraw_places> places;  // none for a file that is not one of ours
   std::vector<document_screen> screens;
   std::vector<screen_key> screen_keys;
   std::vector<pc::snapshot> saved;
   std::map<screen_key, int> known;
-  std::map<redraw_from, int> label_redraws;
+  std::map<redraw_place, int> redraws;
 
-  int add(stopped s, std::vector<std::uint16_t> keys) {
+  int add(stopped s, std::vector<std::uint16_t> keys, bool by_search) {
     auto [it, fresh] = known.emplace(s.key, int(screens.size()));
     if (fresh) {
-      screens.push_back({s.screen, {}, std::move(keys)});
+      redraw_place view = view_of(s.key);
+      document_screen d;
+      d.screen = s.screen;
+      d.top_line = view.top_line;
+      d.column_offset = view.column_offset;
+      d.attribute = view.attribute;
+      d.keys = std::move(keys);
+      d.by_search = by_search;
+      screens.push_back(std::move(d));
       screen_keys.push_back(std::move(s.key));
       saved.push_back(std::move(*s.saved));
     }
     return it->second;
   }
 
-  key_result press(pc::machine& m, int screen, std::size_t key) const {
-    key_result r;
-    if (labels && key >= first_label_key) {
-      const screen_key& from = screen_keys[std::size_t(screen)];
-      view_place to = labels->jump({std::get<0>(from), std::get<1>(from)}, label_of_key(key));
-      redraw_from redraw{to.top_line, to.column_offset, std::get<2>(from)};
-      if (auto it = label_redraws.find(redraw); it != label_redraws.end()) {
-        r.known = it->second;
+  // The redraw the task makes, when that is known without running it.
+  std::optional<redraw_place> redraw_of(const task& t, bool& repaints_nothing) const {
+    redraw_place view = view_of(screen_keys[std::size_t(t.screen)]);
+    if (t.what == task::find_nothing) return view;
+    if (t.what == task::find_line) return redraw_place{t.line, 0, view.attribute};
+    if (!places) return std::nullopt;
+    auto after = places->after_key(t.key, view);
+    repaints_nothing = !after;
+    return after;
+  }
+
+  task_result run(pc::machine& m, const task& t) const {
+    task_result r;
+    bool repaints_nothing = false;
+    std::optional<redraw_place> redraw = redraw_of(t, repaints_nothing);
+    if (options.known_redraws) {
+      if (repaints_nothing) {
+        r.known = t.screen;
         return r;
       }
-      r.label_redraw = redraw;
+      if (redraw)
+        if (auto it = redraws.find(*redraw); it != redraws.end()) {
+          r.known = it->second;
+          return r;
+        }
     }
-    m.restore(saved[std::size_t(screen)]);
-    stopped s = run_to_key_wait(m, {key_words[key]});
+    r.redraw = redraw;
+    const pc::snapshot& from = saved[std::size_t(t.screen)];
+    m.restore(from);
+    std::uint16_t key = key_words[t.key];
+    if (t.what != task::page_key) {
+      auto memory = m.memory();
+      std::uint32_t at = viewer_base(m);
+      auto put = [&](std::uint16_t where, int value) {
+        memory[at + where] = std::uint8_t(value);
+        memory[at + where + 1] = std::uint8_t(value >> 8);
+      };
+      put(viewer_layout::top_line, redraw->top_line);
+      put(viewer_layout::column_offset, redraw->column_offset + 20);
+      key = left_key;
+    }
+    stopped s = run_to_key_wait(m, {key});
     if (auto it = known.find(s.key); it != known.end())
       r.known = it->second;
     else
-      s.saved = m.save();
-    r.run = std::move(s);
+      s.saved = m.save(from);
+    r.run = std::make_unique<stopped>(std::move(s));
     return r;
   }
 };
 
-// The label walk of the document in the program file; none for a file that is not one of ours.
-std::unique_ptr<label_jumps> label_walk(std::span<const std::uint8_t> program_file) {
+std::unique_ptr<redraw_places> places_in(std::span<const std::uint8_t> program_file,
+                                         int& text_lines) {
   try {
     document::program_fields fields = document::inspect_program_file(program_file);
-    return std::make_unique<label_jumps>(fields.text, fields.line_table);
+    text_lines = int(fields.line_table.size()) - 1;
+    return std::make_unique<redraw_places>(fields.text, fields.line_table);
   } catch (const document::not_our_program&) {
     return nullptr;
   }
 }
 
+// Runs the tasks on the processor's cores; the results come in the tasks' order. Nothing the
+// threads read changes while they run.
+std::vector<task_result> run_tasks(const walk& w, std::span<const std::uint8_t> program_file,
+                                   std::vector<std::unique_ptr<pc::machine>>& machines,
+                                   const std::vector<task>& tasks) {
+  std::vector<task_result> results(tasks.size());
+  std::vector<std::string> failures(tasks.size());
+  std::atomic<std::size_t> next_task{0};
+  auto work = [&](std::size_t worker) {
+    if (!machines[worker]) {
+      machines[worker] = std::make_unique<pc::machine>();
+      machines[worker]->load(program_file);
+    }
+    for (std::size_t i; (i = next_task++) < tasks.size();) {
+      try {
+        results[i] = w.run(*machines[worker], tasks[i]);
+      } catch (const std::exception& e) {
+        failures[i] = e.what();
+      }
+    }
+  };
+  // A machine's start costs as much as a few tasks: a few tasks for each thread at least.
+  std::size_t workers = std::min(machines.size(), std::max<std::size_t>(1, tasks.size() / 4));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work, t);
+  work(0);
+  for (auto& t : threads) t.join();
+  for (const std::string& failure : failures)
+    if (!failure.empty()) throw collection_error(failure);
+  return results;
+}
+
 }  // namespace
 
-std::vector<document_screen> collect_screens(std::span<const std::uint8_t> program_file,
-                                             const collect_options& options) {
-  walk w;
+document_screens collect_screens(std::span<const std::uint8_t> program_file,
+                                 const collect_options& options) {
+  walk w{options};
   for (std::size_t i = 0; i < page_keys.size(); ++i)
-    w.key_words[i] = pc::parse_key_script(page_keys[i]).at(0);
-  if (options.label_jumps_from_markers) w.labels = label_walk(program_file);
+    w.key_words[i] = pc::parse_key_script(page_keys[i].name).at(0);
+  w.left_key = pc::parse_key_script("Left").at(0);
+  int text_lines = 0;
+  w.places = places_in(program_file, text_lines);
+  // One machine for each thread, loaded once and restored for every task.
+  std::vector<std::unique_ptr<pc::machine>> machines(
+      std::max(1u, std::thread::hardware_concurrency()));
   {
     pc::machine first;
     first.load(program_file);
     stopped s = run_to_key_wait(first, {});
     s.saved = first.save();
-    w.add(std::move(s), {});
+    w.add(std::move(s), {}, false);
   }
 
-  // Level by level: the screens of one level are tried on the processor's cores, each thread
-  // taking every key of one screen at a time; the results are then taken in the order a
-  // one-by-one walk would take them, so the numbering of the screens does not depend on the
-  // threads. Nothing the threads read changes while they run.
-  unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  std::size_t explored = 0;
-  while (explored < w.screens.size()) {
-    std::size_t level = explored, level_end = w.screens.size();
-    std::size_t count = level_end - level;
-    std::vector<std::array<key_result, page_keys.size()>> results(count);
-    std::vector<std::string> failures(count);
-    std::atomic<std::size_t> next_screen{0};
-    auto work = [&] {
-      pc::machine m;
-      m.load(program_file);
-      for (std::size_t i; (i = next_screen++) < count;) {
-        try {
-          for (std::size_t k = 0; k < page_keys.size(); ++k)
-            results[i][k] = w.press(m, int(level + i), k);
-        } catch (const std::exception& e) {
-          failures[i] = e.what();
-        }
+  // Level by level: the page keys of every screen of a level, taken in the order a one-by-one
+  // walk would take them, so that the numbering of the screens does not depend on the threads.
+  // First the screens the page keys reach; then, once no new one appears, those of the searches.
+  document_screens out;
+  std::size_t keys_tried = 0, searches_tried = 0;
+  std::set<std::uint8_t> lines_tried;  // attributes whose found lines are collected
+  bool searching = false;
+  // Once searching, the lines found from a new attribute come first, so that the keys of the
+  // screens after them find most of their redraws made.
+  while (true) {
+    std::vector<task> tasks;
+    std::size_t level_end = w.screens.size();
+    if (searching)
+      for (std::size_t i = 0; i < level_end; ++i) {
+        std::uint8_t a = w.screens[i].attribute;
+        if (lines_tried.contains(a)) continue;
+        lines_tried.insert(a);
+        out.found[a].assign(std::size_t(text_lines), -1);
+        // Every line, also those F cannot find: PgDn and PgUp lead to them from found ones.
+        for (int line = 0; line < text_lines; ++line)
+          tasks.push_back({task::find_line, int(i), 0, line});
       }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < std::min<std::size_t>(workers, count); ++t) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!failures[i].empty()) throw collection_error(failures[i]);
-      for (std::size_t k = 0; k < page_keys.size(); ++k) {
-        key_result& r = results[i][k];
-        int next = r.known;
-        if (next < 0) {
-          std::vector<std::uint16_t> keys = w.screens[level + i].keys;
-          keys.push_back(w.key_words[k]);
-          next = w.add(std::move(*r.run), std::move(keys));
-        }
-        if (r.label_redraw) w.label_redraws.emplace(*r.label_redraw, next);
-        w.screens[level + i].next[k] = next;
-      }
+    if (tasks.empty()) {
+      for (std::size_t i = keys_tried; i < level_end; ++i)
+        for (std::size_t k = 0; k < page_keys.size(); ++k)
+          tasks.push_back({task::page_key, int(i), k, 0});
+      keys_tried = level_end;
+      if (searching)
+        for (std::size_t i = searches_tried; i < level_end; ++i)
+          tasks.push_back({task::find_nothing, int(i), 0, 0});
+      if (searching) searches_tried = level_end;
     }
-    explored = level_end;
+    if (tasks.empty()) {
+      if (searching || !options.search_screens || !w.places) break;
+      searching = true;
+      continue;
+    }
+
+    std::vector<task_result> results = run_tasks(w, program_file, machines, tasks);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const task& t = tasks[i];
+      task_result& r = results[i];
+      document_screen& from = w.screens[std::size_t(t.screen)];
+      int next = r.known;
+      if (next < 0) {
+        std::vector<std::uint16_t> keys;
+        if (t.what == task::page_key && !from.by_search) {
+          keys = from.keys;
+          keys.push_back(w.key_words[t.key]);
+        }
+        next = w.add(std::move(*r.run), std::move(keys), searching);
+      }
+      if (r.redraw) w.redraws.emplace(*r.redraw, next);
+      document_screen& s = w.screens[std::size_t(t.screen)];  // add may have moved it
+      if (t.what == task::page_key) s.next[t.key] = next;
+      if (t.what == task::find_nothing) s.found_nothing = next;
+      if (t.what == task::find_line) out.found[s.attribute][std::size_t(t.line)] = next;
+    }
   }
-  return std::move(w.screens);
+  out.screens = std::move(w.screens);
+  return out;
 }
 
 }  // namespace screens

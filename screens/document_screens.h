@@ -1,27 +1,42 @@
 // A document's screens as its program paints them: from the first screen, every screen that PgDn,
-// PgUp, Home, End and F1 to F10 reach, collected until no new one appears. A screen is known by the
-// viewer's state (top line, column offset, current attribute) together with what it shows.
+// PgUp, Home, End and F1 to F10 reach, collected until no new one appears; then the screens that F
+// shows when it finds a line or finds nothing, and every screen the page keys reach from those. A
+// screen is known by the viewer's state (top line, column offset, current attribute) together with
+// what it shows.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "screens/page_keys.h"
 #include "screens/text_screen.h"
 
 namespace screens {
 
-// The keys the collection follows, in this order in every screen's table.
-inline constexpr std::array<const char*, 14> page_keys = {
-    "PgDn", "PgUp", "Home", "End", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
-
 struct document_screen {
   text_screen screen;
-  std::array<int, page_keys.size()> next{};  // the screen each page key leads to
-  std::vector<std::uint16_t> keys;           // the shortest way here from the first screen
+  int top_line = 0;  // the view the program waits in on this screen
+  int column_offset = 0;
+  std::uint8_t attribute = 0;  // current attribute
+  std::array<int, page_keys.size()>
+      next{};  // the screen each page key leads to, in page_keys order
+  int found_nothing =
+      0;  // the screen F shows when it finds nothing (or is given too short an entry)
+  // The shortest way here from the first screen by page keys; empty, with `by_search` set, for a
+  // screen that only a search reaches.
+  std::vector<std::uint16_t> keys;
+  bool by_search = false;
+};
+
+struct document_screens {
+  std::vector<document_screen> screens;  // those not by_search first; screen 0 is the first
+  // By the current attribute F starts from, the screen it shows on finding each text line.
+  std::map<std::uint8_t, std::vector<int>> found;
 };
 
 // The program did not wait for a key where it should have: it ended, faulted or spent its budget.
@@ -31,14 +46,16 @@ class collection_error : public std::runtime_error {
 };
 
 struct collect_options {
-  // A label key whose place and attribute an earlier label key already reached for real is taken
-  // to reach the same screen; off, every key of every screen runs.
-  bool label_jumps_from_markers = true;
+  // A key whose redraw (the view's place and the attribute it starts from, redraw_places.h) was
+  // already made for real is taken to show the same screen; off, every key of every screen runs.
+  bool known_redraws = true;
+  // Also the screens F shows, and those the page keys reach from them.
+  bool search_screens = true;
 };
 
 // Runs the program file (one of this viewer's, already checked) for every screen and key, from
-// the machine saved at that screen. Screen 0 is the first screen.
-std::vector<document_screen> collect_screens(std::span<const std::uint8_t> program_file,
-                                             const collect_options& options = {});
+// the machine saved at that screen.
+document_screens collect_screens(std::span<const std::uint8_t> program_file,
+                                 const collect_options& options = {});
 
 }  // namespace screens

@@ -55,9 +55,12 @@ std::string html_screen_style() {
       "@keyframes blink{50%{color:transparent}}\n"
       ".k{animation:blink 534ms step-end infinite}\n"
       ".cursor{text-decoration:underline}\n"
+      // Rows as high as the font's glyphs reach, and each run's background exactly its row, so
+      // that no row paints over the letters below the line of the row above.
       "pre.screen{font-family:'DejaVu Sans Mono','Liberation Mono',monospace;font-size:16px;"
-      "line-height:1;background:#000000;color:#aaaaaa;display:inline-block;margin:0;"
+      "line-height:1.2;background:#000000;color:#aaaaaa;display:inline-block;margin:0;"
       "padding:0}\n"
+      "pre.screen span{display:inline-block;height:1.2em;vertical-align:top}\n"
       "pre.screen a{color:inherit;text-decoration:none}\n"
       "pre.screen a:hover span{text-decoration:underline}\n";
   return css;

@@ -18,6 +18,21 @@ label_jumps::label_jumps(std::span<const std::uint8_t> text,
     auto cr = std::find(line.begin(), line.end(), std::uint8_t('\r'));
     lines_.push_back(line.first(std::size_t(cr - line.begin())));
   }
+  for (int digit = 0; digit < 10; ++digit) {
+    std::vector<int>& next = next_marked_[std::size_t(digit)];
+    next.assign(lines_.size() + 1, -1);
+    for (int line = int(lines_.size()) - 1; line >= 0; --line)
+      next[std::size_t(line)] =
+          marker_end(line, 0, std::uint8_t('0' + digit)) >= 0 ? line : next[std::size_t(line) + 1];
+  }
+}
+
+int label_jumps::next_marked_line(int line, std::uint8_t label) const {
+  if (label >= '0' && label <= '9')
+    return next_marked_[std::size_t(label - '0')][std::size_t(line)];
+  for (; line < int(lines_.size()); ++line)
+    if (marker_end(line, 0, label) >= 0) return line;
+  return -1;
 }
 
 int label_jumps::marker_end(int line, int start, std::uint8_t label) const {
@@ -45,11 +60,13 @@ view_place label_jumps::jump(view_place from, std::uint8_t label) const {
   int s = from.top_line;
   if (s >= 0 && s <= last)
     if (int end = marker_end(s, from.column_offset + 1, label); end >= 0) return found(s, end);
-  for (int line = std::max(s + 1, 0); line <= last; ++line)
-    if (int end = marker_end(line, 0, label); end >= 0) return found(line, end);
-  for (int line = 0; line <= std::min(s, last); ++line)
-    if (int end = marker_end(line, 0, label); end >= 0) return found(line, end);
-  return from;
+  int line = std::max(s + 1, 0) <= last ? next_marked_line(std::max(s + 1, 0), label) : -1;
+  if (line < 0 && last >= 0) {
+    line = next_marked_line(0, label);
+    if (line > std::min(s, last)) line = -1;
+  }
+  if (line < 0) return from;
+  return found(line, marker_end(line, 0, label));
 }
 
 }  // namespace screens

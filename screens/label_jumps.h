@@ -3,6 +3,7 @@
 // the last line, then from line 0 round to the top line again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,8 +33,14 @@ class label_jumps {
   // line at or after byte `start`; -1 for none.
   int marker_end(int line, int start, std::uint8_t label) const;
 
+  // The first line from `line` on whose marker of `label`, read from the line's first byte, is
+  // found; -1 for none.
+  int next_marked_line(int line, std::uint8_t label) const;
+
   std::vector<std::uint8_t> text_;
   std::vector<std::span<const std::uint8_t>> lines_;  // in text_, each up to its CR
+  // For the labels '0' to '9': next_marked_line, line by line, and one past the last line.
+  std::array<std::vector<int>, 10> next_marked_;
 };
 
 }  // namespace screens

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
+#include "platform/pc/instruction_check.h"
 #include "platform/pc/memory_map.h"
 
 namespace pc {
@@ -84,14 +86,26 @@ registers read_batch(uc_engine* uc, const std::array<int, n>& ids) {
 
 // Unicorn 2.0 aborts the whole process when it translates some encodings that a 386 refuses as
 // invalid opcodes (a far call or jump through a register, FF /3 and FF /5 with a register operand).
-// A guest program must never take the host down, so an abort inside uc_emu_start comes back here
-// and ends the run as a fault; the instance is not run again, only closed.
+// A guest program must never take the host down, so an abort inside uc_emu_start comes back to the
+// thread's own landing and ends the run as a fault; the instance is not run again, only closed.
+// The handler is the process's from the first processor on, so that machines on several threads
+// never swap it under one another; an abort outside a run goes on to the default action.
 thread_local sigjmp_buf* emulator_abort = nullptr;
 
 void on_abort(int signal_number) {
   if (emulator_abort) siglongjmp(*emulator_abort, 1);
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
+}
+
+void shield_aborts() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction guard {};
+    guard.sa_handler = on_abort;
+    sigemptyset(&guard.sa_mask);
+    sigaction(SIGABRT, &guard, nullptr);
+  });
 }
 
 std::string hex(std::uint64_t value, int digits) {
@@ -103,36 +117,144 @@ std::string hex(std::uint64_t value, int digits) {
 }  // namespace
 
 cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
+  shield_aborts();
+  open_engine();
+}
+
+// A new Unicorn instance over the memory, with the hooks of this processor.
+void cpu::open_engine() {
   if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc_) != UC_ERR_OK)
     throw std::runtime_error("cannot start the CPU emulator");
-  if (uc_mem_map_ptr(uc_, 0, memory.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK) {
+  if (uc_mem_map_ptr(uc_, 0, memory_.size(), UC_PROT_ALL,
+                     const_cast<std::uint8_t*>(memory_.data())) != UC_ERR_OK) {
     uc_close(uc_);
     throw std::runtime_error("cannot map the PC's memory");
   }
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(&cpu::block_hook), this, 1, 0);
   uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&cpu::interrupt_hook), this, 1, 0);
-  uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
-              reinterpret_cast<void*>(&cpu::past_memory_hook), this, memory_size,
-              ~std::uint64_t{0});
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(&cpu::unmapped_hook), this,
               1, 0);
+  if (uc_context_alloc(uc_, &fresh_state_) == UC_ERR_OK) uc_context_save(uc_, fresh_state_);
+  if (flags_model_ != cpu_model::i386) answer_flags_as(flags_model_);
+  if (write_watcher_) watch_writes(write_watcher_);
+  std::size_t hooked = 0;
+  for (auto& point : check_points_) {
+    point.second.hook = 0;
+    if (++hooked > hooked_points) continue;
+    point.second.hook = hook_check_point(point.first);
+  }
+  if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0});
 }
 
-cpu::~cpu() { uc_close(uc_); }
+// The code hook of one instruction, or with ~0, of every instruction.
+std::size_t cpu::hook_check_point(std::uint64_t address) {
+  uc_hook hook;
+  bool all = address == ~std::uint64_t{0};
+  uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
+              all ? 1 : address, all ? 0 : address);
+  check_hooks_.push_back(hook);
+  return hook;
+}
+
+void cpu::reset(std::span<std::uint8_t> memory) {
+  bool same_size = memory.size() == memory_.size();
+  memory_ = memory;
+  // Unicorn keeps the code it translated for programs gone until its buffer is full, some 40 KiB
+  // a run of the viewer: a new instance now and then keeps memory flat.
+  if (aborted_ || !same_size || !fresh_state_ || ++resets_ >= resets_per_instance) {
+    resets_ = 0;
+    close_engine();
+    aborted_ = false;
+    open_engine();
+  } else {
+    for (std::size_t hook : check_hooks_) uc_hook_del(uc_, hook);
+    uc_mem_unmap(uc_, 0, memory_.size());
+    if (uc_mem_map_ptr(uc_, 0, memory_.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK)
+      throw std::runtime_error("cannot map the PC's memory");
+    // Dropping the translations of the range costs microseconds; a whole flush, seconds.
+    uc_ctl_remove_cache(uc_, 0, memory_.size());
+    uc_context_restore(uc_, fresh_state_);
+  }
+  check_hooks_.clear();
+  check_points_.clear();
+  std::fill(block_counts_.begin(), block_counts_.end(), block_count{});
+  instructions_ = limit_ = slice_start_ = slice_end_ = stretch_end_ = 0;
+  stop_requested_ = hook_stopped_ = fault_in_block_ = checks_added_ = false;
+  last_address_ = hook_address_ = fault_address_ = 0;
+  last_size_ = 0;
+  last_count_ = 0;
+  fault_detail_.clear();
+  flags_pending_ = 0;
+  widened_ = 0;
+}
+
+void cpu::close_engine() {
+  if (fresh_state_) uc_context_free(fresh_state_);
+  fresh_state_ = nullptr;
+  if (uc_) uc_close(uc_);
+  uc_ = nullptr;
+  check_hooks_.clear();
+  flags_hook_ = write_hook_ = 0;
+}
+
+// Unicorn aborted as it translated the block at CS:IP. The instance is closed and another takes
+// its place, with the registers as they were; the first instruction of the block that this model
+// refuses is what Unicorn could not translate, and the new instance runs up to it, not into it.
+std::optional<std::uint64_t> cpu::recover_from_abort() {
+  registers r = read();
+  std::uint64_t at = linear_address(r.cs, r.ip());
+  std::optional<std::uint64_t> refused;
+  for (int n = 0; n < 64 && at < memory_.size(); ++n) {
+    instruction_info info = read_instruction(
+        memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+    if (info.length == 0) break;
+    if (info.refused) {
+      refused = at;
+      break;
+    }
+    at += info.length;
+  }
+  close_engine();
+  open_engine();
+  write_all(r);
+  return refused;
+}
+
+cpu::~cpu() { close_engine(); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
-registers cpu::read_for_service(bool with_ds) const {
-  // What a service may read: AX to DX, the flags, CS:IP and, for DOS, DS; the rest of the
-  // registers are fetched only when a fault message needs them.
-  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
-                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_EIP,
-                                             UC_X86_REG_CS,  UC_X86_REG_DS};
-  static constexpr std::array<int, 7> without_ds = {
-      UC_X86_REG_EAX,    UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
-      UC_X86_REG_EFLAGS, UC_X86_REG_EIP, UC_X86_REG_CS};
-  return with_ds ? read_batch(uc_, ids) : read_batch(uc_, without_ds);
+registers cpu::read_for_service(bool with_ds, bool with_place) const {
+  // What a service may read; the rest of the registers are fetched only when a fault message
+  // needs them.
+  static constexpr std::array<int, 8> all = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_DS,
+                                             UC_X86_REG_EIP, UC_X86_REG_CS};
+  static constexpr std::array<int, 6> with_segment = {UC_X86_REG_EAX,    UC_X86_REG_EBX,
+                                                      UC_X86_REG_ECX,    UC_X86_REG_EDX,
+                                                      UC_X86_REG_EFLAGS, UC_X86_REG_DS};
+  static constexpr std::array<int, 5> lean = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
+                                              UC_X86_REG_EDX, UC_X86_REG_EFLAGS};
+  if (with_place) {
+    registers r = read_batch(uc_, all);
+    if (!with_ds) r.ds = 0;
+    return r;
+  }
+  return with_ds ? read_batch(uc_, with_segment) : read_batch(uc_, lean);
+}
+
+std::uint16_t cpu::read_cs() const {
+  std::uint64_t cs = 0;
+  uc_reg_read(uc_, UC_X86_REG_CS, &cs);
+  return std::uint16_t(cs);
+}
+
+std::optional<std::uint32_t> cpu::int_instruction(std::uint8_t number) const {
+  std::uint64_t end = last_address_ + last_size_;
+  if (last_size_ < 2 || end > memory_.size()) return std::nullopt;
+  if (memory_[end - 2] != 0xCD || memory_[end - 1] != number) return std::nullopt;
+  return std::uint32_t(end - 2);
 }
 
 void cpu::write_changed(const registers& before, const registers& after) {
@@ -229,27 +351,46 @@ cpu_result cpu::run(std::uint64_t slice) {
   slice_end_ = saturated_sum(instructions_, slice);
   limit_ = std::min(slice_end_, stretch_end_);
   blocks_to_clock_ = 0;
-  registers start = read();
-  std::uint64_t begin = linear_address(start.cs, start.ip());
-  // No `until` address: a program may legitimately pass any address, so give one it cannot reach.
   uc_err error = UC_ERR_OK;
-  {
-    struct sigaction guard {
-    }, previous{};
-    guard.sa_handler = on_abort;
-    sigemptyset(&guard.sa_mask);
-    sigaction(SIGABRT, &guard, &previous);
+  // No `until` address at first: a program may legitimately pass any address, so give one it
+  // cannot reach.
+  std::uint64_t until = ~std::uint64_t{0};
+  std::optional<std::uint64_t> refused_at;
+  for (;;) {
+    registers start = read();
+    std::uint64_t begin = linear_address(start.cs, start.ip());
     sigjmp_buf landing;
     emulator_abort = &landing;
     if (sigsetjmp(landing, 1) == 0)
-      error = uc_emu_start(uc_, begin, ~std::uint64_t{0}, 0, 0);
+      error = uc_emu_start(uc_, begin, until, 0, 0);
     else
       aborted_ = true;
     emulator_abort = nullptr;
-    sigaction(SIGABRT, &previous, nullptr);
+    if (aborted_ && !refused_at) {
+      refused_at = recover_from_abort();
+      if (refused_at) {
+        aborted_ = false;
+        until = *refused_at;
+        continue;
+      }
+    }
+    if (aborted_ || !checks_added_) break;
+    // The block hook found instructions to check in a block already translated without their
+    // hooks: translate it again, from its start, and go on.
+    checks_added_ = false;
+    hook_stopped_ = false;
+    uc_ctl_remove_cache(uc_, hook_address_, hook_address_ + last_size_);
+    registers r = read();
+    r.eip = std::uint32_t(hook_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+    write_all(r);
   }
   if (aborted_) return {cpu_exit::other_error, aborted_detail()};
   if (fault_in_block_) count_to_fault();
+  if (refused_at && error == UC_ERR_OK && !hook_stopped_ && !stop_requested_) {
+    registers r = read();
+    // The block cut short at the refused instruction counts it, as begun.
+    if (linear_address(r.cs, r.ip()) == *refused_at) return {cpu_exit::invalid_opcode, {}};
+  }
 
   if (hook_stopped_) {
     // Unicorn leaves the linear address in EIP when a code hook stops it; put CS:IP back.
@@ -266,9 +407,11 @@ cpu_result cpu::run(std::uint64_t slice) {
       return {cpu_exit::invalid_opcode, {}};
     case UC_ERR_READ_UNMAPPED:
     case UC_ERR_WRITE_UNMAPPED: {
-      // Unicorn leaves the start of the block in EIP; the unmapped hook saw the instruction.
+      // Unicorn leaves the start of the block in EIP.
       registers r = read();
-      r.eip = std::uint32_t(fault_address_ - std::uint64_t(r.cs) * 16) & 0xFFFF;
+      std::uint64_t at = unmapped_instruction(r);
+      count_up_to(at);
+      r.eip = std::uint32_t(at - std::uint64_t(r.cs) * 16) & 0xFFFF;
       write_all(r);
       return {cpu_exit::memory_fault, fault_detail_};
     }
@@ -283,6 +426,20 @@ cpu_result cpu::run(std::uint64_t slice) {
 
 void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
   uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
+  // The instructions checked there may be others now; they are read again as they next run.
+  for (auto point = check_points_.begin(); point != check_points_.end();) {
+    if (point->first < begin || point->first >= end) {
+      ++point;
+      continue;
+    }
+    if (point->second.hook) {
+      uc_hook_del(uc_, point->second.hook);
+      std::erase(check_hooks_, point->second.hook);
+    }
+    point = check_points_.erase(point);
+  }
+  for (block_count& known : block_counts_)
+    if (known.address + known.size > begin && known.address < end) known = block_count{};
 }
 
 void cpu::exception_at(std::uint32_t linear) {
@@ -298,6 +455,7 @@ std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size)
   if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
   block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
   if (known.address == address && known.size == size && known.head == head) return known.count;
+  if (!checks_in_place(address, size)) return 0;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
@@ -349,6 +507,13 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
 void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self) {
   auto* c = static_cast<cpu*>(self);
   std::uint64_t count = c->block_instructions(address, size);
+  if (count == 0) {
+    c->checks_added_ = c->hook_stopped_ = true;
+    c->hook_address_ = address;
+    c->last_size_ = size;
+    uc_emu_stop(uc);
+    return;
+  }
   c->last_address_ = address;
   c->last_size_ = size;
   c->last_count_ = count;
@@ -376,19 +541,164 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
   uc_emu_stop(uc);
 }
 
+// Reads the instructions of a block the processor has not run before. Those that are checked as
+// they run get their code hook here; false when one was added, as the block was translated
+// without it.
+bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
+  std::uint64_t cs = 0;
+  uc_reg_read(uc_, UC_X86_REG_CS, &cs);
+  bool in_place = true;
+  for (std::uint64_t at = address; at < address + size && at < memory_.size();) {
+    auto bytes = memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at));
+    instruction_info info = read_instruction(bytes, flags_model_);
+    widened_ |= widened_registers(bytes);
+    std::uint64_t offset = at - cs * 16;
+    check_kind kind;
+    if (info.length == 0 || offset + info.length > 0x10000)
+      kind = check_kind::past_code_end;
+    else if (info.refused)
+      kind = check_kind::refuse;
+    else if (info.check_offset)
+      kind = check_kind::offset;
+    else {
+      at += info.length;
+      continue;
+    }
+    if (!check_points_.contains(at)) {
+      check_point point{kind, std::uint16_t(cs), {}, 0xFF};
+      if (kind == check_kind::offset) {
+        point.operand = operand_of(bytes);
+        point.inside_while_narrow = narrow_registers_keep_inside(point.operand);
+      }
+      if (check_points_.size() < hooked_points)
+        point.hook = hook_check_point(at);
+      else if (check_points_.size() == hooked_points)
+        hook_check_point(~std::uint64_t{0});
+      check_points_[at] = point;
+      in_place = false;
+    }
+    if (kind != check_kind::offset) break;  // nothing after it runs
+    at += info.length;
+  }
+  return in_place;
+}
+
+void cpu::stop_at(std::uint64_t address, cpu_exit why, std::string detail) {
+  hook_stopped_ = true;
+  hook_exit_ = why;
+  hook_address_ = address;
+  fault_detail_ = std::move(detail);
+  count_up_to(address);
+  uc_emu_stop(uc_);
+}
+
+// The block was counted whole as it began; of it, only the instructions before this one ran, and
+// this one counts as begun. Counted from the bytes here: Unicorn would have to translate from
+// this instruction, which may be one it cannot translate.
+void cpu::count_up_to(std::uint64_t address) {
+  if (address < last_address_ || address >= last_address_ + last_size_) return;
+  std::uint64_t ran = 1;
+  for (std::uint64_t at = last_address_; at < address; ++ran) {
+    instruction_info info = read_instruction(
+        memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at)), flags_model_);
+    if (info.length == 0) break;
+    at += info.length;
+  }
+  if (ran <= last_count_) instructions_ -= last_count_ - ran;
+}
+
+// The instruction of the last block whose memory operand, with the registers as they are at the
+// fault, is the address that has no memory; the block's start if none is.
+std::uint64_t cpu::unmapped_instruction(const registers& r) {
+  std::uint64_t fs = 0, gs = 0;
+  uc_reg_read(uc_, UC_X86_REG_FS, &fs);
+  uc_reg_read(uc_, UC_X86_REG_GS, &gs);
+  const std::uint64_t bases[] = {r.es * 16u, r.cs * 16u, r.ss * 16u, r.ds * 16u, fs * 16, gs * 16};
+  const std::array<std::uint32_t, 8> general = {r.eax, r.ecx, r.edx, r.ebx,
+                                                r.esp, r.ebp, r.esi, r.edi};
+  std::uint64_t stack = r.ss * 16u + r.sp();
+  for (std::uint64_t at = last_address_; at < last_address_ + last_size_;) {
+    auto bytes = memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at));
+    instruction_info info = read_instruction(bytes, flags_model_);
+    if (info.length == 0) break;
+    operand_form form = operand_of(bytes);
+    for (std::uint8_t n = 0; n < form.count; ++n) {
+      const address_form& a = form.addresses[n];
+      std::uint64_t from = bases[int(a.segment)] + offset_of(a, general);
+      if (unmapped_address_ + unmapped_size_ > from && unmapped_address_ < from + form.width)
+        return at;
+    }
+    if (touches_stack(bytes) && unmapped_address_ + 16 >= stack && unmapped_address_ <= stack + 16)
+      return at;
+    at += info.length;
+  }
+  return last_address_;
+}
+
+void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
+  auto* c = static_cast<cpu*>(self);
+  auto found = c->check_points_.find(address);
+  if (found == c->check_points_.end()) return;
+  const check_point* point = &found->second;
+  switch (point->kind) {
+    case check_kind::refuse:
+      c->stop_at(address, cpu_exit::invalid_opcode, {});
+      return;
+    case check_kind::past_code_end:
+      c->stop_at(address, cpu_exit::segment_fault,
+                 "general protection fault (#GP): execution ran past offset FFFFh of CS " +
+                     hex(point->cs, 4) + "h, at offset " +
+                     hex(address - std::uint64_t(point->cs) * 16, 4) + "h");
+      return;
+    case check_kind::offset: {
+      if (point->inside_while_narrow != 0xFF && !(c->widened_ & point->inside_while_narrow)) return;
+      // Only the registers the addresses take, in one call.
+      static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                     UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                     UC_X86_REG_ESI, UC_X86_REG_EDI};
+      std::array<int, 4> wanted;
+      std::array<std::uint64_t, 4> values{};
+      std::array<void*, 4> pointers;
+      int n = 0;
+      for (std::uint8_t i = 0; i < point->operand.count; ++i)
+        for (std::int8_t reg :
+             {point->operand.addresses[i].base, point->operand.addresses[i].index})
+          if (reg >= 0) {
+            wanted[n] = ids[reg];
+            pointers[n] = &values[n];
+            ++n;
+          }
+      if (n) uc_reg_read_batch(c->uc_, wanted.data(), pointers.data(), n);
+      std::array<std::uint32_t, 8> general{};
+      n = 0;
+      for (std::uint8_t i = 0; i < point->operand.count; ++i)
+        for (std::int8_t reg :
+             {point->operand.addresses[i].base, point->operand.addresses[i].index})
+          if (reg >= 0) general[reg] = std::uint32_t(values[n++]);
+      offset_fault fault;
+      if (!offset_faults(point->operand, general, fault)) return;
+      std::string kind = fault.stack ? "stack fault (#SS)" : "general protection fault (#GP)";
+      c->stop_at(address, cpu_exit::segment_fault,
+                 kind + ": " + std::to_string(fault.bytes) + " bytes at offset " +
+                     hex(fault.offset, fault.offset > 0xFFFF ? 8 : 4) + "h of " +
+                     segment_name(fault.segment) + " reach past its 64 KiB");
+      return;
+    }
+  }
+}
+
 void cpu::interrupt_hook(uc_struct*, std::uint32_t number, void* self) {
   auto* c = static_cast<cpu*>(self);
   if (c->interrupt_handler_) c->interrupt_handler_(std::uint8_t(number));
 }
 
-bool cpu::unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size, std::int64_t,
+bool cpu::unmapped_hook(uc_struct*, int type, std::uint64_t address, int size, std::int64_t,
                         void* self) {
   auto* c = static_cast<cpu*>(self);
-  // Exact here only because a memory hook is installed (see past_memory_hook); a linear address.
-  std::uint64_t eip = 0;
-  uc_reg_read(uc, UC_X86_REG_EIP, &eip);
-  c->fault_address_ = eip;
-  c->fault_in_block_ = true;
+  // EIP is not kept exact at every access (a memory hook would make every access slow): the
+  // instruction is found from the address when the run has stopped.
+  c->unmapped_address_ = address;
+  c->unmapped_size_ = std::uint32_t(size);
   const char* what = type == UC_MEM_FETCH_UNMAPPED   ? "instruction fetch"
                      : type == UC_MEM_WRITE_UNMAPPED ? "write"
                                                      : "read";
@@ -396,10 +706,6 @@ bool cpu::unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size
                      " bytes at linear address " + hex(address, 5) + "h, past the 1 MiB of memory";
   return false;
 }
-
-// Never called for the program's own memory. Its presence makes Unicorn keep EIP exact at every
-// memory access, so that the unmapped hook learns which instruction faulted.
-void cpu::past_memory_hook(uc_struct*, int, std::uint64_t, int, std::int64_t, void*) {}
 
 void cpu::write_hook(uc_struct*, int, std::uint64_t address, int size, std::int64_t, void* self) {
   auto* c = static_cast<cpu*>(self);

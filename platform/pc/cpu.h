@@ -6,14 +6,18 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pc/cpu_model.h"
+#include "platform/pc/instruction_check.h"
 #include "platform/pc/registers.h"
 
 struct uc_struct;
+struct uc_context;
 
 namespace pc {
 
@@ -26,12 +30,15 @@ enum class cpu_exit {
   invalid_opcode,
   memory_fault,  // read or write of an address outside the 1 MiB
   halted,        // hlt with nothing to wake the processor
+  // #GP or #SS: an offset past the 64 KiB of its segment, or code running past the end of CS
+  segment_fault,
   other_error,
 };
 
 struct cpu_result {
   cpu_exit exit = cpu_exit::stopped;
-  std::string detail;  // for outside_memory, memory_fault and other_error: what and where
+  // for outside_memory, memory_fault, segment_fault and other_error: what and where
+  std::string detail;
 };
 
 class cpu {
@@ -40,13 +47,21 @@ class cpu {
   // space.
   explicit cpu(std::span<std::uint8_t> memory);
   ~cpu();
+  // Makes the processor new over this memory, as if just made, but keeps the emulator instance:
+  // opening one costs more than a short run. The registers, the counts, the limits and what was
+  // translated are forgotten; the handler, a write watcher and the model stay.
+  void reset(std::span<std::uint8_t> memory);
   cpu(const cpu&) = delete;
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
-  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags, CS:IP and,
-  // when asked, DS. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
-  registers read_for_service(bool with_ds) const;
+  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags and, when
+  // asked, DS and CS:IP. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
+  registers read_for_service(bool with_ds, bool with_place) const;
+  std::uint16_t read_cs() const;
+  // The linear address of the `int number` that ended the block just run, when that is what
+  // raised the interrupt; none for an exception, raised by an instruction that is no `int`.
+  std::optional<std::uint32_t> int_instruction(std::uint8_t number) const;
   // The general registers and flags that differ between the two, SI, DI and BP by their low words
   // alone; the rest is not touched.
   void write_changed(const registers& before, const registers& after);
@@ -92,6 +107,9 @@ class cpu {
 
  private:
   std::string aborted_detail() const;
+  void open_engine();
+  void close_engine();
+  std::optional<std::uint64_t> recover_from_abort();
   void count_to_fault();
   std::uint64_t block_instructions(std::uint64_t address, std::uint32_t size);
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
@@ -100,10 +118,15 @@ class cpu {
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
   static void flags_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
-  static void past_memory_hook(uc_struct* uc, int type, std::uint64_t address, int size,
-                               std::int64_t value, void* self);
   static void write_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                          std::int64_t value, void* self);
+  static void check_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+  bool checks_in_place(std::uint64_t address, std::uint32_t size);
+  void stop_at(std::uint64_t address, cpu_exit why, std::string detail);
+  void count_up_to(std::uint64_t address);
+  std::uint64_t unmapped_instruction(const registers& r);
+  std::uint64_t unmapped_address_ = 0;  // the access with no memory behind it
+  std::uint32_t unmapped_size_ = 0;
 
   std::span<const std::uint8_t> memory_;
   struct block_count {
@@ -113,6 +136,31 @@ class cpu {
     std::uint32_t count = 0;
   };
   std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
+  // The instructions that are checked as they run (an opcode the model lacks, an offset that can
+  // pass its segment's end, code running past the end of CS), by linear address, each with a code
+  // hook of its own; the block hook finds them in a block it has not seen, before it runs.
+  enum class check_kind : std::uint8_t { refuse, offset, past_code_end };
+  struct check_point {
+    check_kind kind;
+    std::uint16_t cs;
+    operand_form operand;  // for check_kind::offset
+    // The registers whose upper halves, while 0, keep the offsets inside; 0xFF for none.
+    std::uint8_t inside_while_narrow = 0xFF;
+    std::size_t hook = 0;  // its own code hook, if it has one
+  };
+  // The registers whose upper half an instruction run so far may have set: every instruction is
+  // read before it first runs, so a register not here still has its upper half 0.
+  std::uint8_t widened_ = 0;
+  std::unordered_map<std::uint64_t, check_point> check_points_;
+  std::vector<std::size_t> check_hooks_;
+  uc_context* fresh_state_ = nullptr;  // the processor as the instance opened
+  static constexpr int resets_per_instance = 64;
+  int resets_ = 0;
+  // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
+  // every code hook for every instruction it translates.
+  static constexpr std::size_t hooked_points = 256;
+  std::size_t hook_check_point(std::uint64_t address);
+  bool checks_added_ = false;  // the block hook stopped the slice to translate a block again
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher_;

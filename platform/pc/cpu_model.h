@@ -1,5 +1,6 @@
-// Which processor the PC shows a program. The emulator is always a 386; an older model only changes
-// what a program can see of the difference, the FLAGS bits 12 to 15 on PUSHF and POPF.
+// Which processor the PC shows a program. The emulator is always a 386; an older model changes the
+// FLAGS bits 12 to 15 on PUSHF and POPF, the difference programs test, and refuses the instructions
+// it lacks (instruction_check.h).
 #pragma once
 
 #include <optional>

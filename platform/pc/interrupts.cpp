@@ -185,16 +185,21 @@ statistics machine::impl::current_stats() const {
 }
 
 void machine::impl::handle_interrupt(std::uint8_t number) {
-  registers r = processor->read_for_service(number == 0x21);
-  // Where the `int` itself stands: two bytes back for `int n`; an exception reports its own place.
-  std::uint16_t ip = r.ip();
-  std::uint16_t int_ip = std::uint16_t(ip - 2);
-  if (!(memory[linear(r.cs, int_ip)] == 0xCD &&
-        memory[linear(r.cs, std::uint16_t(int_ip + 1))] == number)) {
-    int_ip = ip;
-    processor->exception_at(linear(r.cs, ip));
+  // Where the `int` itself stands: at the end of the block just run, which it ended, so CS:IP is
+  // fetched only when a message or a wait needs it; an exception reports its own place.
+  std::optional<std::uint32_t> int_at = processor->int_instruction(number);
+  registers r = processor->read_for_service(number == 0x21, !int_at);
+  std::uint32_t at;
+  if (int_at) {
+    at = *int_at;
+  } else {
+    at = linear(r.cs, r.ip());
+    processor->exception_at(at);
   }
-  std::uint32_t at = linear(r.cs, int_ip);
+  auto place = [&] {
+    std::uint16_t cs = int_at ? processor->read_cs() : r.cs;
+    return std::pair{cs, std::uint16_t(at - std::uint32_t(cs) * 16)};
+  };
   bool repeated = waiting_at && *waiting_at == at;
   waiting_at.reset();
 
@@ -212,34 +217,37 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
       // A file service may have waited on the host (a printer); the run's bounds hold there too.
       bool file_service = number == 0x21 && r.ah() >= 0x3C && r.ah() <= 0x40;
       if (!waits.cut_short() && !(file_service && waits.run_over())) return;
-      stop = waits.stop_asked()
-                 ? run_result{stop_reason::stopped, 0,
-                              "stopped by the host at " + format_address(r.cs, int_ip)}
-                 : run_result{stop_reason::fault, 0,
-                              time_limit_spent() + " at " + format_address(r.cs, int_ip) + " (" +
-                                  describe(processor->read()) + ")"};
+      auto [cs, ip] = place();
+      stop = waits.stop_asked() ? run_result{stop_reason::stopped, 0,
+                                             "stopped by the host at " + format_address(cs, ip)}
+                                : run_result{stop_reason::fault, 0,
+                                             time_limit_spent() + " at " + format_address(cs, ip) +
+                                                 " (" + describe(processor->read()) + ")"};
       break;
     }
-    case service_outcome::wait_for_key:
+    case service_outcome::wait_for_key: {
       scrambler = scrambler_before;
       // Back onto the int: it runs again, as the same call, once a key is there.
-      processor->set_ip(int_ip);
+      auto [cs, ip] = place();
+      processor->set_ip(ip);
       processor->take_back_instruction();
       waiting_at = at;
-      stop = run_result{stop_reason::waiting, 0,
-                        "waiting for a key at " + format_address(r.cs, int_ip)};
+      stop = run_result{stop_reason::waiting, 0, "waiting for a key at " + format_address(cs, ip)};
       break;
+    }
     case service_outcome::end:
       stop = run_result{stop_reason::ended, outcome.exit_code,
                         outcome.message.empty()
                             ? "ended with exit code " + std::to_string(outcome.exit_code)
                             : outcome.message};
       break;
-    case service_outcome::fault:
+    case service_outcome::fault: {
+      auto [cs, ip] = place();
       stop = run_result{stop_reason::fault, 0,
-                        outcome.message + " at " + format_address(r.cs, int_ip) + " (" +
+                        outcome.message + " at " + format_address(cs, ip) + " (" +
                             describe(processor->read()) + ")"};
       break;
+    }
   }
   processor->stop();
 }

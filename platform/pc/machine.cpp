@@ -74,13 +74,17 @@ void machine::load(std::span<const std::uint8_t> program_file) {
   registers start = load_program(program_file, fresh_memory, default_psp_segment);
 
   impl& m = *impl_;
-  m.processor.reset();
+  // One emulator instance for every program the machine loads, made new over the new memory.
+  if (m.processor) {
+    m.processor->reset(fresh_memory);
+  } else {
+    m.processor = std::make_unique<cpu>(fresh_memory);
+    m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
+  }
   m.memory_buffer = std::move(fresh);
   m.memory = fresh_memory;
   m.video.attach(m.memory);
   m.psp = default_psp_segment;
-  m.processor = std::make_unique<cpu>(m.memory);
-  m.processor->on_interrupt([&m](std::uint8_t number) { m.handle_interrupt(number); });
   m.processor->write_all(start);
   m.processor->set_limits(m.opts.instruction_budget, m.opts.time_limit);
   m.waits.set_time_limit(m.opts.time_limit);
@@ -155,6 +159,9 @@ std::optional<run_result> machine::run_slice(std::uint64_t slice_length) {
       break;
     case cpu_exit::halted:
       what = "the processor halted (hlt) with nothing to wake it";
+      break;
+    case cpu_exit::segment_fault:
+      what = slice.detail;
       break;
     case cpu_exit::stopped:
     case cpu_exit::slice_spent:

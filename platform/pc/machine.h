@@ -113,6 +113,8 @@ class machine {
   // puts this machine where the saved one stood, so that it runs on from there as the saved one
   // would. Throws std::logic_error without a program, or for an empty snapshot.
   snapshot save() const;
+  // As save(), the pages that are the same as like's held once for both.
+  snapshot save(const snapshot& like) const;
   void restore(const snapshot& saved);
 
   // All of memory; the screen is at screen_address.

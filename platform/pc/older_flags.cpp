@@ -21,6 +21,10 @@ constexpr std::uint32_t iopl_and_nt = 0x7000;
 
 void cpu::answer_flags_as(cpu_model model) {
   flags_model_ = model;
+  if (model == cpu_model::i386 && flags_hook_) {
+    uc_hook_del(uc_, flags_hook_);
+    flags_hook_ = 0;
+  }
   if (model == cpu_model::i386 || flags_hook_) return;
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::flags_hook), this, 1, 0);

@@ -66,32 +66,25 @@ std::uint64_t register_scrambler::next() {
 }
 
 void register_scrambler::scramble(registers& r, const register_contract& contract) {
+  // Masks of the bits to change, then one random word for AX to DX (16 bits each) and one for SI,
+  // DI, BP and the flags: a few operations where a byte at a time took many.
+  auto mask = [&](std::uint16_t low, std::uint16_t high) {
+    return std::uint32_t((contract.keeps & low ? 0 : 0x00FF) |
+                         (contract.keeps & high ? 0 : 0xFF00));
+  };
+  auto mix = [](std::uint32_t& reg, std::uint32_t m, std::uint64_t bits) {
+    reg = (reg & ~m) | (std::uint32_t(bits) & m);
+  };
   std::uint64_t bits = next();
-  auto byte = [&] {
-    std::uint8_t b = std::uint8_t(bits);
-    bits >>= 8;
-    return b;
-  };
-  struct low_word {
-    std::uint32_t* reg;
-    std::uint16_t low, high;
-  };
-  const std::array<low_word, 4> words = {{{&r.eax, part_al, part_ah},
-                                          {&r.ebx, part_bl, part_bh},
-                                          {&r.ecx, part_cl, part_ch},
-                                          {&r.edx, part_dl, part_dh}}};
-  for (const low_word& w : words) {
-    if (!(contract.keeps & w.low)) *w.reg = (*w.reg & 0xFFFFFF00u) | byte();
-    if (!(contract.keeps & w.high)) *w.reg = (*w.reg & 0xFFFF00FFu) | std::uint32_t(byte()) << 8;
-  }
+  mix(r.eax, mask(part_al, part_ah), bits);
+  mix(r.ebx, mask(part_bl, part_bh), bits >> 16);
+  mix(r.ecx, mask(part_cl, part_ch), bits >> 32);
+  mix(r.edx, mask(part_dl, part_dh), bits >> 48);
   bits = next();
-  const std::array<std::pair<std::uint32_t*, std::uint16_t>, 3> indexes = {
-      {{&r.esi, part_si}, {&r.edi, part_di}, {&r.ebp, part_bp}}};
-  for (const auto& [reg, part] : indexes) {
-    if (!(contract.keeps & part)) *reg = (*reg & 0xFFFF0000u) | std::uint16_t(bits);
-    bits >>= 16;
-  }
-  r.eflags = (r.eflags & ~status_flags) | (std::uint32_t(bits) & status_flags);
+  mix(r.esi, contract.keeps & part_si ? 0 : 0xFFFF, bits);
+  mix(r.edi, contract.keeps & part_di ? 0 : 0xFFFF, bits >> 16);
+  mix(r.ebp, contract.keeps & part_bp ? 0 : 0xFFFF, bits >> 32);
+  mix(r.eflags, status_flags, bits >> 48);
 }
 
 }  // namespace pc

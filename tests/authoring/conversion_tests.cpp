@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "authoring/markdown_document.h"
+#include "document/encoding.h"
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
+// The document's code page 437 lines as UTF-8, so the cases read as the screen shows them.
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::string text = document::cp437_to_utf8(
+      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, true);
   std::vector<std::string> lines;
   std::size_t from = 0;
   while (from < text.size()) {
@@ -313,23 +317,6 @@ TEST(footers, name_the_part_their_key_reaches_from_the_page) {
   EXPECT_EQ(lines[65], "  ~08F10 Two, F2 y") << "from y, F2 wraps round to y itself";
 }
 
-TEST(transliteration, replaces_each_kind_and_counts_it) {
-  auto result = authoring::convert_markdown(narrow + "\u201Cone\u201D \u2014 two\u2026\n",
-                                            {.transliterate = true});
-  ASSERT_TRUE(result.ok());
-  EXPECT_EQ(lines_of(result.text), std::vector<std::string>{" ~02\"one\" -- two..."});
-  int warnings = 0;
-  for (const auto& p : result.problems) {
-    if (p.message.find("\u201C") != std::string::npos) {
-      EXPECT_EQ(p.line, 19);
-      EXPECT_EQ(p.column, 1);
-      EXPECT_NE(p.message.find("(1 time)"), std::string::npos) << p.message;
-      ++warnings;
-    }
-  }
-  EXPECT_EQ(warnings, 1);
-}
-
 struct error_case {
   std::string name;
   std::string markdown;
@@ -354,11 +341,10 @@ TEST_P(refuses, with_the_place_and_what_to_do) {
 INSTANTIATE_TEST_SUITE_P(
     sources, refuses,
     testing::Values(
-        error_case{"a_character_without_a_byte_suggests_one", "ab\ncd \u201Cx\n", 2, 4,
-                   "write \"\"\" instead, or build with --transliterate"},
-        error_case{"a_character_with_no_usual_stand_in", "\u4E2D\n", 1, 1, "no such character"},
         error_case{"invalid_utf8", "ok\nbad \xC3(\n", 2, 5, "invalid UTF-8"},
-        error_case{"unknown_front_matter_key", "---\nwidht: 70\n---\n", 2, 1, "widht"},
+        error_case{"a_rule_character_without_a_byte", "---\nbullet: \u2713\n---\n", 2, 9,
+                   "one character of code page 437"},
+        error_case{"styles_with_a_value", "---\nstyles: 07\n---\n", 2, 9, "indented line"},
         error_case{"bad_attribute", "---\nstyles:\n  text: 0G\n---\n", 3, 9, "two hex digits"},
         error_case{"width_out_of_range", "---\nwidth: 90\n---\n", 2, 8, "20 to 78"},
         error_case{"margin_and_width_past_80", "---\nwidth: 78\nmargin: 4\n---\n", 3, 9,

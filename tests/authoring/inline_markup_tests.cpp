@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "authoring/markdown_document.h"
+#include "document/encoding.h"
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
+// The document's code page 437 lines as UTF-8, so the cases read as the screen shows them.
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::string text = document::cp437_to_utf8(
+      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, true);
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < text.size();) {
     std::size_t end = text.find('\n', from);

@@ -136,7 +136,7 @@ TEST(generated_markdown, obeys_the_rules_and_every_menu_key_brings_its_page) {
 
     auto decoded = document::decode_document(
         {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
-        document::text_encoding::utf8);
+        document::text_encoding::cp437);
     ASSERT_TRUE(decoded.errors.empty()) << decoded.errors.front().message;
     auto problems = document::validate_document(decoded.bytes);
     ASSERT_FALSE(document::has_errors(problems)) << problems.front().message;
@@ -198,7 +198,7 @@ TEST(generated_markdown, every_page_is_reached_by_a_key_from_a_menu) {
     ASSERT_TRUE(converted.ok()) << converted.problems.front().message << "\n" << md;
     auto decoded = document::decode_document(
         {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
-        document::text_encoding::utf8);
+        document::text_encoding::cp437);
     ASSERT_TRUE(decoded.errors.empty()) << decoded.errors.front().message;
     ASSERT_FALSE(document::has_errors(document::validate_document(decoded.bytes)));
 

@@ -102,7 +102,7 @@ TEST(generated_parts_and_menus, page_menus_contents_and_feet_hold_in_the_viewer)
     ASSERT_TRUE(converted.ok()) << converted.problems.front().message << "\n" << md;
     auto decoded = document::decode_document(
         {reinterpret_cast<const std::uint8_t*>(converted.text.data()), converted.text.size()},
-        document::text_encoding::utf8);
+        document::text_encoding::cp437);
     ASSERT_TRUE(decoded.errors.empty()) << decoded.errors.front().message;
     auto places = document::page_map_of(decoded.bytes);
 

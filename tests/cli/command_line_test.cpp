@@ -128,6 +128,10 @@ TEST_F(foliant_commands, usage_errors_found_by_a_command_show_its_usage_line_too
        std::nullopt,
        "foliant build: give the title row's text with --title TEXT or --title-file FILE",
        "usage: foliant build "},
+      {{"run", "X.EXE"},
+       std::nullopt,
+       "foliant run: needs a terminal on standard input and output",
+       "usage: foliant run "},
   };
   for (const row& r : rows) {
     std::string shown;
@@ -302,6 +306,17 @@ TEST_F(foliant_commands, the_manual_page_describes_every_option_of_every_command
   auto shown = run_shell(dir, "MANWIDTH=200 man -l foliant.1");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.err, "") << "man finds no fault in the page";
+  // Plain ASCII, the characters past it written as groff's escapes: groff warns of none in any
+  // locale, and the page shows them.
+  for (std::size_t i = 0; i < page.out.size(); ++i)
+    ASSERT_LT(static_cast<unsigned char>(page.out[i]), 0x80) << "a byte past ASCII at " << i;
+  for (const char* device : {"utf8", "ascii"}) {
+    auto checked =
+        run_shell(dir, std::string("LC_ALL=C groff -man -T") + device + " -ww -z foliant.1");
+    EXPECT_EQ(checked.err, "") << "groff warns for " << device;
+  }
+  auto in_utf8 = run_shell(dir, "LC_ALL=C.UTF-8 MANWIDTH=200 man -l foliant.1");
+  EXPECT_NE(in_utf8.out.find("\u2014 \u201c"), std::string::npos) << "the escapes show";
   for (const char* command : {"build", "run", "extract", "info"}) {
     auto help = run({command, "--help"});
     // Every option --help lists, as its long name.
@@ -321,6 +336,8 @@ TEST_F(foliant_commands, bash_completion_offers_commands_options_and_choices) {
   auto script = run({"--generate", "bash"});
   ASSERT_EQ(script.status, 0);
   write_text(dir / "foliant.bash", script.out);
+  write_text(dir / "pages.html", "");
+  write_text(dir / "dump.json", "");
   struct {
     const char* words;  // the command line so far, the last word being completed
     const char* offers;
@@ -330,6 +347,9 @@ TEST_F(foliant_commands, bash_completion_offers_commands_options_and_choices) {
       {"foliant build --enc", "--encoding"},
       {"foliant build --encoding ''", "utf-8 cp437"},
       {"foliant info --", "--help --json"},
+      {"foliant html X.EXE -o pag", "pages.html"},
+      {"foliant html X.EXE --output pag", "pages.html"},
+      {"foliant run X.EXE --output dum", "dump.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);

@@ -60,6 +60,13 @@ extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() {
   return "leak:tb_invalidate_phys_page_fast\n";
 }
 
+// Short allocation stacks and a small quarantine, as for the builder: the machines live across
+// inputs, so what one run frees another allocated, and the default quarantine alone would hold a
+// quarter of a gigabyte.
+extern "C" const char* __asan_default_options() {
+  return "malloc_context_size=4:quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> input{data, size};
   if (size < 2 || data[0] != 'M' || data[1] != 'Z') {

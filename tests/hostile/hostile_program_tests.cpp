@@ -147,13 +147,12 @@ TEST(stack_overflow, pushing_for_ever_runs_over_the_code_and_faults) {
 
 TEST(stack_overflow, calling_for_ever_runs_over_the_code_and_faults) {
   // The return addresses (0103h) land on the call itself, and what is left of it sends execution
-  // out of conventional memory.
+  // on past the end of the code segment, where a 386 faults.
   sandbox box;
   outcome out = box.run(wrap_in_mz(program_image("call_forever")), 2'000'000);
   ASSERT_FALSE(out.refused) << *out.refused;
   EXPECT_EQ(out.last.reason, pc::stop_reason::fault) << out.last.message;
-  EXPECT_NE(out.last.message.find("left conventional memory"), std::string::npos)
-      << out.last.message;
+  EXPECT_NE(out.last.message.find("ran past offset FFFFh"), std::string::npos) << out.last.message;
   EXPECT_LE(out.instructions, 2'000'000u * std::uint64_t(out.rounds));
   EXPECT_EQ(box.changes_outside_drive(), "");
 }

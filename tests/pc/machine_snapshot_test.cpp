@@ -80,6 +80,17 @@ TEST(machine_snapshot, a_restored_machine_goes_on_as_the_saved_one) {
     other.run();
     other.restore(saved);
     expect_same(run_keys(other, s.after), want, s.after);
+
+    // Saved again sharing its pages with the first snapshot, after running on: restoring the one
+    // must not bring back the other's memory.
+    straight.restore(saved);
+    run_keys(straight, s.after);
+    pc::snapshot later = straight.save(saved);
+    outcome at_later = run_keys(straight, "PgDn");
+    straight.restore(saved);
+    expect_same(run_keys(straight, s.after), want, s.after);
+    straight.restore(later);
+    expect_same(run_keys(straight, "PgDn"), at_later, "PgDn after the later save");
   }
 }
 

@@ -29,7 +29,7 @@ TEST(run_stops, faults_name_what_and_where) {
       {"bad_opcode", "bad opcode", 0x0101, nullptr, 2},
       {"far_jump_to_rom", "left conventional memory", 0, "at F000:FFF0", 1},
       {"far_jump_to_video", "left conventional memory", 0, "at A000:0000", 1},
-      {"read_past_memory", "outside", 0x0106, nullptr, 2},
+      {"read_past_memory", "outside", 0x0105, nullptr, 3},
       {"divide_by_zero", "divide error", 0x0104, nullptr, 3},
   };
   for (const auto& r : rows) {

@@ -11,6 +11,7 @@
 
 #include "platform/pc/key_script.h"
 #include "tests/pc/test_program.h"
+#include "viewer/viewer_layout.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ screens::text_screen shown_after(const std::vector<std::uint8_t>& file,
 
 TEST(document_screens, every_screen_and_every_step_is_what_the_program_shows) {
   auto file = sample();
-  auto collected = screens::collect_screens(file);
+  auto collected = screens::collect_screens(file, {.search_screens = false}).screens;
   ASSERT_GT(collected.size(), 6u) << "six pages at least";
   EXPECT_TRUE(collected[0].keys.empty());
   EXPECT_EQ(collected[0].screen, shown_after(file, {}));
@@ -44,32 +45,78 @@ TEST(document_screens, every_screen_and_every_step_is_what_the_program_shows) {
       ASSERT_GE(s.next[k], 0);
       ASSERT_LT(std::size_t(s.next[k]), collected.size());
       auto keys = s.keys;
-      keys.push_back(pc::parse_key_script(screens::page_keys[k])[0]);
+      keys.push_back(pc::parse_key_script(screens::page_keys[k].name)[0]);
       EXPECT_EQ(collected[s.next[k]].screen, shown_after(file, keys))
-          << "screen " << i << " " << screens::page_keys[k];
+          << "screen " << i << " " << screens::page_keys[k].name;
     }
     reached.insert(s.keys);
   }
   EXPECT_EQ(reached.size(), collected.size()) << "each screen has a way of its own";
 }
 
-// The label keys taken from the markers must give exactly what pressing every key of every screen
-// in the real viewer gives.
-TEST(document_screens, label_jumps_from_markers_agree_with_the_viewer_on_the_deliverables) {
-  for (const char* name : {"GUIDE.EXE", "COMPANIO.EXE", "AGREEMNT.EXE"}) {
-    std::ifstream in(std::string(DELIVERABLES_BINARY_DIR) + "/" + name, std::ios::binary);
-    ASSERT_TRUE(in) << name;
-    std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
-    auto quick = screens::collect_screens(file);
-    auto pressed = screens::collect_screens(file, {.label_jumps_from_markers = false});
-    ASSERT_EQ(quick.size(), pressed.size()) << name;
-    for (std::size_t i = 0; i < quick.size(); ++i) {
-      EXPECT_EQ(quick[i].screen, pressed[i].screen) << name << " screen " << i;
-      EXPECT_EQ(quick[i].keys, pressed[i].keys) << name << " screen " << i;
-      for (std::size_t k = 0; k < screens::page_keys.size(); ++k)
-        EXPECT_EQ(quick[i].next[k], pressed[i].next[k])
-            << name << " screen " << i << " " << screens::page_keys[k];
+std::vector<std::uint8_t> deliverable(const std::string& name) {
+  std::ifstream in(std::string(DELIVERABLES_BINARY_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The redraws taken as made must give exactly what pressing every key of every screen in the real
+// viewer gives: the page keys of the three deliverables, and on the sample also the searches.
+TEST(document_screens, known_redraws_agree_with_the_viewer) {
+  struct collection {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    bool search_screens;
+  };
+  const collection collections[] = {
+      {"GUIDE.EXE", deliverable("GUIDE.EXE"), false},
+      {"COMPANIO.EXE", deliverable("COMPANIO.EXE"), false},
+      {"AGREEMNT.EXE", deliverable("AGREEMNT.EXE"), false},
+      {"the sample", sample(), true},
+  };
+  for (const collection& c : collections) {
+    auto quick = screens::collect_screens(c.file, {.search_screens = c.search_screens});
+    auto pressed = screens::collect_screens(
+        c.file, {.known_redraws = false, .search_screens = c.search_screens});
+    ASSERT_EQ(quick.screens.size(), pressed.screens.size()) << c.name;
+    EXPECT_EQ(quick.found, pressed.found) << c.name;
+    for (std::size_t i = 0; i < quick.screens.size(); ++i) {
+      const auto &q = quick.screens[i], &p = pressed.screens[i];
+      EXPECT_EQ(q.screen, p.screen) << c.name << " screen " << i;
+      EXPECT_EQ(q.keys, p.keys) << c.name << " screen " << i;
+      EXPECT_EQ(q.next, p.next) << c.name << " screen " << i;
+      if (c.search_screens) EXPECT_EQ(q.found_nothing, p.found_nothing) << c.name << " " << i;
+    }
+  }
+}
+
+// F in the program, from screens of the sample, shows the screen collected for the line it finds
+// from that screen's attribute, or, finding nothing, the screen collected for that.
+TEST(document_screens, searches_show_what_f_shows) {
+  auto file = sample();
+  auto collected = screens::collect_screens(file);
+  const char* entries[] = {"second part", "PART", "zzqq", "x", "gypsy", "F1", "the"};
+  for (std::size_t i = 0; i < collected.screens.size(); i += 3) {
+    const auto& s = collected.screens[i];
+    if (s.by_search) break;
+    for (const char* entry : entries) {
+      auto keys = s.keys;
+      for (std::uint16_t k : pc::parse_key_script(std::string("F \"") + entry + "\" Enter"))
+        keys.push_back(k);
+      pc::machine m;
+      m.load(file);
+      for (std::uint16_t k : keys) m.push_key(k);
+      ASSERT_EQ(m.run().reason, pc::stop_reason::waiting);
+      auto memory = m.memory();
+      std::uint32_t base = std::uint32_t(m.psp_segment()) << 4;
+      auto word = [&](std::uint16_t at) { return memory[base + at] | memory[base + at + 1] << 8; };
+      int top = word(viewer_layout::top_line), column = word(viewer_layout::column_offset);
+      // Where F leaves the view tells which line it found, if any.
+      int want = top == s.top_line && column == s.column_offset
+                     ? s.found_nothing
+                     : collected.found.at(s.attribute).at(std::size_t(top));
+      EXPECT_EQ(screens::read_screen(m), collected.screens[std::size_t(want)].screen)
+          << "screen " << i << ", F " << entry;
     }
   }
 }

@@ -1,8 +1,9 @@
-# Reads a byte 2 MiB up through a 32-bit address: no memory is there.
+# Reads the byte at FFFF:0010, linear 100000h, just past the top of the 1 MiB: no memory is there.
         .code16
         .section .entry_stub, "ax"
         .globl entry
 entry:
-        movl    $0x200000, %ebx
-        movb    (%ebx), %al
+        movw    $0xFFFF, %bx
+        movw    %bx, %ds
+        movb    0x10, %al
         int     $0x20
