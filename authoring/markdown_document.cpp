@@ -20,6 +20,7 @@
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
+#include "authoring/volumes.h"
 #include "authoring/wide_rows.h"
 #include "cp437/utf8.h"
 #include "document/validation.h"
@@ -127,14 +128,22 @@ converted_document convert_markdown(std::string_view source, const conversion_op
 
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
   if (document::has_errors(result.problems)) return finish();
-  assign_labels(items, s);
-  fill_menus(items, s);
-  std::vector<styled_line> lines = paginate(items, s);
   character_check late(false);
-  fix_laid_out(lines, late);
+  // The text of some of the items; only a text that is kept adds its characters' problems.
+  auto write = [&](std::vector<layout_item> some, bool kept) {
+    std::vector<styled_line> lines = laid_out(std::move(some), s);
+    character_check trial(false);
+    fix_laid_out(lines, kept ? late : trial);
+    return emit_document(lines, s.leading);
+  };
+  if (options.volume_names)
+    result.volumes = volume_texts(items, s, write, options.volume_names, result.problems);
+  else
+    result.text = write(items, true);
   auto unplaced = late.problems();
   result.problems.insert(result.problems.end(), unplaced.begin(), unplaced.end());
-  result.text = emit_document(lines, s.leading);
+  if (!options.volume_names && !fits_one_program(result.text))
+    result.problems.push_back(too_large(items, write, source));
   return finish();
 }
 

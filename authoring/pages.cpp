@@ -133,9 +133,16 @@ void fill_menus(std::vector<layout_item>& items, const settings& s) {
       std::vector<cell> cells = cells_of(key, s.colours.menu_key);
       cells.push_back({U' ', s.colours.menu_key});
       cells.push_back({U' ', s.colours.menu_key});
-      auto title = cells_of(e.title, s.colours.menu_entry);
-      cells.insert(cells.end(), title.begin(), title.end());
-      items[i].lines.push_back(text_line(s.margin + 2, std::move(cells), true));
+      // A long title wraps under itself, so the menu stays within the width.
+      constexpr int key_columns = 5;
+      bool first = true;
+      for (auto& line : wrap(cells_of(e.title, s.colours.menu_entry),
+                             std::max(1, s.width - 2 - key_columns), false)) {
+        if (first) line.insert(line.begin(), cells.begin(), cells.end());
+        items[i].lines.push_back(
+            text_line(s.margin + 2 + (first ? 0 : key_columns), std::move(line), first));
+        first = false;
+      }
     }
   }
 }
@@ -213,12 +220,12 @@ struct paginator {
 
   // Line n of the item begins a run of lines that does not fit in what is left of the page but
   // would fit on a page of its own; a page that holds only its heading keeps it all the same.
-  bool better_on_next_page(const layout_item& item, std::size_t n) const {
+  bool better_on_next_page(const layout_item& item, std::size_t n, int room) const {
     if (!page_has_body) return false;
     constexpr int fresh = page_lines - 2;  // between the opening row and the foot
     for (auto [from, to] : item.whole)
       if (from == int(n) && to - from <= fresh - (n > 0 ? item.repeat : 0) &&
-          here() + (to - from) > room_end())
+          here() + (to - from) > room)
         return true;
     return false;
   }
@@ -252,17 +259,34 @@ struct paginator {
         out.push_back(styled_line::blank());
     }
     if (item.keep > 0 && here() + item.keep + 1 > room_end() && page_has_text) flow_on(i, 0);
+    // A heading in the flow goes with a block after it that starts a new page rather than be cut.
+    if (item.keep > 0 && page_has_body && i + 1 < items.size()) {
+      const layout_item& next = items[i + 1];
+      int gap = next.separated ? 1 : 0;
+      for (auto [from, to] : next.whole)
+        if (from == 0 && item.keep + gap + to <= page_lines - 2 &&
+            here() + item.keep + gap + to > room_end()) {
+          flow_on(i, 0);
+          break;
+        }
+    }
     for (std::size_t n = 0; n < item.lines.size(); ++n) {
-      if (here() >= room_end() || better_on_next_page(item, n)) {
+      // A table cut across pages is closed by its bottom border on the page it leaves.
+      bool rest_fits = here() + int(item.lines.size() - n) <= room_end();
+      bool closed = item.repeat > 0 && n >= std::size_t(item.repeat) && n + 1 < item.lines.size() &&
+                    !rest_fits;
+      int room = room_end() - (closed ? 1 : 0);
+      if (here() >= room || better_on_next_page(item, n, room)) {
+        if (closed) push(item.lines.back());
         flow_on(i, n);
         // A table cut across pages shows its header again.
         if (n >= std::size_t(item.repeat))
           for (int h = 0; h < item.repeat; ++h) push(item.lines[std::size_t(h)]);
       }
       push(item.lines[n]);
+      page_has_body = true;
     }
     page_has_text = true;
-    page_has_body = true;
   }
 
   std::vector<styled_line> run() {
@@ -340,6 +364,12 @@ std::vector<styled_line> paginate(const std::vector<layout_item>& items, const s
     lines[i].kind = line_kind::footer;
   }
   return lines;
+}
+
+std::vector<styled_line> laid_out(std::vector<layout_item> items, const settings& s) {
+  assign_labels(items, s);
+  fill_menus(items, s);
+  return paginate(items, s);
 }
 
 }  // namespace authoring

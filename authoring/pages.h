@@ -31,4 +31,7 @@ void fill_menus(std::vector<layout_item>& items, const settings& s);
 // the window, so End, PgDn and its key show it alike.
 std::vector<styled_line> paginate(const std::vector<layout_item>& items, const settings& s);
 
+// The lines of the items once labelled, with their menus filled, cut into pages.
+std::vector<styled_line> laid_out(std::vector<layout_item> items, const settings& s);
+
 }  // namespace authoring

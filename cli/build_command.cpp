@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/dos_program_name.h"
 #include "cli/exit_status.h"
+#include "cli/volume_names.h"
 #include "document/builder.h"
 #include "document/encoding.h"
 #include "document/page_map.h"
@@ -36,6 +37,7 @@ struct build_options {
   bool transliterate = false;
   bool strict_characters = false;
   bool map = false;
+  bool split = false;  // Markdown too large for one program file: volumes NAME1.EXE, ...
 };
 
 constexpr int largest_tab_stop = 80;
@@ -89,6 +91,40 @@ void warn_about_dos_name(const std::string& output) {
             << ", for instance\n";
 }
 
+// Builds every volume and writes them all, or none when one fails.
+int build_volumes(const build_options& opts, const std::vector<std::uint8_t>& title_source,
+                  document::text_encoding title_encoding, const std::vector<std::string>& volumes) {
+  std::vector<std::string> names = volume_names(opts.output, int(volumes.size()));
+  std::vector<std::vector<std::uint8_t>> files;
+  for (std::size_t v = 0; v < volumes.size(); ++v) {
+    auto result = document::build_program(
+        title_source, title_encoding,
+        {reinterpret_cast<const std::uint8_t*>(volumes[v].data()), volumes[v].size()},
+        document::text_encoding::cp437, opts.tab_stop);
+    std::vector<document::diagnostic> problems;
+    for (const auto& [input, problem] : result.diagnostics) problems.push_back(problem);
+    report(names[v], problems);
+    if (!result.built()) return status_document_error;
+    files.push_back(std::move(result.file));
+  }
+  std::vector<host_io::output_file> outputs;
+  for (std::size_t v = 0; v < files.size(); ++v) outputs.push_back({names[v], files[v]});
+  try {
+    std::vector<std::filesystem::path> inputs{opts.document};
+    if (!opts.title_file.empty()) inputs.push_back(opts.title_file);
+    host_io::write_outputs_together(outputs, inputs, true);
+  } catch (const host_io::file_error& error) {
+    std::cerr << error.what() << '\n';
+    return status_document_error;
+  }
+  for (std::size_t v = 0; v < names.size(); ++v) {
+    std::cout << names[v] << '\n';
+    if (opts.map)
+      print_page_map({volumes[v].begin(), volumes[v].end()}, document::text_encoding::cp437);
+  }
+  return status_success;
+}
+
 int run_build(const build_options& opts, const CLI::App& command) {
   auto usage_error = [&](const std::string& message) {
     return report_usage_error(command, message + "\n");
@@ -102,7 +138,12 @@ int run_build(const build_options& opts, const CLI::App& command) {
     return usage_error(
         "foliant build: standard input is named twice, as the document and as --title-file; "
         "give a file for one of them");
+  if (opts.split && (!markdown || opts.output == host_io::standard_stream))
+    return usage_error(
+        "foliant build: --split cuts a Markdown source into program files NAME1.EXE, "
+        "NAME2.EXE, ...; give a .md DOCUMENT and -o NAME.EXE");
   std::vector<std::uint8_t> title_source, document_source;
+  std::vector<std::string> volumes;
   std::optional<std::string> front_matter_title;
   document::text_encoding document_encoding = encoding;
   std::string document_label =
@@ -117,12 +158,20 @@ int run_build(const build_options& opts, const CLI::App& command) {
     if (markdown) {
       // The Markdown becomes an ordinary document text, code page 437 already; its places are
       // the source's.
-      auto converted =
-          authoring::convert_markdown(source_text, {.strict_characters = opts.strict_characters});
+      authoring::conversion_options options{.strict_characters = opts.strict_characters};
+      if (opts.split)
+        options.volume_names = [&](int n) {
+          std::vector<std::string> names;
+          for (const std::string& name : volume_names(opts.output, n))
+            names.push_back(std::filesystem::path(name).filename().string());
+          return names;
+        };
+      auto converted = authoring::convert_markdown(source_text, options);
       report(document_label, converted.problems);
       if (!converted.ok()) return status_document_error;
       document_source.assign(converted.text.begin(), converted.text.end());
       document_encoding = document::text_encoding::cp437;
+      volumes = std::move(converted.volumes);
       front_matter_title = converted.title;
     } else if (opts.transliterate && encoding == document::text_encoding::utf8) {
       bool bom = source_text.starts_with("\xEF\xBB\xBF");
@@ -158,6 +207,7 @@ int run_build(const build_options& opts, const CLI::App& command) {
     std::cerr << error.what() << '\n';
     return status_document_error;
   }
+  if (opts.split) return build_volumes(opts, title_source, encoding, volumes);
   warn_about_dos_name(opts.output);
 
   auto result = document::build_program(title_source, encoding, document_source, document_encoding,
@@ -219,6 +269,10 @@ void add_build_command(CLI::App& app, int& status) {
                 "Markdown: a character that code page 437 lacks is an error at its place, rather "
                 "than its near form")
       ->excludes(transliterate);
+  cmd->add_flag("--split", opts->split,
+                "Markdown too large for one program file: write volumes NAME1.EXE, NAME2.EXE, ... "
+                "for -o NAME.EXE, cut at part or page headings, each opening with a page that "
+                "lists them all");
   cmd->add_flag("--map", opts->map,
                 "Print the page map once built: each page's Row, its key and its heading");
   cmd->add_option("DOCUMENT", opts->document,

@@ -249,6 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {225, "   ~0AF10  ~07OS"},
                    {242, "~#1"},
                    {243, " ~0BP10"}}},
+        page_case{"a_long_menu_entry_wraps_under_its_title",
+                  "# P\n\n## A long page title to wrap\n",
+                  22 + 23,
+                  {{4, "   ~0AF1   ~07A long page"}, {5, "        title to wrap"}, {6, ""}}},
         page_case{"without_level_1_the_highest_level_makes_the_parts",
                   "## A\n\n### B\n\n### C\n",
                   22 * 2 + 23,
@@ -265,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
             "## A {-}\n\n" + hard_lines("p", 15) + "\n```\n" + hard_lines("c", 10, "") + "```\n",
             22 + 23,
             {{18, " p14"}, {19, ""}, {20, ""}, {22, ""}, {23, "   ~07c0"}, {32, "   c9"}}},
-        page_case{"a_table_cut_across_pages_repeats_its_header",
+        page_case{"a_table_cut_across_pages_is_closed_and_repeats_its_header",
                   "## A {-}\n\n| h | x |\n|---|---|\n" +
                       [] {
                         std::string rows;
@@ -274,17 +278,28 @@ INSTANTIATE_TEST_SUITE_P(
                         return rows;
                       }(),
                   22 + 23,
-                  {{20, " \u2502 r14 \u2502 a \u2502"},
+                  {{19, " \u2502 r13 \u2502 a \u2502"},
+                   {20, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"},
                    {21, ""},
                    {23, " ~07\u250c" + line(5) + "\u252c" + line(3) + "\u2510"},
                    {24, " \u2502 h   \u2502 x \u2502"},
-                   {26, " \u2502 r15 \u2502 a \u2502"},
-                   {37, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"}}},
+                   {26, " \u2502 r14 \u2502 a \u2502"},
+                   {38, " \u2514" + line(5) + "\u2534" + line(3) + "\u2518"}}},
         page_case{
             "a_list_item_that_fits_starts_a_new_page",
             "## A {-}\n\n" + hard_lines("p", 14) + "\n- a\n- " + hard_lines("b", 3) + "\nend\n",
             22 + 23,
             {{19, " ~02\u2022 a"}, {20, ""}, {23, " ~02\u2022 b0"}, {24, "   b1"}}},
+        page_case{"a_first_list_under_a_heading_keeps_its_later_items_whole",
+                  "## A {-}\n\n- " + hard_lines("a", 15) + "- " + hard_lines("b", 5) + "\nend\n",
+                  22 + 23,
+                  {{18, "   a14"}, {19, ""}, {22, ""}, {23, " ~02\u2022 b0"}}},
+        page_case{
+            "a_heading_in_the_flow_goes_with_the_code_block_it_heads",
+            "## A {-}\n\n" + hard_lines("p", 12) + "\n#### Example\n\n```\n" +
+                hard_lines("c", 6, "") + "```\n\nend\n",
+            22 + 23,
+            {{15, " p11"}, {16, ""}, {17, ""}, {22, ""}, {23, " ~0DExample"}, {24, "   ~07c0"}}},
         page_case{"a_quote_flowing_on_keeps_its_indent_and_colour",
                   "## A {-}\n\n" + hard_lines("p", 15) + "\n> " + hard_lines("q", 4),
                   22 + 23,
@@ -350,6 +365,13 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"margin_and_width_past_80", "---\nwidth: 78\nmargin: 4\n---\n", 3, 9,
                    "80 columns"},
         error_case{"front_matter_not_closed", "---\ntitle: x\n", 1, 1, "closing"},
+        error_case{"too_large_without_a_heading_to_cut_at",
+                   [] {
+                     std::string md;
+                     for (int n = 0; n < 20000; ++n) md += "w" + std::to_string(n) + " ";
+                     return md + "\n";
+                   }(),
+                   1, 1, "no part or page heading"},
         error_case{"quotes_nested_past_64", std::string(65, '>') + " x\n", 1, 65, "64 levels"},
         error_case{"lists_and_quotes_nested_past_64_together",
                    [] {
@@ -406,3 +428,77 @@ TEST(front_matter, gives_the_title_and_the_leading_code) {
 }
 
 }  // namespace
+
+TEST(volumes, a_volume_that_opens_inside_a_part_repeats_its_heading_and_menu) {
+  std::string md = narrow + "# Big\n\n";
+  for (int page = 1; page <= 50; ++page) {
+    md += "## Page " + std::to_string(page) + "\n\n";
+    for (int n = 0; n < 300; ++n) md += "w" + std::to_string(n) + " ";
+    md += "\n\n";
+  }
+  auto result = authoring::convert_markdown(md, {.volume_names = [](int n) {
+                                              std::vector<std::string> names;
+                                              for (int i = 1; i <= n; ++i)
+                                                names.push_back("V" + std::to_string(i));
+                                              return names;
+                                            }});
+  ASSERT_TRUE(result.ok()) << result.problems.front().message;
+  ASSERT_GE(result.volumes.size(), 2u);
+  for (std::size_t v = 0; v < result.volumes.size(); ++v) {
+    SCOPED_TRACE("volume " + std::to_string(v + 1));
+    auto lines = lines_of(result.volumes[v]);
+    ASSERT_GT(lines.size(), 46u);
+    EXPECT_EQ(lines[1], " ~0BVolumes");
+    std::string mark = " ~0A\u25BA V" + std::to_string(v + 1) + "  ~07";
+    int marked = 0;
+    for (int i = 3; i < 22; ++i) marked += lines[i].rfind(mark, 0) == 0;
+    EXPECT_EQ(marked, 1) << "this volume marked in the list";
+    EXPECT_EQ(lines[22], "~#0");
+    EXPECT_EQ(lines[23].substr(0, 7), " ~0EBig");
+    std::string first_page = lines[45].substr(4);  // " ~0B" and the page's heading
+    EXPECT_EQ(lines[26], "   ~0AF1   ~07" + first_page) << "the part's menu in this volume";
+  }
+}
+
+// About 80 KB in four parts of eight pages; one program file holds about 60 KB of text.
+std::string four_large_parts() {
+  std::string md;
+  for (int part = 1; part <= 4; ++part) {
+    md += "# Part " + std::to_string(part) + "\n\n";
+    for (int page = 1; page <= 8; ++page) {
+      md += "## Page " + std::to_string(part) + "." + std::to_string(page) + "\n\n";
+      for (int n = 0; n < 300; ++n) md += "word" + std::to_string(n) + " ";
+      md += "\n\n";
+    }
+  }
+  return md;
+}
+
+TEST(too_large, names_the_first_heading_that_does_not_fit_and_offers_split) {
+  std::string md = four_large_parts();
+  auto result = authoring::convert_markdown(md, {});
+  ASSERT_FALSE(result.ok());
+  const auto& problem = result.problems.back();
+  EXPECT_NE(problem.message.find("--split"), std::string::npos) << problem.message;
+  std::vector<std::string> lines;  // of the source
+  for (std::size_t from = 0, end; from < md.size(); from = end + 1) {
+    end = md.find('\n', from);
+    lines.push_back(md.substr(from, end - from));
+  }
+  ASSERT_LE(problem.line, int(lines.size()));
+  const std::string& heading = lines[std::size_t(problem.line - 1)];
+  ASSERT_EQ(heading.rfind("#", 0), 0u) << heading;
+  EXPECT_NE(problem.message.find("\"" + heading.substr(heading.find(' ') + 1) + "\""),
+            std::string::npos)
+      << problem.message;
+  // Everything before that heading fits; with the heading's own page it does not.
+  std::string before, with_it;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int n = int(i) + 1;
+    if (n > problem.line && lines[i].rfind("#", 0) == 0) break;  // the next heading
+    (n < problem.line ? before : with_it) += lines[i] + "\n";
+  }
+  with_it = before + with_it;
+  EXPECT_TRUE(authoring::convert_markdown(before, {}).ok());
+  EXPECT_FALSE(authoring::convert_markdown(with_it, {}).ok());
+}

@@ -1,7 +1,8 @@
 // Generated Markdown (parts, pages, paragraphs, lists, code, tables, headings in the flow) always
 // gives a document that obeys the document rules, whose pages start at multiples of 22, in which
 // every menu entry's key, pressed on its menu page in the real viewer, brings the page it names
-// with the heading on row 2, and in which every page is brought so by some menu's key.
+// with the heading on row 2, and in which every page is brought so by some menu's key. And a code
+// block wider than the screen, as Right shows it in the real viewer.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -230,6 +231,40 @@ TEST(generated_markdown, every_page_is_reached_by_a_key_from_a_menu) {
       EXPECT_TRUE(reached.count(g.headings[i]))
           << "no menu key brings \"" << g.headings[i] << "\"\n"
           << md;
+  }
+}
+
+// A code block wider than the screen, below prose in several styles: every Right shows each of
+// its lines from the same column, whole, as its source line has it at the margin plus 2.
+TEST(wide_code_block, right_shows_every_line_from_the_same_column) {
+  const std::vector<std::string> code = {
+      "./configure --prefix=/usr --sysconfdir=/etc --localstatedir=/var --disable-static x",
+      "make -j4 CFLAGS='-O2 -g' LDFLAGS='-Wl,--as-needed' V=1 all check install-strip y", "make"};
+  std::string md = "# Wide\n\nSome *words* and `code` and **strong** ones.\n\n```\n";
+  for (const std::string& line : code) md += line + "\n";
+  md += "```\n";
+  auto converted = authoring::convert_markdown(md, {});
+  ASSERT_TRUE(converted.ok()) << converted.problems.front().message;
+  test_support::viewer_session session(converted.text, {.title = "Wide"});
+  session.press({keys::home});
+  int first_row = 0;  // the row of the code's first line
+  for (int r = 1; r <= 23 && !first_row; ++r)
+    if (row_utf8(session, r).find("./configure") != std::string::npos) first_row = r;
+  ASSERT_GT(first_row, 0);
+  for (int steps = 1; steps <= 3; ++steps) {
+    SCOPED_TRACE(std::to_string(steps) + " times Right");
+    std::vector<std::uint16_t> path = {keys::home};
+    path.insert(path.end(), steps, keys::right);
+    session.press(path);
+    ASSERT_TRUE(session.waiting());
+    // The line's colour code takes 3 of the skipped bytes; every byte after it is a column.
+    std::size_t from = std::size_t(20 * steps - 3);
+    for (std::size_t n = 0; n < code.size(); ++n) {
+      std::string shown = "    " + code[n];  // the margin and the block's indent
+      shown = from < shown.size() ? shown.substr(from, 80) : "";
+      shown.resize(80, ' ');
+      EXPECT_EQ(row_utf8(session, first_row + int(n)), shown) << "code line " << n;
+    }
   }
 }
 
