@@ -29,10 +29,10 @@ class build_output : public testing::TestWithParam<deliverable> {};
 TEST_P(build_output, builds_from_its_source_without_a_word_and_as_the_build_made_it) {
   fs::path source = fs::path(DELIVERABLES_SOURCE_DIR) / GetParam().name;
   test_support::scratch_folder folder("deliverable-build");
-  auto r = test_support::run_foliant({"build", "--title-file", (source / "title.txt").string(),
-                                      (source / GetParam().document).string(), "-o",
-                                      GetParam().program},
-                                     folder.path());
+  auto r =
+      test_support::run_foliant({"build", "--title-file", (source / "title.txt").string(),
+                                 (source / GetParam().document).string(), "-o", GetParam().program},
+                                folder.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
