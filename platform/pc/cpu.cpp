@@ -644,12 +644,19 @@ void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* sel
     case check_kind::refuse:
       c->stop_at(address, cpu_exit::invalid_opcode, {});
       return;
-    case check_kind::past_code_end:
+    case check_kind::past_code_end: {
+      // The same linear address may be reached through another CS, where it lies inside.
+      std::uint16_t cs = c->read_cs();
+      std::uint64_t offset = address - std::uint64_t(cs) * 16;
+      instruction_info info = read_instruction(
+          c->memory_.subspan(address, std::min<std::size_t>(16, c->memory_.size() - address)),
+          c->flags_model_);
+      if (offset < 0x10000 && info.length && offset + info.length <= 0x10000) return;
       c->stop_at(address, cpu_exit::segment_fault,
                  "general protection fault (#GP): execution ran past offset FFFFh of CS " +
-                     hex(point->cs, 4) + "h, at offset " +
-                     hex(address - std::uint64_t(point->cs) * 16, 4) + "h");
+                     hex(cs, 4) + "h, at offset " + hex(offset, 4) + "h");
       return;
+    }
     case check_kind::offset: {
       if (point->inside_while_narrow != 0xFF && !(c->widened_ & point->inside_while_narrow)) return;
       // Only the registers the addresses take, in one call.

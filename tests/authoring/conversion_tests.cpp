@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ~02a", " abcdefghijklmnopqrst", " uvwxyz b"}},
         text_case{"an_address_breaks_after_slash_question_mark_or_ampersand",
                   "see https://example.org/path/to/some-page?x=1&y=2 ok\n",
-                  {" ~02see", " https://example.org/", " path/to/some-page?", " x=1&y=2 ok"}},
-        text_case{"tildes_escaped_strikethrough_off", "~~x~~ ~0E\n", {" ~02~~~~x~~~~ ~~0E"}},
+                  {" ~02see", " ~09https://example.org/", " path/to/some-page?", " x=1&y=2 ~02ok"}},
+        text_case{
+            "double_tildes_strike_single_tildes_stay", "~~x~~ ~0E ~y~\n", {" ~04x ~02~~0E ~~y~~"}},
         text_case{"bullets_with_hanging_indent",
                   "- one two three fourteen five\n- b\n",
                   {" ~02\u2022 one two three", "   fourteen five", " ~02\u2022 b"}},
@@ -329,6 +330,17 @@ TEST(footers, name_the_part_their_key_reaches_from_the_page) {
   EXPECT_EQ(lines[21], "  ~08F10 Two, F2 y") << "from the menu page of part one";
   EXPECT_EQ(lines[43], "  ~08F10 Two, F2 y");
   EXPECT_EQ(lines[65], "  ~08F10 Two, F2 y") << "from y, F2 wraps round to y itself";
+}
+
+TEST(headings, with_a_hard_break_give_one_line_titles) {
+  // The page's title reaches the menu and the footers, where a line break has no place.
+  for (const char* markdown : {"a  \nb\n-\n\n## c\n", "# a\\\nb\n\n## c\n"}) {
+    auto result = authoring::convert_markdown(markdown, {});
+    ASSERT_TRUE(result.ok()) << markdown;
+    for (std::size_t at = result.text.find('\n'); at != std::string::npos;
+         at = result.text.find('\n', at + 1))
+      ASSERT_TRUE(at > 0 && result.text[at - 1] == '\r') << markdown << ": a bare LF at " << at;
+  }
 }
 
 struct error_case {
