@@ -295,7 +295,9 @@ instruction_info read_instruction(std::span<const std::uint8_t> bytes, cpu_model
   info.refused = d.refused;
   info.address32 = d.address32;
   bool fixed_past = d.direct && past_end(std::uint64_t(d.displacement) & 0xFFFF, d.width);
-  info.check_offset = !d.refused && d.width && (d.address32 || fixed_past);
+  // A word or more through 16-bit registers crosses the segment's end at an offset near FFFFh.
+  bool through_registers = !d.direct && d.width > 1;
+  info.check_offset = !d.refused && d.width && (d.address32 || fixed_past || through_registers);
   return info;
 }
 

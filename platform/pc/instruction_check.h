@@ -1,7 +1,8 @@
 // Real-mode instructions read from their bytes, as much as the processor needs before it runs
 // them: their length, whether the model the PC shows has them at all, and whether their memory
-// operand can reach past the 64 KiB of its segment (a 32-bit address, or a fixed offset at the
-// segment's end), so that the offset is worth checking as the instruction runs.
+// operand can reach past the 64 KiB of its segment (a 32-bit address, a fixed offset at the
+// segment's end, or a word or more through 16-bit registers), so that the offset is worth checking
+// as the instruction runs.
 #pragma once
 
 #include <array>

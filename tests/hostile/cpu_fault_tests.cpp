@@ -32,6 +32,8 @@ TEST(segment_faults, stop_at_the_instruction_with_the_processor_fault) {
       {"stack_offset_past_segment", "(#SS)", "at offset 00012345h of SS", 0x0106, 2},
       {"word_at_segment_end", "(#GP)", "2 bytes at offset FFFFh of DS", 0x0103, 2},
       {"code_past_segment_end", "(#GP)", "ran past offset FFFFh of CS", 0x0000, 5},
+      {"word_through_register_at_segment_end", "(#GP)", "2 bytes at offset FFFFh of DS", 0x0105, 3},
+      {"string_word_at_segment_end", "(#GP)", "2 bytes at offset FFFFh of DS", 0x0103, 2},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.program);
@@ -52,6 +54,8 @@ TEST(segment_faults, spare_offsets_inside_the_segment) {
       {0x66, 0xBE, 0xFF, 0xFF, 0x00, 0x00, 0x67, 0x8A, 0x06, 0xCD, 0x20},  // mov al,[esi=FFFFh]
       {0xA1, 0xFE, 0xFF, 0xCD, 0x20},                                      // mov ax,[FFFEh]
       {0x66, 0xA1, 0xFC, 0xFF, 0xCD, 0x20},                                // mov eax,[FFFCh]
+      {0xBB, 0xFE, 0xFF, 0x8B, 0x07, 0xCD, 0x20},                          // mov ax,[bx=FFFEh]
+      {0xBE, 0xFC, 0xFF, 0x66, 0xAD, 0xCD, 0x20},                          // lodsd, SI=FFFCh
   };
   for (const bytes& image : programs) {
     pc::machine m;

@@ -1,4 +1,5 @@
-# Writes a word at FFFF:FFFF, linear 10FFEFh, past the PC's 1 MiB.
+# Writes a byte at FFFF:FFFF, linear 10FFEFh, past the PC's 1 MiB. (A word there would cross the
+# end of ES first, which is a fault of its own.)
         .code16
         .section .entry_stub, "ax"
         .globl entry
@@ -6,6 +7,6 @@ entry:
         movw    $0xffff, %ax
         movw    %ax, %es
         movw    $0xffff, %di
-        movw    %ax, %es:(%di)
+        movb    %al, %es:(%di)
         movw    $0x4c00, %ax
         int     $0x21
