@@ -14,6 +14,7 @@ too large), then checks the built program files:
 Prints one row per document and the warnings of each build. Run by hand:
     bench/real_markdown.py [--foliant build/cli/foliant] [--phrases N] [DOC ...]
     bench/real_markdown.py --reference   # about 262 KB of docs joined, built with --split
+    bench/real_markdown.py --time DOC    # DOC built as Markdown and as plain text, in turns
 """
 
 import argparse
@@ -63,7 +64,8 @@ CODE_SPAN = 0x0A
 KBD = 0x0E
 HEADING_ATTRIBUTES = {0x0E, 0x0B, 0x0D, 0x0C, 0x06, 0x05}
 TAG = re.compile(r"</?[A-Za-z][A-Za-z0-9-]*(\s+[A-Za-z-]+(=(\"[^\"]*\"|'[^']*'|[^\s>]+))?)*\s*/?>")
-WORD = re.compile(r"^[A-Za-z][A-Za-z'-]*[A-Za-z]$")
+WORD = re.compile(r"^[A-Za-z0-9][A-Za-z0-9'._()-]*$")
+BOX = set("\u2502\u250c\u2510\u2514\u2518\u251c\u2524\u252c\u2534\u253c\u2500")
 
 
 def read_source(path):
@@ -141,7 +143,7 @@ def squashed(text):
 
 
 def check_program(foliant, program, workdir, source_text, phrases, rng):
-    outcome = {"wide": 0, "tags": [], "phrases": 0, "missed": []}
+    outcome = {"wide": 0, "tags": [], "phrases": 0, "missed": [], "styled_phrases": 0, "styled_missed": []}
     extracted = os.path.join(workdir, "x")
     result = run([foliant, "extract", "--force", program, "-o", extracted])
     if result.returncode != 0:
@@ -154,9 +156,6 @@ def check_program(foliant, program, workdir, source_text, phrases, rng):
     for cells, marker in lines:
         shown = "".join(char for char, _ in cells)
         plain.append(shown)
-        outside_code = [
-            (char, attribute) for char, attribute in cells if attribute not in (CODE_BLOCK, CODE_SPAN, KBD)
-        ]
         in_code_block = bool(cells) and all(attribute == CODE_BLOCK for char, attribute in cells if char != " ")
         if len(shown.rstrip()) > 80 and not in_code_block:
             outcome["wide"] += 1
@@ -164,26 +163,31 @@ def check_program(foliant, program, workdir, source_text, phrases, rng):
         text = "".join(char if attribute not in (CODE_BLOCK, CODE_SPAN, KBD) else "\0" for char, attribute in cells)
         for match in TAG.finditer(text):
             outcome["tags"].append(match.group(0))
-        body = [char for char, attribute in outside_code if attribute == 0x07]
-        if not marker and len(body) == len(cells) and len(shown.split()) >= 3:
-            candidates.append(shown)
-    for line in rng.sample(candidates, min(phrases, len(candidates))):
-        words = line.split()
-        starts = [i for i in range(len(words) - 2) if all(WORD.match(w) for w in words[i : i + 3])]
+        first = next((attribute for char, attribute in cells if char != " "), None)
+        if not marker and first is not None and first not in HEADING_ATTRIBUTES | {CODE_BLOCK}:
+            if not any(char in BOX for char, _ in cells) and len(shown.split()) >= 3:
+                candidates.append(cells)
+    for cells in rng.sample(candidates, min(phrases, len(candidates))):
+        words = []  # each word with the attributes of its characters
+        for match in re.finditer(r"\S+", "".join(char for char, _ in cells)):
+            words.append((match.group(0), {cells[i][1] for i in range(match.start(), match.end())}))
+        starts = [i for i in range(len(words) - 2) if all(WORD.match(w) for w, _ in words[i : i + 3])]
         if not starts:
             continue
         start = rng.choice(starts)
-        phrase = " ".join(words[start : start + 3])
+        phrase = " ".join(w for w, _ in words[start : start + 3])
+        styles = set().union(*(a for _, a in words[start : start + 3]))
+        kind = "phrases" if len(styles) == 1 else "styled_phrases"
         screen = run([foliant, "run", program, "--keys", 'F "%s" Enter' % phrase, "--dump", "json"])
-        outcome["phrases"] += 1
+        outcome[kind] += 1
         try:
             rows = json.loads(screen.stdout)["rows"]
         except (ValueError, KeyError):
-            outcome["missed"].append(phrase + " (no screen)")
+            outcome["missed" if kind == "phrases" else "styled_missed"].append(phrase + " (no screen)")
             continue
         window = "\n".join(row.replace("\u00a0", " ") for row in rows[1:24]).lower()
         if phrase.lower() not in window:
-            outcome["missed"].append(phrase)
+            outcome["missed" if kind == "phrases" else "styled_missed"].append(phrase)
     return outcome, "\n".join(plain)
 
 
@@ -212,15 +216,16 @@ def build_and_check(foliant, path, workdir, phrases, rng, split=False):
     with open(source, encoding="utf-8", errors="replace") as text:
         source_text = text.read()
     totals = {"wide": 0, "tags": [], "phrases": 0, "missed": [], "wide_lines": []}
+    totals.update({"styled_phrases": 0, "styled_missed": []})
     all_text = ""
     for program in programs:
         start = run([foliant, "run", program, "--dump", "json"])
         if start.returncode != 0 or json.loads(start.stdout)["state"] != "waiting":
             totals.setdefault("errors", []).append(program + " does not run")
         outcome, text = check_program(foliant, program, workdir, source_text, phrases, rng)
-        for key in ("wide", "phrases"):
+        for key in ("wide", "phrases", "styled_phrases"):
             totals[key] += outcome[key]
-        for key in ("tags", "missed", "wide_lines"):
+        for key in ("tags", "missed", "styled_missed", "wide_lines"):
             totals[key] += outcome.get(key, [])
         all_text += text
         os.remove(program)
@@ -244,7 +249,10 @@ def warning_kinds(messages):
 
 
 def print_rows(rows, verbose):
-    print("%-60s %7s %6s %4s %5s %4s %7s %6s" % ("document", "bytes", "built", "wide", "tags", "vols", "links", "F"))
+    print(
+        "%-60s %7s %6s %4s %5s %4s %7s %6s %7s"
+        % ("document", "bytes", "built", "wide", "tags", "vols", "links", "F", "F-style")
+    )
     for row in rows:
         built = "yes" if row["status"] == 0 else "NO"
         if row.get("too_large"):
@@ -255,7 +263,7 @@ def print_rows(rows, verbose):
             print("%-60s %7d %6s" % (row["document"][-60:], row["size"], built))
             continue
         print(
-            "%-60s %7d %6s %4d %5d %4d %3d/%-3d %2d/%-3d"
+            "%-60s %7d %6s %4d %5d %4d %3d/%-3d %2d/%-3d %2d/%-3d"
             % (
                 row["document"][-60:],
                 row["size"],
@@ -267,6 +275,8 @@ def print_rows(rows, verbose):
                 row["links"],
                 row["phrases"] - len(row["missed"]),
                 row["phrases"],
+                row["styled_phrases"] - len(row["styled_missed"]),
+                row["styled_phrases"],
             )
         )
     print()
@@ -279,10 +289,43 @@ def print_rows(rows, verbose):
         if row["status"] != 0:
             print("   " + "\n   ".join(row["messages"][:10]))
             continue
-        for key in ("errors", "tags", "lost_links", "missed", "wide_lines"):
+        for key in ("errors", "tags", "lost_links", "missed", "styled_missed", "wide_lines"):
             values = row.get(key) or []
             if values:
                 print("   %s: %s" % (key, "; ".join(sorted(set(values)))[: 2000 if verbose else 300]))
+
+
+def time_builds(foliant, path, runs):
+    """Whole-process builds of a Markdown document and of the same bytes as a plain document
+    (with --transliterate, which a plain build needs for the same characters), run in turns."""
+    import statistics
+    import time
+
+    with tempfile.TemporaryDirectory() as workdir:
+        source = read_source(path)
+        markdown, plain = os.path.join(workdir, "doc.md"), os.path.join(workdir, "doc.txt")
+        for name in (markdown, plain):
+            with open(name, "wb") as out:
+                out.write(source)
+        commands = {
+            "markdown": [foliant, "build", "--title", "t", markdown, "-o", os.path.join(workdir, "M.EXE")],
+            "plain": [foliant, "build", "--title", "t", "--transliterate", plain, "-o", os.path.join(workdir, "P.EXE")],
+        }
+        seconds = {kind: [] for kind in commands}
+        for _ in range(runs):
+            for kind, command in commands.items():
+                start = time.perf_counter()
+                result = run(command)
+                seconds[kind].append(time.perf_counter() - start)
+                if result.returncode != 0:
+                    print("%s build failed: %s" % (kind, result.stderr.strip()[:300]))
+                    return 1
+    medians = {kind: statistics.median(values) for kind, values in seconds.items()}
+    print("%s, %d bytes, %d runs each in turns" % (path, len(source), runs))
+    for kind, values in seconds.items():
+        print("  %-8s median %.1f ms, min %.1f ms" % (kind, medians[kind] * 1000, min(values) * 1000))
+    print("  markdown / plain: %.2f" % (medians["markdown"] / medians["plain"]))
+    return 0
 
 
 def main():
@@ -292,8 +335,12 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--reference", action="store_true", help="join about 262 KB of docs and build with --split")
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--time", metavar="DOC", help="time builds of DOC as Markdown and as plain text")
+    parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("documents", nargs="*")
     arguments = parser.parse_args()
+    if arguments.time:
+        return time_builds(arguments.foliant, arguments.time, arguments.runs)
     rng = random.Random(arguments.seed)
     rows = []
     with tempfile.TemporaryDirectory() as workdir:
