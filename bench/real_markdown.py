@@ -7,7 +7,7 @@ references and contributor guides from /usr/share/doc) it runs
 too large), then checks the built program files:
 
 - wide: lines other than code wider than 80 shown columns;
-- tags: raw HTML tags shown outside code;
+- tags: raw HTML tags or entities shown outside code;
 - links: link addresses of the source not found in the text;
 - find: three-word phrases of random paragraphs that F does not bring on screen.
 
@@ -65,6 +65,7 @@ KBD = 0x0E
 HEADING_ATTRIBUTES = {0x0E, 0x0B, 0x0D, 0x0C, 0x06, 0x05}
 TAG = re.compile(r"</?[A-Za-z][A-Za-z0-9-]*(\s+[A-Za-z-]+(=(\"[^\"]*\"|'[^']*'|[^\s>]+))?)*\s*/?>")
 WORD = re.compile(r"^[A-Za-z0-9][A-Za-z0-9'._()-]*$")
+ENTITY = re.compile(r"&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z][A-Za-z0-9]*);")
 BOX = set("\u2502\u250c\u2510\u2514\u2518\u251c\u2524\u252c\u2534\u253c\u2500")
 
 
@@ -161,7 +162,7 @@ def check_program(foliant, program, workdir, source_text, phrases, rng):
             outcome["wide"] += 1
             outcome.setdefault("wide_lines", []).append(shown)
         text = "".join(char if attribute not in (CODE_BLOCK, CODE_SPAN, KBD) else "\0" for char, attribute in cells)
-        for match in TAG.finditer(text):
+        for match in list(TAG.finditer(text)) + list(ENTITY.finditer(text)):
             outcome["tags"].append(match.group(0))
         first = next((attribute for char, attribute in cells if char != " "), None)
         if not marker and first is not None and first not in HEADING_ATTRIBUTES | {CODE_BLOCK}:
