@@ -111,6 +111,11 @@ def run(command, **options):
     return subprocess.run(command, capture_output=True, text=True, errors="replace", **options)
 
 
+def destination(written):
+    """A link destination as the parser reads it: entities and backslash escapes decoded."""
+    return html.unescape(re.sub(r"\\([!-/:-@\[-`{-~])", r"\1", written))
+
+
 def source_links(text):
     """The link addresses a reader should find: inline links, reference
     definitions, autolinks and bare URLs, outside code."""
@@ -119,7 +124,7 @@ def source_links(text):
     text = re.sub(r"<!--.*?-->", "", text, flags=re.S)
     definitions = {}
     for match in re.finditer(r"^ {0,3}\[([^\]]+)\]:\s*<?([^\s<>\[]+)>?(\s|$)", text, flags=re.M):
-        definitions[match.group(1).lower()] = match.group(2)
+        definitions[match.group(1).lower()] = destination(match.group(2))
     text = re.sub(r"^ {0,3}\[([^\]]+)\]:.*$", "", text, flags=re.M)
     used = {label.lower() for label in re.findall(r"\[([^\]]+)\]", text)}
     text = re.sub(r"(`+)(?:(?!\1).)+\1", "", text, flags=re.S)
@@ -130,7 +135,7 @@ def source_links(text):
         images.add(html.unescape(match.group(1)))
     links = set()
     for match in re.finditer(r"\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)", text):
-        links.add(match.group(1))
+        links.add(destination(match.group(1)))
     links.update(address for label, address in definitions.items() if label in used)
     for match in re.finditer(r"href\s*=\s*[\"']([^\"']+)[\"']", text):
         links.add(html.unescape(match.group(1)))
