@@ -26,9 +26,9 @@ document_screen made(char letter, std::uint8_t attribute, int to, bool by_search
 
 TEST(merged_volumes, renumber_every_reference_and_follow_the_lines_on) {
   // Two lines; "c" is reached by searches only.
-  document_screens first{{made('a', 7, 1, false), made('b', 7, 0, false, 1),
-                          made('c', 3, 0, true, 1)},
-                         {{7, {0, 2}}, {3, {1, 2}}}};
+  document_screens first{
+      {made('a', 7, 1, false), made('b', 7, 0, false, 1), made('c', 3, 0, true, 1)},
+      {{7, {0, 2}}, {3, {1, 2}}}};
   // One line, and an attribute of its own.
   document_screens second{{made('d', 0x1f, 1, false), made('e', 0x1f, 0, true)}, {{0x1f, {1}}}};
   const document_screens* volumes[] = {&first, &second};
