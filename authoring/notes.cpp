@@ -21,15 +21,21 @@ std::string plain_text(cmark_node* node) {
   return out;
 }
 
-std::string_view without_scheme(std::string_view address) {
-  for (std::string_view scheme : {"mailto:", "https://", "http://"})
-    if (address.substr(0, scheme.size()) == scheme) return address.substr(scheme.size());
-  return address;
+// An autolink, a bare address or a link written with its address as its text. The autolink
+// extension adds "mailto:" to a bare e-mail address and "http://" to a bare "www." address; any
+// other scheme the text leaves out is part of the address the reader needs.
+bool shows_address(std::string_view text, std::string_view address) {
+  if (text == address) return true;
+  std::string_view scheme = text.substr(0, 4) == "www." ? "http://" : "mailto:";
+  return address.size() == scheme.size() + text.size() &&
+         address.substr(0, scheme.size()) == scheme && address.substr(scheme.size()) == text;
 }
 
-// An autolink, a bare address or a link written with its address as its text.
-bool shows_address(std::string_view text, std::string_view address) {
-  return text == address || without_scheme(text) == without_scheme(address);
+// A table cell wraps an address at its own narrow width; the note gives it whole.
+bool in_table_cell(cmark_node* node) {
+  for (cmark_node* up = cmark_node_parent(node); up; up = cmark_node_parent(up))
+    if (cmark_node_get_type(up) == CMARK_NODE_TABLE_CELL) return true;
+  return false;
 }
 
 cmark_node* text_node(const std::string& text) {
@@ -73,7 +79,7 @@ struct gatherer {
       cmark_node_append_child(node, text_node(address));
       return;
     }
-    if (shows_address(plain_text(node), address)) return;
+    if (shows_address(plain_text(node), address) && !in_table_cell(node)) return;
     if (links == link_addresses::none) return;
     if (links == link_addresses::in_line) {
       place_or_drop(node, reference(" <" + address + ">"));

@@ -86,6 +86,54 @@ std::optional<std::size_t> farthest_fit(const std::vector<layout_item>& items,
   return first[low];
 }
 
+// The heading of a page that goes on from where a page too large for a volume was cut: the same
+// level and style, named "Title (n)".
+layout_item continued_page(const layout_item& page, const std::string& title, const settings& s) {
+  layout_item more;
+  more.kind = item_kind::page;
+  more.level = page.level;
+  more.compact = page.compact;
+  more.title = title;
+  more.line = page.line;
+  more.column = page.column;
+  int indent = page.lines.empty() ? s.margin : page.lines.front().indent;
+  std::uint8_t style = page.lines.empty() || page.lines.front().cells.empty()
+                           ? s.colours.for_heading(page.level)
+                           : page.lines.front().cells.front().attribute;
+  int longest = 0;
+  for (auto& line : wrap(cells_of(title, style), s.width - indent, false)) {
+    longest = std::max(longest, int(line.size()));
+    more.lines.push_back(text_line(indent, std::move(line), more.lines.empty()));
+  }
+  if (!page.compact && page.lines.size() > 1 && !page.lines.back().cells.empty())
+    more.lines.push_back(
+        text_line(indent, std::vector<cell>(longest, page.lines.back().cells.front()), false));
+  return more;
+}
+
+// Where a page too large for a volume of its own is cut: before the farthest of its blocks that
+// still fits, a heading in the flow rather than any other block. Nullopt when even its first
+// block does not fit.
+std::optional<std::size_t> cut_inside_page(const std::vector<layout_item>& items,
+                                           const text_writer& write,
+                                           const std::vector<std::size_t>& cuts, std::size_t from) {
+  if (items[from].kind != item_kind::page) return std::nullopt;
+  std::size_t next = *std::upper_bound(cuts.begin(), cuts.end(), from);
+  std::vector<std::size_t> headings, blocks;
+  for (std::size_t i = from + 2; i < next; ++i) {
+    if (items[i].kind != item_kind::block) continue;
+    blocks.push_back(i);
+    if (items[i].keep > 0) headings.push_back(i);
+  }
+  for (const auto& places : {headings, blocks}) {
+    std::vector<std::size_t> ends = places;
+    ends.push_back(next);  // known not to fit: the search's upper end
+    if (auto end = farthest_fit(items, write, ends, from, volume_page_bytes); end && *end != next)
+      return end;
+  }
+  return std::nullopt;
+}
+
 std::string what_it_holds(const std::vector<layout_item>& items, std::size_t from, std::size_t to) {
   std::string first, last;
   for (std::size_t i = from; i < to; ++i) {
@@ -167,15 +215,31 @@ document::diagnostic too_large(const std::vector<layout_item>& items, const text
   return {document::severity::error, line, column, message};
 }
 
-std::vector<std::string> volume_texts(const std::vector<layout_item>& items, const settings& s,
+std::vector<std::string> volume_texts(const std::vector<layout_item>& given, const settings& s,
                                       const text_writer& write,
                                       const std::function<std::vector<std::string>(int)>& names,
                                       std::vector<document::diagnostic>& problems) {
+  std::vector<layout_item> items = given;
   std::vector<std::size_t> cuts = cut_points(items);
   std::vector<std::pair<std::size_t, std::size_t>> volumes;
+  std::optional<std::size_t> last_continued;  // the page heading inserted last, with its number
+  std::string continued_title;
+  int continued = 1;
   for (std::size_t from = 0; from < items.size();) {
     std::optional<std::size_t> end = farthest_fit(items, write, cuts, from, volume_page_bytes);
     if (!end) {
+      if (auto inside = cut_inside_page(items, write, cuts, from)) {
+        if (last_continued != from) {
+          continued_title = items[from].title;
+          continued = 1;
+        }
+        std::string title = continued_title + " (" + std::to_string(++continued) + ")";
+        items.insert(items.begin() + std::ptrdiff_t(*inside),
+                     continued_page(items[from], title, s));
+        last_continued = *inside;
+        cuts = cut_points(items);
+        continue;
+      }
       // The heading (or the text before the first one) that does not fit.
       const layout_item& item = items[from];
       problems.push_back(

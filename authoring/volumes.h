@@ -30,8 +30,9 @@ document::diagnostic too_large(const std::vector<layout_item>& items, const text
 
 // The document texts of the volumes; `names` gives the file names of n volumes. Volumes are cut
 // at part headings, or at page headings when a part does not fit in one; a volume that opens
-// inside a part repeats the part's heading. Empty, with an error appended, when a part or page
-// heading's text alone does not fit.
+// inside a part repeats the part's heading. A page that does not fit in one is cut before one of
+// its headings in the flow (or any block) and goes on as a page "Title (2)". Empty, with an error
+// appended, when a single block does not fit.
 // Each volume's first page takes the styles of `s`.
 std::vector<std::string> volume_texts(const std::vector<layout_item>& items, const settings& s,
                                       const text_writer& write,

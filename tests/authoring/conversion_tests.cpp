@@ -471,6 +471,43 @@ TEST(volumes, a_volume_that_opens_inside_a_part_repeats_its_heading_and_menu) {
   }
 }
 
+// An API reference's shape: one page of many headings in the flow, far more than a volume holds.
+TEST(volumes, a_page_too_large_for_one_is_cut_at_a_heading_in_its_flow_and_goes_on) {
+  std::string md = narrow + "# Big\n\nintro\n\n## Huge\n\n";
+  for (int sub = 1; sub <= 60; ++sub) {
+    md += "### Sub " + std::to_string(sub) + "\n\n";
+    for (int n = 0; n < 300; ++n) md += "w" + std::to_string(n) + " ";
+    md += "\n\n";
+  }
+  auto result = authoring::convert_markdown(md, {.volume_names = [](int n) {
+                                              std::vector<std::string> names;
+                                              for (int i = 1; i <= n; ++i)
+                                                names.push_back("V" + std::to_string(i));
+                                              return names;
+                                            }});
+  ASSERT_TRUE(result.ok()) << result.problems.front().message;
+  std::vector<std::string> pages;          // the page's heading and its continuations, in order
+  std::map<std::string, int> subheadings;  // each once, in some volume
+  for (std::size_t v = 0; v < result.volumes.size(); ++v) {
+    SCOPED_TRACE("volume " + std::to_string(v + 1));
+    auto lines = lines_of(result.volumes[v]);
+    for (std::size_t i = 0; i + 3 < lines.size(); ++i) {
+      if (lines[i].rfind(" ~0BHuge", 0) != 0) continue;
+      pages.push_back(lines[i].substr(4));
+      EXPECT_EQ(lines[23], " ~0EBig") << "the part's heading repeated";
+      EXPECT_EQ(lines[26], "   ~0AF1   ~07" + pages.back()) << "the part's menu reaches the page";
+      EXPECT_EQ(lines[i + 3].substr(0, 8), " ~0DSub ") << "cut before a heading";
+    }
+    for (const std::string& line : lines)
+      if (line.rfind(" ~0DSub ", 0) == 0) ++subheadings[line];
+  }
+  ASSERT_GE(pages.size(), 2u);
+  for (std::size_t n = 0; n < pages.size(); ++n)
+    EXPECT_EQ(pages[n], n ? "Huge (" + std::to_string(n + 1) + ")" : "Huge");
+  EXPECT_EQ(subheadings.size(), 60u);
+  for (const auto& [line, count] : subheadings) EXPECT_EQ(count, 1) << line;
+}
+
 // About 80 KB in four parts of eight pages; one program file holds about 60 KB of text.
 std::string four_large_parts() {
   std::string md;
