@@ -5,8 +5,11 @@
 #include <cstring>
 #include <sstream>
 
+#include "authoring/gfm_nodes.h"
 #include "authoring/inline_text.h"
+#include "authoring/note_lines.h"
 #include "authoring/tables.h"
+#include "authoring/task_items.h"
 #include "authoring/utf8.h"
 #include "authoring/wrapping.h"
 
@@ -112,22 +115,6 @@ struct renderer {
                       true)};
   }
 
-  std::vector<styled_line> html(cmark_node* node, const context& c) {
-    std::string text = cmark_node_get_literal(node) ? cmark_node_get_literal(node) : "";
-    if (text.rfind("<!--", 0) == 0) return {};  // a comment is for the author
-    std::vector<styled_line> lines;
-    std::istringstream in(text);
-    std::string source_line;
-    while (std::getline(in, source_line)) {
-      std::vector<char32_t> chars;
-      decode_utf8(source_line, chars);
-      std::vector<cell> cells;
-      for (char32_t ch : chars) cells.push_back({ch == U'\t' ? U' ' : ch, c.base});
-      lines.push_back(text_line(c.indent, std::move(cells), lines.empty()));
-    }
-    return lines;
-  }
-
   // `item_lines`, when given, receives the lines of each item.
   std::vector<styled_line> list(cmark_node* node, const context& c,
                                 std::vector<std::pair<int, int>>* item_lines = nullptr) {
@@ -137,6 +124,10 @@ struct renderer {
     int items = 0;
     for (cmark_node* i = cmark_node_first_child(node); i; i = cmark_node_next(i)) ++items;
     int marker_width = ordered ? int(std::to_string(number + items - 1).size()) + 2 : 2;
+    bool tasks = false;  // a box, "[x] ", after the number or in place of the bullet
+    for (cmark_node* i = cmark_node_first_child(node); i; i = cmark_node_next(i))
+      tasks = tasks || task_box(i);
+    if (tasks) marker_width += ordered ? 4 : 2;
     std::vector<styled_line> lines;
     for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item)) {
       std::u32string marker;
@@ -145,6 +136,7 @@ struct renderer {
       } else {
         marker = s.bullet;
       }
+      if (auto box = task_box(item)) marker = ordered ? marker + U" " + *box : *box;
       context inner{c.indent + marker_width, c.width - marker_width, c.base};
       std::vector<styled_line> body = children(item, inner, tight);
       if (body.empty() || body.front().kind != line_kind::text)
@@ -194,13 +186,20 @@ struct renderer {
       case CMARK_NODE_THEMATIC_BREAK:
         return rule(c);
       case CMARK_NODE_HTML_BLOCK:
-        return html(node, c);
+        return {};  // read as HTML before the layout
+      case CMARK_NODE_CUSTOM_BLOCK:
+        if (!is_custom(node, notes_node)) return children(node, c, false);
+        return note_lines(node, c.indent, c.width, s.colours,
+                          [&](cmark_node* n, int indent, int width) {
+                            return block(n, {indent, width, c.base});
+                          });
       case CMARK_NODE_LIST:
         return list(node, c);
       case CMARK_NODE_BLOCK_QUOTE:
         return children(node, {c.indent + 2, c.width - 2, s.colours.quote}, false);
       case CMARK_NODE_HEADING: {
-        std::vector<cell> cells = inline_cells(node, s.colours.subheading, s.colours);
+        std::vector<cell> cells = inline_cells(
+            node, s.colours.for_heading(cmark_node_get_heading_level(node)), s.colours);
         heading_attributes(cells);
         return heading_lines(cells, c);
       }
@@ -283,18 +282,18 @@ struct renderer {
 
   static std::string plain(const std::vector<cell>& cells) {
     std::string out;
-    // A title is one line: a hard break in the heading is a blank in its menu entry and footer.
+    // A title is one line: a hard break in the heading is a blank in its menu entry and footer,
+    // and its note references stay out of both.
     for (const cell& c : cells)
-      append_utf8(out, c.ch == wide_blank || c.ch == hard_break ? U' ' : c.ch);
+      if (!c.note_reference)
+        append_utf8(out, c.ch == wide_blank || c.ch == hard_break ? U' ' : c.ch);
     return out;
   }
 
   // `shift` lifts the levels so that the highest level present makes the parts.
   layout_item heading_item(cmark_node* node, const context& c, int shift) {
     int level = cmark_node_get_heading_level(node) - shift;
-    std::uint8_t style = level == 1   ? s.colours.part
-                         : level == 2 ? s.colours.heading
-                                      : s.colours.subheading;
+    std::uint8_t style = s.colours.for_heading(level);
     std::vector<cell> cells = inline_cells(node, style, s.colours);
     attributes given = heading_attributes(cells);
     layout_item item;

@@ -143,6 +143,14 @@ struct reader {
     else
       error(column, "last_page must be top or bottom, not \"" + value + "\"");
   }
+  void set_links(std::string_view, const std::string& value, int column) {
+    if (value == "notes" || value == "inline" || value == "none")
+      values.links = value == "notes"    ? link_addresses::notes
+                     : value == "inline" ? link_addresses::in_line
+                                         : link_addresses::none;
+    else
+      error(column, "links must be notes, inline or none, not \"" + value + "\"");
+  }
 
   // Returns false for a key that is no setting.
   bool entry(std::string_view key, std::string_view raw_value, int column);
@@ -161,7 +169,7 @@ struct reader {
 using setter = void (reader::*)(std::string_view key, const std::string& value, int column);
 
 // Every key, in the order the README lists them; "styles" opens the indented style lines.
-constexpr std::array<std::pair<std::string_view, setter>, 11> key_table = {{
+constexpr std::array<std::pair<std::string_view, setter>, 12> key_table = {{
     {"title", &reader::set_title},
     {"width", &reader::set_width},
     {"margin", &reader::set_margin},
@@ -173,6 +181,7 @@ constexpr std::array<std::pair<std::string_view, setter>, 11> key_table = {{
     {"heading_rule", &reader::set_heading_rule},
     {"bullet", &reader::set_bullet},
     {"last_page", &reader::set_last_page},
+    {"links", &reader::set_links},
 }};
 
 constexpr std::string_view styles_key = "styles";

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "authoring/gfm_nodes.h"
 #include "authoring/utf8.h"
 #include "authoring/wrapping.h"
 
@@ -11,7 +12,13 @@ namespace {
 void append_text(std::vector<cell>& out, const char* text, std::uint8_t attribute) {
   std::vector<char32_t> chars;
   decode_utf8(text ? text : "", chars);
-  for (char32_t c : chars) out.push_back({c == U'\t' ? U' ' : c, attribute});
+  // A line end in a text node is a hard break where the node's parent takes no break node.
+  for (char32_t c : chars)
+    out.push_back({c == U'\t' ? U' ' : c == U'\n' ? hard_break : c, attribute});
+}
+
+void append_plain(std::vector<cell>& out, std::string_view text, std::uint8_t attribute) {
+  for (char c : text) out.push_back({char32_t(c), attribute});
 }
 
 void render(cmark_node* node, std::uint8_t attribute, const styles& colours,
@@ -19,9 +26,10 @@ void render(cmark_node* node, std::uint8_t attribute, const styles& colours,
   for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
     switch (cmark_node_get_type(child)) {
       case CMARK_NODE_TEXT:
-      case CMARK_NODE_HTML_INLINE:
         append_text(out, cmark_node_get_literal(child), attribute);
         break;
+      case CMARK_NODE_HTML_INLINE:
+        break;  // read as HTML before the layout: a tag never shows
       case CMARK_NODE_CODE: {
         std::size_t from = out.size();
         append_text(out, cmark_node_get_literal(child), colours.code);
@@ -43,13 +51,32 @@ void render(cmark_node* node, std::uint8_t attribute, const styles& colours,
       case CMARK_NODE_LINK:
         render(child, colours.link, colours, out);
         break;
-      case CMARK_NODE_IMAGE: {
-        // An image shows its description.
-        render(child, attribute, colours, out);
+      case CMARK_NODE_IMAGE:
+        // The picture cannot be shown; its description stands in, marked as an image's.
+        append_plain(out, cmark_node_first_child(child) ? "[image: " : "[image", colours.image);
+        render(child, colours.image, colours, out);
+        append_plain(out, "]", colours.image);
+        break;
+      case CMARK_NODE_FOOTNOTE_REFERENCE:
+        append_plain(out, "[", colours.note);
+        append_text(out, cmark_node_get_literal(child), colours.note);
+        append_plain(out, "]", colours.note);
+        break;
+      case CMARK_NODE_CUSTOM_INLINE: {
+        std::size_t from = out.size();
+        bool note = is_custom(child, note_node);
+        render(child,
+               is_custom(child, kbd_node) ? colours.kbd
+               : note                     ? colours.note
+                                          : attribute,
+               colours, out);
+        for (std::size_t i = from; i < out.size(); ++i) out[i].note_reference = note;
         break;
       }
       default:
-        render(child, attribute, colours, out);
+        render(child,
+               cmark_node_get_type(child) == CMARK_NODE_STRIKETHROUGH ? colours.strike : attribute,
+               colours, out);
         break;
     }
   }

@@ -12,7 +12,7 @@
 namespace authoring {
 
 // The children of `node`; plain text takes `base`. A soft break is a blank, a hard break a
-// hard_break cell; inline HTML shows as written.
+// hard_break cell; an image is "[image: alt]"; inline HTML, read before the layout, shows nothing.
 std::vector<cell> inline_cells(cmark_node* node, std::uint8_t base, const styles& colours);
 
 }  // namespace authoring

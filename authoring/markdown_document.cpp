@@ -1,5 +1,5 @@
-// The steps from Markdown to document text: front matter, the parse, characters, blocks, labels,
-// menus, pages, and the text with its colour codes.
+// The steps from Markdown to document text: front matter, the parse, characters, raw HTML, notes,
+// blocks, labels, menus, pages, and the text with its colour codes.
 #include "authoring/markdown_document.h"
 
 #include <cmark-gfm-core-extensions.h>
@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 
 #include "authoring/blocks.h"
 #include "authoring/front_matter.h"
+#include "authoring/html_fragments.h"
 #include "authoring/node_characters.h"
+#include "authoring/notes.h"
 #include "authoring/pages.h"
 #include "authoring/styled_line.h"
 #include "authoring/transliteration.h"
@@ -31,9 +34,11 @@ struct node_deleter {
 
 std::unique_ptr<cmark_node, node_deleter> parse(const std::string& text) {
   cmark_gfm_core_extensions_ensure_registered();
-  cmark_parser* parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-  // Tables only: without strikethrough a tilde is just a tilde.
-  cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension("table"));
+  // Strikethrough wants two tildes, so that a single tilde stays a tilde.
+  cmark_parser* parser =
+      cmark_parser_new(CMARK_OPT_FOOTNOTES | CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE);
+  for (const char* extension : {"table", "strikethrough", "autolink", "tasklist"})
+    cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(extension));
   cmark_parser_feed(parser, text.data(), text.size());
   cmark_node* document = cmark_parser_finish(parser);
   cmark_parser_free(parser);
@@ -118,6 +123,8 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   auto characters = check.problems();
   result.problems.insert(result.problems.end(), characters.begin(), characters.end());
   if (document::has_errors(result.problems)) return finish();
+  read_html(document.get(), result.problems);
+  gather_notes(document.get(), s.links);
 
   std::vector<layout_item> items = layout_items(document.get(), s, result.problems);
   if (document::has_errors(result.problems)) return finish();

@@ -14,7 +14,8 @@ inline constexpr char32_t wide_blank = U'\u00A0';  // the 0xFF blank that justif
 struct cell {
   char32_t ch = U' ';
   std::uint8_t attribute = 0x07;
-  bool code_span = false;  // a blank of a code span: justification leaves it as it is
+  bool code_span = false;       // a blank of a code span: justification leaves it as it is
+  bool note_reference = false;  // "[3]" after a link: no part of a heading's name in menus
 };
 
 inline bool is_blank(char32_t c) { return c == U' ' || c == wide_blank; }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when some are missing.
 set -e
 packages="clang lld llvm cmake ninja-build g++ make pkg-config libunicorn-dev libncurses-dev \
-nlohmann-json3-dev libcli11-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libgtest-dev libgmock-dev \
+nlohmann-json3-dev libcli11-dev libcmark-gfm-dev libcmark-gfm-extensions-dev libgumbo-dev libgtest-dev libgmock-dev \
 libclang-rt-14-dev tmux clang-format dpkg-dev man-db zsh libpng-dev zlib1g-dev console-setup-linux"
 # ICU: the near forms of characters code page 437 lacks, for Markdown and --transliterate;
 # libxml2: the names of HTML's entities.

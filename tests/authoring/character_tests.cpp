@@ -213,7 +213,7 @@ TEST(character_places, point_at_the_character_or_its_reference_in_every_kind_of_
       {"[link ", "](http://x/)", true},
       {"a \\* escaped ", "", true},
       {"| a | b |\n|---|---|\n| x ", " | y |", true},
-      {"<span>raw ", "</span>", true},
+      {"<b>raw ", "</b>", true},
       {"<div>\nblock ", "\n</div>", true},
       {"text\nsoft ", " line", true},
   };

@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {" ~02a", " abcdefghijklmnopqrst", " uvwxyz b"}},
         text_case{"an_address_breaks_after_slash_question_mark_or_ampersand",
                   "see https://example.org/path/to/some-page?x=1&y=2 ok\n",
-                  {" ~02see", " https://example.org/", " path/to/some-page?", " x=1&y=2 ok"}},
-        text_case{"tildes_escaped_strikethrough_off", "~~x~~ ~0E\n", {" ~02~~~~x~~~~ ~~0E"}},
+                  {" ~02see", " ~09https://example.org/", " path/to/some-page?", " x=1&y=2 ~02ok"}},
+        text_case{
+            "double_tildes_strike_single_tildes_stay", "~~x~~ ~0E ~y~\n", {" ~04x ~02~~0E ~~y~~"}},
         text_case{"bullets_with_hanging_indent",
                   "- one two three fourteen five\n- b\n",
                   {" ~02\u2022 one two three", "   fourteen five", " ~02\u2022 b"}},
