@@ -226,22 +226,28 @@ cpu::~cpu() { close_engine(); }
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
 registers cpu::read_for_service(bool with_ds, bool with_place) const {
-  // What a service may read; the rest of the registers are fetched only when a fault message
-  // needs them.
-  static constexpr std::array<int, 8> all = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+  // What a service may read, in one call and stored without a look at each id; the rest of the
+  // registers are fetched only when a fault message needs them.
+  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_DS,
                                              UC_X86_REG_EIP, UC_X86_REG_CS};
-  static constexpr std::array<int, 6> with_segment = {UC_X86_REG_EAX,    UC_X86_REG_EBX,
-                                                      UC_X86_REG_ECX,    UC_X86_REG_EDX,
-                                                      UC_X86_REG_EFLAGS, UC_X86_REG_DS};
-  static constexpr std::array<int, 5> lean = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
-                                              UC_X86_REG_EDX, UC_X86_REG_EFLAGS};
+  std::array<std::uint64_t, ids.size()> values{};
+  std::array<void*, ids.size()> pointers;
+  for (std::size_t i = 0; i < ids.size(); ++i) pointers[i] = &values[i];
+  int n = with_place ? 8 : with_ds ? 6 : 5;
+  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), n);
+  registers r;
+  r.eax = std::uint32_t(values[0]);
+  r.ebx = std::uint32_t(values[1]);
+  r.ecx = std::uint32_t(values[2]);
+  r.edx = std::uint32_t(values[3]);
+  r.eflags = std::uint32_t(values[4]);
+  if (with_ds) r.ds = std::uint16_t(values[5]);
   if (with_place) {
-    registers r = read_batch(uc_, all);
-    if (!with_ds) r.ds = 0;
-    return r;
+    r.eip = std::uint32_t(values[6]);
+    r.cs = std::uint16_t(values[7]);
   }
-  return with_ds ? read_batch(uc_, with_segment) : read_batch(uc_, lean);
+  return r;
 }
 
 std::uint16_t cpu::read_cs() const {
