@@ -456,11 +456,17 @@ void cpu::exception_at(std::uint32_t linear) {
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
 // are kept here, in a direct-mapped table. An entry holds the block's size and first eight bytes,
 // so a block the program rewrote is counted afresh.
-std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
+// The look-up runs at every block, so it is inlined into the block hook and the rest is not.
+inline std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
   std::uint64_t head = 0;
   if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
-  block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
+  block_count& known = block_counts_[(address ^ (address >> 12)) & (counted_blocks - 1)];
   if (known.address == address && known.size == size && known.head == head) return known.count;
+  return learn_block(address, size, head, known);
+}
+
+std::uint64_t cpu::learn_block(std::uint64_t address, std::uint32_t size, std::uint64_t head,
+                               block_count& known) {
   if (!checks_in_place(address, size)) return 0;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
