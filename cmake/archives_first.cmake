@@ -1,9 +1,9 @@
-# Links a program against the static archives of the document libraries it uses, where the system
-# has them all. Resolving the symbols of ICU and libxml2 at every start costs a run that shows a
-# document and quits a fifth of its time. The archives come before the shared libraries on the link
-# line, and --as-needed drops whichever shared library is then left with nothing to give. The C and
-# C++ runtimes and the terminal's ncurses stay shared, as the package declares them; so does zlib,
-# as Unicorn's archive defines a crc32 of its own.
+# Links a program against the static archives of the libraries it uses, where the system has them
+# all: resolving the symbols of ICU, libxml2 and libstdc++ at every start cost a run that shows a
+# document and quits a quarter of its time. The archives come before the shared libraries on the
+# link line, and --as-needed drops whichever shared library is then left with nothing to give. The
+# C library and the terminal's ncurses stay shared, and so does zlib, as Unicorn's archive defines
+# a crc32 of its own.
 function(link_archives_first target)
   if(FOLIANT_SANITIZE OR FOLIANT_FUZZ)
     return()
@@ -17,7 +17,7 @@ function(link_archives_first target)
     list(APPEND archives ${archive_${name}})
   endforeach()
   find_package(ZLIB REQUIRED)
-  target_link_options(${target} PRIVATE LINKER:--as-needed)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc LINKER:--as-needed)
   target_link_libraries(${target} PRIVATE "-Wl,--start-group" ${archives} "-Wl,--end-group"
                                           ZLIB::ZLIB ${CMAKE_DL_LIBS} m)
 endfunction()
