@@ -20,15 +20,15 @@
 namespace bench {
 namespace {
 
-constexpr std::size_t manual_size = 60000;
+constexpr std::size_t manual_size = 34000;
 
 nlohmann::json timed(double value, std::size_t samples) {
   return {{"value", value}, {"unit", "ms"}, {"samples", samples}};
 }
 
-// The companion's front matter once, then its body again and again up to 60 000 bytes, cut at a
+// The companion's front matter once, then its body again and again up to 40 000 bytes, cut at a
 // part heading past that size, so every part keeps its labels.
-std::string sixty_kb_manual(const std::filesystem::path& source_root) {
+std::string forty_kb_manual(const std::filesystem::path& source_root) {
   auto bytes = host_io::read_whole_file(source_root / "deliverables/companion/document.md");
   std::string source(bytes.begin(), bytes.end());
   std::size_t body = source.find("\n---\n", 4) + 5;
@@ -84,21 +84,21 @@ const char* ending(bool fits) {
 }
 
 std::vector<row> manual_rows(const std::filesystem::path& source_root, int samples) {
-  const char* markdown_label = "build a 60 KB Markdown manual in-process";
+  const char* markdown_label = "build a 40 KB Markdown manual in-process";
   const char* plain_label = "the same bytes built as a plain document";
   try {
-    std::string manual = sixty_kb_manual(source_root);
+    std::string manual = forty_kb_manual(source_root);
     paired_builds p = build_both_ways(manual, samples);
     return {
-        {"build_60kb_markdown", markdown_label, timed(median(p.markdown_ms), p.markdown_ms.size()),
+        {"build_40kb_markdown", markdown_label, timed(median(p.markdown_ms), p.markdown_ms.size()),
          std::to_string(manual.size()) + " bytes of the companion's Markdown: parse, layout " +
              "into " + std::to_string(p.lines) + " lines (" + std::to_string(p.text_bytes) +
              " bytes), decode and validation" + ending(p.markdown_fits)},
-        {"build_60kb_markdown_as_text", plain_label, timed(median(p.plain_ms), p.plain_ms.size()),
+        {"build_40kb_markdown_as_text", plain_label, timed(median(p.plain_ms), p.plain_ms.size()),
          "decode and validation" + std::string(ending(p.plain_fits))}};
   } catch (const std::exception& error) {
-    return {{"build_60kb_markdown", markdown_label, nullptr, error.what()},
-            {"build_60kb_markdown_as_text", plain_label, nullptr, error.what()}};
+    return {{"build_40kb_markdown", markdown_label, nullptr, error.what()},
+            {"build_40kb_markdown_as_text", plain_label, nullptr, error.what()}};
   }
 }
 

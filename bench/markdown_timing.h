@@ -1,4 +1,4 @@
-// The build of a 60 KB Markdown manual (the companion's source, repeated to that size) in-process,
+// The build of a 40 KB Markdown manual (the companion's source, repeated to that size) in-process,
 // and foliant build of the guide's Markdown source as a process, each beside the same bytes built
 // as a plain document.
 #pragma once

@@ -1,9 +1,11 @@
 // The two guides as built, read in the PC the way a reader finds a way through them: PgDn brings
 // every page on the 22-line grid to the top, every menu lists every place of its part with the
 // keys that reach it, the contents page lists every part, every page PgDn passes ends in its
-// footer, and the guide names the Row of each place that stands off the grid.
+// footer, no page of the parts is left without a place, and the guide names the Row of each place
+// that stands off the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -88,6 +90,24 @@ TEST_P(structure, the_contents_page_lists_every_part) {
 TEST_P(structure, every_page_that_page_down_passes_ends_in_its_footer) {
   EXPECT_EQ(listed(test_support::footer_problems(reader_, places_, footer_of(GetParam().name))),
             "");
+}
+
+// A page that overflows its 22 lines does not stop the build: its tail goes on to a page of its
+// own, which keeps the grid and its footer but holds no place, so no key reaches it. From the
+// first place to the last, every page on the grid holds one, or has one on the line above it (a
+// marker above its heading).
+TEST_P(structure, every_page_from_the_first_place_on_holds_a_place) {
+  ASSERT_FALSE(places_.empty());
+  std::vector<int> rows;
+  for (const auto& place : places_) rows.push_back(place.row);
+  std::sort(rows.begin(), rows.end());
+  std::string problems;
+  for (int top = rows.front() - (rows.front() - 1) % 22; top <= rows.back(); top += 22) {
+    bool held = std::any_of(rows.begin(), rows.end(),
+                            [top](int row) { return row >= top - 1 && row < top + 22; });
+    if (!held) problems += "\n  the page at Row " + std::to_string(top) + " holds no place";
+  }
+  EXPECT_EQ(problems, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(guides, structure,

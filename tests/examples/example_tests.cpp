@@ -1,9 +1,9 @@
-// Every command that the two guides and the README show as something to type, taken from their
-// sources and run as a reader would type it: by the shell, in a scratch folder holding the files
-// the examples name, with this build's foliant first on PATH. A run of foliant run in a terminal
-// goes to tmux and is left with Esc. Each must exit with status 0, and where the text says what
-// comes of it, that is checked too. A code block marked no-run in its info string (which no reader
-// sees) is left out: a command for the DOS prompt, or one that needs a real printer.
+// Every command that the two guides, the agreement and the README show as something to type, taken
+// from their sources and run as a reader would type it: by the shell, in a scratch folder holding
+// the files the examples name, with this build's foliant first on PATH. A run of foliant run in a
+// terminal goes to tmux and is left with Esc. Each must exit with status 0, and where the text says
+// what comes of it, that is checked too. A code block marked no-run in its info string (which no
+// reader sees) is left out: a command for the DOS prompt, or one that needs a real printer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,6 +18,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ int run_in_terminal(const std::string& command, const fs::path& folder) {
 }
 
 // The files the examples name, made beside them: the three program files (also where a source
-// tree's build puts them), small documents, a title file and the folder ~/letters.
+// tree's build puts them), small documents, a Markdown reference too large for one program file,
+// a title file and the folder ~/letters.
 void lay_out(const fs::path& folder) {
   fs::path built = DELIVERABLES_BINARY_DIR;
   fs::create_directories(folder / "build" / "deliverables");
@@ -118,7 +120,51 @@ void lay_out(const fs::path& folder) {
                                          "## Stopping\n\nPress Esc.\n";
   std::ofstream(folder / "prices.txt") << "Spring prices\n\nOne licence     59.00\n";
   std::ofstream(folder / "title.txt") << "The manual\n";
+  std::ofstream reference(folder / "reference.md");
+  for (int part = 1; part <= 5; ++part) {
+    reference << "# Part " << part << "\n\n";
+    for (int section = 1; section <= 8; ++section) {
+      reference << "## Section " << part << "." << section << "\n\n";
+      for (int paragraph = 0; paragraph < 6; ++paragraph) {
+        for (int sentence = 0; sentence < 6; ++sentence)
+          reference << "Some words of the reference that fill a paragraph. ";
+        reference << "\n\n";
+      }
+    }
+  }
   fs::create_directories(folder / "letters");
+}
+
+std::string without_trailing_blanks(std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+// The first `columns` characters of a UTF-8 line.
+std::string first_columns(const std::string& line, std::size_t columns) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < line.size(); ++end)
+    if ((static_cast<unsigned char>(line[end]) & 0xC0) != 0x80 && seen++ == columns) break;
+  return line.substr(0, end);
+}
+
+// "The text as the reader sees it": the plain text's first 23 lines are the text window of the
+// program's first screen, row for row, as far as the screen's 80 columns show them. A blank
+// shown by code 255 is a blank in the text.
+void check_plain_text(const std::string& program, const std::string& text, const fs::path& folder) {
+  shell_result screen = run_shell("foliant run " + program + " --keys Home --dump json", folder);
+  ASSERT_EQ(screen.status, 0) << screen.err;
+  nlohmann::json dump = nlohmann::json::parse(screen.out);
+  std::istringstream lines(text);
+  for (int row = 1; row <= 23; ++row) {
+    std::string line;
+    std::getline(lines, line);
+    std::string shown = dump["rows"][row].get<std::string>();
+    for (std::size_t at; (at = shown.find("\u00A0")) != std::string::npos;)
+      shown.replace(at, 2, " ");
+    EXPECT_EQ(without_trailing_blanks(first_columns(line, 80)), without_trailing_blanks(shown))
+        << program << ", row " << row;
+  }
 }
 
 // What the text says of a command's outcome, checked after it ran with status 0.
@@ -127,8 +173,25 @@ void check_stated(const shown_command& command, const shell_result& result,
   const std::string& c = command.text;
   std::smatch m;
   static const std::regex output(R"(-o +([^ ]+))");
-  if (std::regex_search(c, m, output)) {
+  bool split = c.find(" --split ") != std::string::npos;
+  if (std::regex_search(c, m, output) && !split) {
     EXPECT_TRUE(fs::exists(folder / m[1].str())) << m[1] << " was not written";
+  }
+  // "--split writes ... as volumes REF1.EXE, REF2.EXE and so on": each volume runs.
+  if (split && std::regex_search(c, m, output)) {
+    std::string name = m[1].str(), stem = name.substr(0, name.rfind('.'));
+    EXPECT_FALSE(fs::exists(folder / name));
+    for (const std::string& volume : {stem + "1.EXE", stem + "2.EXE"}) {
+      ASSERT_TRUE(fs::exists(folder / volume)) << volume << " was not written";
+      shell_result read =
+          run_shell("foliant run " + volume + " --keys 'PgDn End' --dump json", folder);
+      EXPECT_EQ(read.status, 0) << read.err;
+      EXPECT_EQ(nlohmann::json::parse(read.out).value("state", ""), "waiting") << volume;
+    }
+  }
+  static const std::regex plain(R"(^foliant extract --plain ([^ ]+)( > ([^ ]+))?$)");
+  if (std::regex_match(c, m, plain)) {
+    check_plain_text(m[1], m[3].matched ? file_text(folder / m[3].str()) : result.out, folder);
   }
   if (c.find("--dump text") != std::string::npos) {
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 25) << result.out;
@@ -232,6 +295,7 @@ TEST_P(shown_examples, every_command_runs_with_status_0_and_gives_what_the_text_
 INSTANTIATE_TEST_SUITE_P(sources, shown_examples,
                          testing::Values(source{"guide", "deliverables/guide/document.md"},
                                          source{"companion", "deliverables/companion/document.md"},
+                                         source{"agreement", "deliverables/agreement/document.txt"},
                                          source{"readme", "README.md"}),
                          [](const auto& info) { return info.param.name; });
 
