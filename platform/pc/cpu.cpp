@@ -116,7 +116,8 @@ std::string hex(std::uint64_t value, int digits) {
 
 }  // namespace
 
-cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
+cpu::cpu(std::span<std::uint8_t> memory)
+    : memory_(memory), counted_chunks_((memory.size() >> chunk_bits) + 1) {
   shield_aborts();
   open_engine();
 }
@@ -179,6 +180,7 @@ void cpu::reset(std::span<std::uint8_t> memory) {
   check_hooks_.clear();
   check_points_.clear();
   std::fill(block_counts_.begin(), block_counts_.end(), block_count{});
+  counted_chunks_.assign((memory.size() >> chunk_bits) + 1, false);
   instructions_ = limit_ = slice_start_ = slice_end_ = stretch_end_ = 0;
   stop_requested_ = hook_stopped_ = fault_in_block_ = checks_added_ = false;
   last_address_ = hook_address_ = fault_address_ = 0;
@@ -432,6 +434,8 @@ cpu_result cpu::run(std::uint64_t slice) {
 
 void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
   uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
+  // Instructions are checked, and blocks counted, only where a block was counted.
+  if (!any_counted(begin, end)) return;
   // The instructions checked there may be others now; they are read again as they next run.
   for (auto point = check_points_.begin(); point != check_points_.end();) {
     if (point->first < begin || point->first >= end) {
@@ -446,6 +450,22 @@ void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
   }
   for (block_count& known : block_counts_)
     if (known.address + known.size > begin && known.address < end) known = block_count{};
+}
+
+void cpu::mark_counted(std::uint64_t address, std::uint32_t size) {
+  std::uint64_t last = std::min<std::uint64_t>(address + size, memory_.size()) >> chunk_bits;
+  for (std::uint64_t chunk = address >> chunk_bits; chunk <= last && chunk < counted_chunks_.size();
+       ++chunk)
+    counted_chunks_[chunk] = true;
+}
+
+bool cpu::any_counted(std::uint64_t begin, std::uint64_t end) const {
+  if (end <= begin) return false;
+  std::uint64_t last = std::min<std::uint64_t>(end - 1, memory_.size()) >> chunk_bits;
+  for (std::uint64_t chunk = begin >> chunk_bits; chunk <= last && chunk < counted_chunks_.size();
+       ++chunk)
+    if (counted_chunks_[chunk]) return true;
+  return false;
 }
 
 void cpu::exception_at(std::uint32_t linear) {
@@ -467,6 +487,7 @@ inline std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_
 
 std::uint64_t cpu::learn_block(std::uint64_t address, std::uint32_t size, std::uint64_t head,
                                block_count& known) {
+  mark_counted(address, size);
   if (!checks_in_place(address, size)) return 0;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;

@@ -140,6 +140,12 @@ class cpu {
   };
   static constexpr std::size_t counted_blocks = 4096;  // a power of two, indexed by a mask
   std::vector<block_count> block_counts_ = std::vector<block_count>(counted_blocks);
+  // The stretches of memory where a block was ever counted: forgetting code elsewhere (data
+  // beside it, put back from a snapshot) need not look through the counts.
+  static constexpr std::uint32_t chunk_bits = 8;
+  std::vector<bool> counted_chunks_;
+  void mark_counted(std::uint64_t address, std::uint32_t size);
+  bool any_counted(std::uint64_t begin, std::uint64_t end) const;
   // The instructions that are checked as they run (an opcode the model lacks, an offset that can
   // pass its segment's end, code running past the end of CS), by linear address, each with a code
   // hook of its own; the block hook finds them in a block it has not seen, before it runs.
