@@ -13,6 +13,7 @@
 #include "cp437/cp437.h"
 #include "cp437/utf8.h"
 #include "screens/html_screen.h"
+#include "screens/merged_volumes.h"
 
 namespace screens {
 namespace {
@@ -35,10 +36,17 @@ std::vector<key_name> link_names() {
 
 bool word_character(std::uint8_t c) { return c < 0x80 && std::isalnum(c); }
 
+struct volume_link {
+  std::string name;  // a DOS file name, in ASCII as on the screens
+  int screen;        // the volume's first
+};
+
 // The key names standing alone on one row of a screen, each linked to where its key leads.
 // A screen made by the script links "#kK" for page key K, which the script turns into the screen
 // that key leads to, so that its rows are the same as those of other screens.
-std::vector<html_link> key_links(const document_screen& s, int row, bool made_by_script) {
+// Volume names standing alone link to the volume's first screen.
+std::vector<html_link> key_links(const document_screen& s, int row, bool made_by_script,
+                                 const std::vector<volume_link>& volume_links) {
   static const std::vector<key_name> names = link_names();
   static const std::array<bool, 256> starts = [] {
     std::array<bool, 256> first{};
@@ -46,18 +54,26 @@ std::vector<html_link> key_links(const document_screen& s, int row, bool made_by
     return first;
   }();
   std::vector<html_link> links;
+  auto stands_at = [&](const std::string& text, int column) {
+    int length = int(text.size());
+    if (column + length > columns) return false;
+    for (int i = 0; i < length; ++i)
+      if (s.screen.character(row, column + i) != std::uint8_t(text[std::size_t(i)])) return false;
+    return column + length == columns || !word_character(s.screen.character(row, column + length));
+  };
   for (int column = 0; column < columns; ++column) {
-    if (!starts[s.screen.character(row, column)]) continue;
     if (column > 0 && word_character(s.screen.character(row, column - 1))) continue;
+    auto volume = std::find_if(volume_links.begin(), volume_links.end(),
+                               [&](const volume_link& v) { return stands_at(v.name, column); });
+    if (volume != volume_links.end()) {
+      links.push_back({column, int(volume->name.size()), "#s" + std::to_string(volume->screen)});
+      column += int(volume->name.size()) - 1;
+      continue;
+    }
+    if (!starts[s.screen.character(row, column)]) continue;
     for (const key_name& name : names) {
       int length = int(name.length);
-      if (column + length > columns) continue;
-      bool same = true;
-      for (int i = 0; i < length && same; ++i)
-        same = s.screen.character(row, column + i) == std::uint8_t(name.text[i]);
-      if (!same) continue;
-      if (column + length < columns && word_character(s.screen.character(row, column + length)))
-        continue;
+      if (!stands_at(name.text, column)) continue;
       links.push_back({column, length,
                        made_by_script ? "#k" + std::to_string(name.key)
                                       : "#s" + std::to_string(s.next[std::size_t(name.key)])});
@@ -192,6 +208,38 @@ constexpr const char* script = R"js(
 })();
 )js";
 
+// Volumes: n and p, and the bar marking the volume shown. The screen shown is the one the page's
+// address names, as the script above keeps it.
+constexpr const char* volume_script = R"js(
+(function () {
+  var bar = document.querySelectorAll("#volumes a"), box = document.getElementById("find-text");
+  function volume() {
+    var m = /^#s(\d+)$/.exec(location.hash);
+    return m && +m[1] < volume_of.length ? volume_of[+m[1]] : 0;
+  }
+  function mark() {
+    var v = volume();
+    bar.forEach(function (a, i) {
+      if (i === v) a.setAttribute("aria-current", "page");
+      else a.removeAttribute("aria-current");
+    });
+  }
+  function quit() { return document.getElementById("note").textContent === notes.quit; }
+  addEventListener("keydown", function (e) {
+    if (!e.ctrlKey && !e.altKey && !e.metaKey && e.target !== box && !quit() &&
+        (e.key === "n" || e.key === "p")) {
+      e.preventDefault();
+      var v = volume() + (e.key === "n" ? 1 : -1);
+      if (v >= 0 && v < volume_firsts.length) location.hash = "#s" + volume_firsts[v];
+    }
+    mark();
+  });
+  addEventListener("hashchange", mark);
+  document.getElementById("find").addEventListener("submit", mark);
+  mark();
+})();
+)js";
+
 // The text's lines without their CR LF, each byte as the character of its value, for the script.
 nlohmann::json text_lines(std::span<const std::uint8_t> text) {
   nlohmann::json lines = nlohmann::json::array();
@@ -224,11 +272,18 @@ std::string title_row(const text_screen& screen) {
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
-}  // namespace
+// What a page of several volumes adds to that of one: the volume bar above the screens, their
+// names linked on the screens, the keys n and p, and the help line naming them.
+struct volume_parts {
+  std::vector<volume_link> links;
+  std::vector<int> volume_of;  // of each screen
+};
 
-std::string document_page(const document_screens& collected, std::span<const std::uint8_t> text,
-                          const std::string& program_name) {
+std::string page_of(const document_screens& collected, const nlohmann::json& lines,
+                    const std::string& program_name, const volume_parts* volumes) {
   const std::vector<document_screen>& screens = collected.screens;
+  static const std::vector<volume_link> no_volumes;
+  const std::vector<volume_link>& volume_links = volumes ? volumes->links : no_volumes;
   std::string title = screens.empty() ? "" : title_row(screens.front().screen);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
@@ -242,8 +297,18 @@ std::string document_page(const document_screens& collected, std::span<const std
       "html.scripted pre.screen.shown{display:inline-block}\n"
       "pre.screen{margin:0 0 16px 0}\n"
       "#note{min-height:1.5em}\n"
-      "#find-text{width:min(32em,60vw)}\n"
-      "</style></head><body>\n<main>\n";
+      "#find-text{width:min(32em,60vw)}\n" +
+      std::string(volumes ? "#volumes a{margin-right:1em}\n"
+                            "#volumes a[aria-current]{color:#ffffff;font-weight:bold}\n"
+                          : "") +
+      "</style></head><body>\n";
+  if (volumes) {
+    page += "<nav id=\"volumes\">Volumes:";
+    for (const volume_link& v : volume_links)
+      page += " <a href=\"#s" + std::to_string(v.screen) + "\">" + html_escape(v.name) + "</a>";
+    page += "</nav>\n";
+  }
+  page += "<main>\n";
   // The screens a search reaches come after the others, as rows shared between them.
   std::size_t first_search = screens.size();
   nlohmann::json search_rows = nlohmann::json::array(), row_html = nlohmann::json::array();
@@ -255,8 +320,8 @@ std::string document_page(const document_screens& collected, std::span<const std
     auto work = [&] {
       for (std::size_t i; (i = next_screen++) < screens.size();) {
         const document_screen& s = screens[i];
-        screen_rows[i] =
-            html_screen_rows(s.screen, {}, [&](int row) { return key_links(s, row, s.by_search); });
+        screen_rows[i] = html_screen_rows(
+            s.screen, {}, [&](int row) { return key_links(s, row, s.by_search, volume_links); });
       }
     };
     std::vector<std::thread> threads;
@@ -286,8 +351,11 @@ std::string document_page(const document_screens& collected, std::span<const std
       "</main>\n<form id=\"find\" hidden><label for=\"find-text\">Find (F):</label> <input "
       "id=\"find-text\" maxlength=\"63\" autocomplete=\"off\" spellcheck=\"false\"> "
       "<button>Find</button></form>\n<p id=\"note\" role=\"status\"></p>\n";
-  page += "<p>The keys of the program: " + html_escape(page_keys_help()) +
-          (collected.found.empty() ? "" : "; F finds text (the box above)") + "; Esc quits.</p>\n";
+  page +=
+      "<p>The keys of the program: " + html_escape(page_keys_help()) +
+      (collected.found.empty() ? "" : "; F finds text (the box above)") +
+      (volumes ? "; n and p go to the next and the previous volume, as do the volume names" : "") +
+      "; Esc quits.</p>\n";
   nlohmann::json next = nlohmann::json::array(), views = nlohmann::json::array(),
                  nothing = nlohmann::json::array(), found = nlohmann::json::object();
   for (const document_screen& s : screens) {
@@ -309,11 +377,45 @@ std::string document_page(const document_screens& collected, std::span<const std
           ";\nvar views = " + script_json(views) + ";\nvar nothing = " + script_json(nothing) +
           ";\nvar found = " + script_json(found) + ";\nvar search_screens = " +
           script_json({{"first", first_search}, {"rows", search_rows}, {"row_html", row_html}}) +
-          ";\nvar lines = " + script_json(text_lines(text)) +
-          ";\nvar glyphs = " + script_json(glyph_table()) + ";\n";
+          ";\nvar lines = " + script_json(lines) + ";\nvar glyphs = " + script_json(glyph_table()) +
+          ";\n";
   page += script;
+  if (volumes) {
+    std::vector<int> firsts;
+    for (const volume_link& v : volume_links) firsts.push_back(v.screen);
+    page += "var volume_firsts = " + script_json(firsts) +
+            ";\nvar volume_of = " + script_json(volumes->volume_of) + ";\n" + volume_script;
+  }
   page += "</script>\n</body></html>\n";
   return page;
+}
+
+}  // namespace
+
+std::string document_page(const document_screens& collected, std::span<const std::uint8_t> text,
+                          const std::string& program_name) {
+  return page_of(collected, text_lines(text), program_name, nullptr);
+}
+
+std::string document_page(std::span<const page_volume> volumes) {
+  if (volumes.size() == 1)
+    return document_page(*volumes[0].screens, volumes[0].text, volumes[0].program_name);
+  std::vector<const document_screens*> collected;
+  std::vector<int> line_counts;
+  nlohmann::json lines = nlohmann::json::array();
+  std::string names;
+  for (const page_volume& v : volumes) {
+    collected.push_back(v.screens);
+    nlohmann::json own = text_lines(v.text);
+    line_counts.push_back(int(own.size()));
+    lines.insert(lines.end(), own.begin(), own.end());
+    names += (names.empty() ? "" : ", ") + v.program_name;
+  }
+  merged_volumes merged = merge_volumes(collected, line_counts);
+  volume_parts parts{.links = {}, .volume_of = std::move(merged.volume_of)};
+  for (std::size_t v = 0; v < volumes.size(); ++v)
+    parts.links.push_back({volumes[v].program_name, merged.first_screen[v]});
+  return page_of(merged.screens, lines, names, &parts);
 }
 
 }  // namespace screens

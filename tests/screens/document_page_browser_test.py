@@ -2,7 +2,8 @@
 """foliant html in headless Chromium: keys pressed in the page, the PC's keys and the page's own
 stand-ins for them, must show exactly the screen that foliant run gives for the same keys; key names
 on a screen must link to where their key leads; the search box must show what F shows; Esc and
-T (and F, in a page without the search) must leave their notes. The letters
+T (and F, in a page without the search) must leave their notes. The volumes of a split build on
+one page: n, p and the volume names move between them, and the search runs on into the next. The letters
 below the line must show whole, in the page and in --dump html, and the page must fit a phone's
 width.
 
@@ -66,8 +67,9 @@ def check(condition, what):
         print("FAIL:", what)
 
 
-def foliant_screen(keys):
-    out = subprocess.run([FOLIANT, "run", PROGRAM, "--keys", " ".join(keys), "--dump", "json"],
+def foliant_screen(keys, program=None):
+    out = subprocess.run([FOLIANT, "run", program or PROGRAM, "--keys", " ".join(keys), "--dump",
+                          "json"],
                          check=True, capture_output=True, text=True).stdout
     dump = json.loads(out)
     return dump["rows"], dump["attrs"]
@@ -263,6 +265,92 @@ def check_phone(url, profile):
         driver.quit()
 
 
+# Four parts of eight pages of distinct words, too large for one program file.
+def split_volumes():
+    words, md = 0, ""
+    for part in range(1, 5):
+        md += "# Part %d\n\n" % part
+        for page in range(1, 9):
+            md += "## Page %d.%d\n\n" % (part, page)
+            md += " ".join("word%d" % (n + words) for n in range(300)) + "\n\n"
+            words += 300
+    source = os.path.join(SCRATCH, "REF.md")
+    with open(source, "w") as f:
+        f.write(md)
+    for old in os.listdir(SCRATCH):
+        if old.startswith("REF") and old.endswith(".EXE"):
+            os.remove(os.path.join(SCRATCH, old))
+    subprocess.run([FOLIANT, "build", "--title", "Ref", source, "--split", "-o",
+                    os.path.join(SCRATCH, "REF.EXE")], check=True)
+    names, n = [], 1
+    while os.path.exists(os.path.join(SCRATCH, "REF%d.EXE" % n)):
+        names.append(os.path.join(SCRATCH, "REF%d.EXE" % n))
+        n += 1
+    return names
+
+
+def check_volumes(driver):
+    volumes = split_volumes()
+    check(len(volumes) >= 2, "the split build wrote volumes: %s" % volumes)
+    if len(volumes) < 2:
+        return
+    page = os.path.join(SCRATCH, "volumes.html")
+    subprocess.run([FOLIANT, "html"] + volumes + ["-o", page], check=True)
+    open_page(driver, "file://" + os.path.abspath(page))
+
+    def shows(keys, volume, what):
+        check(page_screen(driver)[:2] == foliant_screen(keys, volumes[volume]), what)
+
+    def marked():
+        return driver.execute_script(
+            "return [...document.querySelectorAll('#volumes a')].findIndex("
+            "a => a.getAttribute('aria-current'))")
+
+    shows([], 0, "the volumes' page opens on the first volume")
+    type_keys(driver, ["n"])
+    shows([], 1, "n shows the next volume's first screen")
+    check(marked() == 1, "the bar marks the second volume")
+    press(driver, ["PgDn", "PgDn"])
+    shows(["PgDn", "PgDn"], 1, "the page keys in the second volume are its own")
+    type_keys(driver, ["n"])
+    shows(["PgDn", "PgDn"], 1 if len(volumes) == 2 else 2, "n on the last volume stays")
+    for _ in volumes:
+        type_keys(driver, ["p"])
+    shows([], 0, "p leads back to the first volume")
+    check(marked() == 0, "the bar marks the first volume")
+    press(driver, ["End", "PgDn"])
+    shows(["End", "PgDn"], 0, "PgDn on a volume's last screen stays, as in its program")
+
+    # The second volume's name on the first screen's list, and in the bar.
+    back_to_first_screen(driver)
+    name = os.path.basename(volumes[1])
+    shown = [p for p in driver.find_elements(By.CSS_SELECTOR, "pre.screen") if p.is_displayed()]
+    links = [a for a in shown[0].find_elements(By.TAG_NAME, "a") if a.text.strip() == name]
+    check(links, "the list of volumes links %s" % name)
+    if links:
+        links[0].click()
+        shows([], 1, "the link %s shows that volume's first screen" % name)
+    back_to_first_screen(driver)
+    driver.find_element(By.XPATH, "//nav[@id='volumes']/a[.='%s']" % name).click()
+    shows([], 1, "the bar's %s shows that volume's first screen" % name)
+
+    # The search: on in the volume shown, on into the next, round from the first.
+    # The expected screen is F's in the volume it is found in: from the screen shown there, or
+    # from its first screen when it is another volume.
+    last, last_word = len(volumes) - 1, "word%d" % (32 * 300 - 1)
+    for volume, before, text, found_in in [(0, ["PgDn"], "word10", 0), (0, [], last_word, last),
+                                          (last, ["PgDn", "PgDn"], "word", last),
+                                          (last, [], "word5 ", 0), (last, ["End"], "zzqq", last)]:
+        back_to_first_screen(driver)
+        for _ in range(volume):
+            type_keys(driver, ["n"])
+        press(driver, before)
+        type_keys(driver, ["f", text, Keys.ENTER])
+        script = (before if found_in == volume else []) + ["F", '"%s"' % text, "Enter"]
+        shows(script, found_in, "the search for %r from volume %d after %s" % (text, volume + 1,
+                                                                            before))
+
+
 def main():
     os.makedirs(SCRATCH, exist_ok=True)
     page = os.path.join(SCRATCH, "page.html")
@@ -363,6 +451,8 @@ def main():
         check("needs the program" in note and "(F)" in note, "F leaves a note: %r" % note)
         check(rows == foliant_screen(["PgDn"])[0], "F keeps the screen")
         check(not driver.find_element(By.ID, "find").is_displayed(), "no search box")
+
+        check_volumes(driver)
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
