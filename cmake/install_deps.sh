@@ -7,6 +7,8 @@ libclang-rt-14-dev tmux clang-format dpkg-dev man-db zsh libpng-dev zlib1g-dev c
 # ICU: the near forms of characters code page 437 lacks, for Markdown and --transliterate;
 # libxml2: the names of HTML's entities.
 packages="$packages libicu-dev libxml2-dev"
+# liblzma's archive: libxml2's archive needs it when foliant links the archives.
+packages="$packages liblzma-dev"
 # Only for the test of the whole-document web page, which drives a headless browser.
 packages="$packages chromium chromium-driver python3-selenium"
 missing=""

@@ -116,7 +116,8 @@ std::string hex(std::uint64_t value, int digits) {
 
 }  // namespace
 
-cpu::cpu(std::span<std::uint8_t> memory) : memory_(memory) {
+cpu::cpu(std::span<std::uint8_t> memory)
+    : memory_(memory), counted_chunks_((memory.size() >> chunk_bits) + 1) {
   shield_aborts();
   open_engine();
 }
@@ -179,6 +180,7 @@ void cpu::reset(std::span<std::uint8_t> memory) {
   check_hooks_.clear();
   check_points_.clear();
   std::fill(block_counts_.begin(), block_counts_.end(), block_count{});
+  counted_chunks_.assign((memory.size() >> chunk_bits) + 1, false);
   instructions_ = limit_ = slice_start_ = slice_end_ = stretch_end_ = 0;
   stop_requested_ = hook_stopped_ = fault_in_block_ = checks_added_ = false;
   last_address_ = hook_address_ = fault_address_ = 0;
@@ -226,22 +228,28 @@ cpu::~cpu() { close_engine(); }
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
 registers cpu::read_for_service(bool with_ds, bool with_place) const {
-  // What a service may read; the rest of the registers are fetched only when a fault message
-  // needs them.
-  static constexpr std::array<int, 8> all = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
+  // What a service may read, in one call and stored without a look at each id; the rest of the
+  // registers are fetched only when a fault message needs them.
+  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_DS,
                                              UC_X86_REG_EIP, UC_X86_REG_CS};
-  static constexpr std::array<int, 6> with_segment = {UC_X86_REG_EAX,    UC_X86_REG_EBX,
-                                                      UC_X86_REG_ECX,    UC_X86_REG_EDX,
-                                                      UC_X86_REG_EFLAGS, UC_X86_REG_DS};
-  static constexpr std::array<int, 5> lean = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
-                                              UC_X86_REG_EDX, UC_X86_REG_EFLAGS};
+  std::array<std::uint64_t, ids.size()> values{};
+  std::array<void*, ids.size()> pointers;
+  for (std::size_t i = 0; i < ids.size(); ++i) pointers[i] = &values[i];
+  int n = with_place ? 8 : with_ds ? 6 : 5;
+  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), n);
+  registers r;
+  r.eax = std::uint32_t(values[0]);
+  r.ebx = std::uint32_t(values[1]);
+  r.ecx = std::uint32_t(values[2]);
+  r.edx = std::uint32_t(values[3]);
+  r.eflags = std::uint32_t(values[4]);
+  if (with_ds) r.ds = std::uint16_t(values[5]);
   if (with_place) {
-    registers r = read_batch(uc_, all);
-    if (!with_ds) r.ds = 0;
-    return r;
+    r.eip = std::uint32_t(values[6]);
+    r.cs = std::uint16_t(values[7]);
   }
-  return with_ds ? read_batch(uc_, with_segment) : read_batch(uc_, lean);
+  return r;
 }
 
 std::uint16_t cpu::read_cs() const {
@@ -426,6 +434,8 @@ cpu_result cpu::run(std::uint64_t slice) {
 
 void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
   uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
+  // Instructions are checked, and blocks counted, only where a block was counted.
+  if (!any_counted(begin, end)) return;
   // The instructions checked there may be others now; they are read again as they next run.
   for (auto point = check_points_.begin(); point != check_points_.end();) {
     if (point->first < begin || point->first >= end) {
@@ -442,6 +452,22 @@ void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
     if (known.address + known.size > begin && known.address < end) known = block_count{};
 }
 
+void cpu::mark_counted(std::uint64_t address, std::uint32_t size) {
+  std::uint64_t last = std::min<std::uint64_t>(address + size, memory_.size()) >> chunk_bits;
+  for (std::uint64_t chunk = address >> chunk_bits; chunk <= last && chunk < counted_chunks_.size();
+       ++chunk)
+    counted_chunks_[chunk] = true;
+}
+
+bool cpu::any_counted(std::uint64_t begin, std::uint64_t end) const {
+  if (end <= begin) return false;
+  std::uint64_t last = std::min<std::uint64_t>(end - 1, memory_.size()) >> chunk_bits;
+  for (std::uint64_t chunk = begin >> chunk_bits; chunk <= last && chunk < counted_chunks_.size();
+       ++chunk)
+    if (counted_chunks_[chunk]) return true;
+  return false;
+}
+
 void cpu::exception_at(std::uint32_t linear) {
   fault_address_ = linear;
   fault_in_block_ = true;
@@ -450,11 +476,18 @@ void cpu::exception_at(std::uint32_t linear) {
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
 // are kept here, in a direct-mapped table. An entry holds the block's size and first eight bytes,
 // so a block the program rewrote is counted afresh.
-std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
+// The look-up runs at every block, so it is inlined into the block hook and the rest is not.
+inline std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
   std::uint64_t head = 0;
   if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
-  block_count& known = block_counts_[(address ^ (address >> 12)) % block_counts_.size()];
+  block_count& known = block_counts_[(address ^ (address >> 12)) & (counted_blocks - 1)];
   if (known.address == address && known.size == size && known.head == head) return known.count;
+  return learn_block(address, size, head, known);
+}
+
+std::uint64_t cpu::learn_block(std::uint64_t address, std::uint32_t size, std::uint64_t head,
+                               block_count& known) {
+  mark_counted(address, size);
   if (!checks_in_place(address, size)) return 0;
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;

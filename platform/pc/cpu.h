@@ -112,6 +112,9 @@ class cpu {
   std::optional<std::uint64_t> recover_from_abort();
   void count_to_fault();
   std::uint64_t block_instructions(std::uint64_t address, std::uint32_t size);
+  struct block_count;
+  [[gnu::noinline]] std::uint64_t learn_block(std::uint64_t address, std::uint32_t size,
+                                              std::uint64_t head, block_count& known);
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
   static void block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
@@ -135,7 +138,14 @@ class cpu {
     std::uint32_t size = 0;
     std::uint32_t count = 0;
   };
-  std::vector<block_count> block_counts_ = std::vector<block_count>(4096);
+  static constexpr std::size_t counted_blocks = 4096;  // a power of two, indexed by a mask
+  std::vector<block_count> block_counts_ = std::vector<block_count>(counted_blocks);
+  // The stretches of memory where a block was ever counted: forgetting code elsewhere (data
+  // beside it, put back from a snapshot) need not look through the counts.
+  static constexpr std::uint32_t chunk_bits = 8;
+  std::vector<bool> counted_chunks_;
+  void mark_counted(std::uint64_t address, std::uint32_t size);
+  bool any_counted(std::uint64_t begin, std::uint64_t end) const;
   // The instructions that are checked as they run (an opcode the model lacks, an offset that can
   // pass its segment's end, code running past the end of CS), by linear address, each with a code
   // hook of its own; the block hook finds them in a block it has not seen, before it runs.

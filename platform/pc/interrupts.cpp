@@ -43,7 +43,7 @@ std::optional<std::string> read_name(std::span<const std::uint8_t> memory, far_p
 
 service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in, registers& r,
                                         bool repeated) {
-  if (!repeated) ++call_counts[std::uint16_t(number << 8 | (number == 0x20 ? 0 : in.ah()))];
+  if (!repeated) call_counts.add(std::uint16_t(number << 8 | (number == 0x20 ? 0 : in.ah())));
   auto unsupported = [&] {
     std::string what =
         number == 0x20 ? "int 20h" : "int " + hex2(number) + "h AH=" + hex2(in.ah()) + "h";
@@ -180,7 +180,8 @@ service_outcome machine::impl::dispatch(std::uint8_t number, const registers& in
 statistics machine::impl::current_stats() const {
   statistics stats;
   stats.instructions = processor ? processor->instructions() : 0;
-  for (const auto& [key, count] : call_counts) stats.calls[call_name(key)] = count;
+  call_counts.each(
+      [&](std::uint16_t key, std::uint64_t count) { stats.calls[call_name(key)] = count; });
   return stats;
 }
 

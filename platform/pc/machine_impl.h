@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/pc/bios_keyboard.h"
 #include "platform/pc/bios_video.h"
+#include "platform/pc/call_counts.h"
 #include "platform/pc/cpu.h"
 #include "platform/pc/dos_console.h"
 #include "platform/pc/dos_files.h"
@@ -46,8 +46,8 @@ struct machine::impl {
   dos_line_input line_input;
   dos_files files;
   std::unique_ptr<cpu> processor;
-  // Calls counted by interrupt << 8 | AH (int 20h under AH 0), turned into names only when asked.
-  std::unordered_map<std::uint16_t, std::uint64_t> call_counts;
+  // Turned into names only when asked.
+  pc::call_counts call_counts;
   std::uint16_t psp = 0;
   std::function<void(std::uint32_t, std::uint32_t)> write_watcher;
   register_scrambler scrambler;

@@ -35,7 +35,7 @@ struct snapshot::data {
   bios_keyboard keys;
   dos_line_input line_input;
   std::uint8_t console_column = 0;
-  std::unordered_map<std::uint16_t, std::uint64_t> call_counts;
+  pc::call_counts call_counts;
   std::uint16_t psp = 0;
   register_scrambler scrambler;
   std::optional<run_result> stop;

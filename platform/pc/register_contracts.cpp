@@ -43,14 +43,50 @@ constexpr std::array<register_contract, 20> contracts = {{
     {0x21, 0x40, "write to handle", part_ax, all_parts & ~part_ax, carry},
 }};
 
+// Interrupts 10h, 16h, 20h and 21h, then all others.
+constexpr std::size_t interrupt_index(std::uint8_t interrupt) {
+  switch (interrupt) {
+    case 0x10:
+      return 0;
+    case 0x16:
+      return 1;
+    case 0x20:
+      return 2;
+    case 0x21:
+      return 3;
+  }
+  return 4;
+}
+
+// The row of each service by interrupt and AH, or -1: looked up at every call.
+constexpr auto contract_rows = [] {
+  std::array<std::array<std::int8_t, 256>, 5> rows{};
+  for (auto& by_function : rows) by_function.fill(-1);
+  for (std::size_t i = 0; i < contracts.size(); ++i) {
+    std::int8_t& row = rows[interrupt_index(contracts[i].interrupt)][contracts[i].function];
+    if (row < 0) row = std::int8_t(i);
+  }
+  return rows;
+}();
+
+// Byte i is FF when part bit i (AL, AH, BL, BH, CL, CH, DL, DH) is not kept: the bits of AX to DX
+// that one random word may change, 16 to a register.
+constexpr std::array<std::uint64_t, 256> byte_masks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned parts = 0; parts < 256; ++parts)
+    for (unsigned i = 0; i < 8; ++i)
+      if (!(parts & (1u << i))) masks[parts] |= std::uint64_t{0xFF} << (8 * i);
+  return masks;
+}();
+
 }  // namespace
 
 std::span<const register_contract> register_contracts() { return contracts; }
 
 std::optional<register_contract> contract_of(std::uint8_t interrupt, std::uint8_t function) {
   if (interrupt == 0x20) function = 0;
-  for (const register_contract& c : contracts)
-    if (c.interrupt == interrupt && c.function == function) return c;
+  int row = contract_rows[interrupt_index(interrupt)][function];
+  if (row >= 0) return contracts[std::size_t(row)];
   // 4Ch never returns to the caller.
   if (interrupt == 0x21 && function == 0x4C)
     return register_contract{0x21, 0x4C, "end program with exit code", 0, all_parts, 0};
@@ -66,20 +102,17 @@ std::uint64_t register_scrambler::next() {
 }
 
 void register_scrambler::scramble(registers& r, const register_contract& contract) {
-  // Masks of the bits to change, then one random word for AX to DX (16 bits each) and one for SI,
-  // DI, BP and the flags: a few operations where a byte at a time took many.
-  auto mask = [&](std::uint16_t low, std::uint16_t high) {
-    return std::uint32_t((contract.keeps & low ? 0 : 0x00FF) |
-                         (contract.keeps & high ? 0 : 0xFF00));
-  };
+  // One random word for AX to DX (16 bits each) and one for SI, DI, BP and the flags, each taken
+  // through the mask of what the contract leaves to change.
   auto mix = [](std::uint32_t& reg, std::uint32_t m, std::uint64_t bits) {
     reg = (reg & ~m) | (std::uint32_t(bits) & m);
   };
+  std::uint64_t general = byte_masks[contract.keeps & 0xFF];
   std::uint64_t bits = next();
-  mix(r.eax, mask(part_al, part_ah), bits);
-  mix(r.ebx, mask(part_bl, part_bh), bits >> 16);
-  mix(r.ecx, mask(part_cl, part_ch), bits >> 32);
-  mix(r.edx, mask(part_dl, part_dh), bits >> 48);
+  mix(r.eax, std::uint32_t(general & 0xFFFF), bits);
+  mix(r.ebx, std::uint32_t(general >> 16 & 0xFFFF), bits >> 16);
+  mix(r.ecx, std::uint32_t(general >> 32 & 0xFFFF), bits >> 32);
+  mix(r.edx, std::uint32_t(general >> 48), bits >> 48);
   bits = next();
   mix(r.esi, contract.keeps & part_si ? 0 : 0xFFFF, bits);
   mix(r.edi, contract.keeps & part_di ? 0 : 0xFFFF, bits >> 16);

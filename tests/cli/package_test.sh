@@ -12,8 +12,13 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&
 deb=$(ls "$out"/foliant_*.deb)
 dpkg-deb -I "$deb" >"$out/info.txt"
 grep -q '^ Package: foliant$' "$out/info.txt" || fail "not named foliant"
-for library in libncursesw6 libstdc++6 libc6; do
-  grep '^ Depends:' "$out/info.txt" | grep -q "$library" || fail "no dependency on $library"
+# Every shared library foliant loads comes from a package it depends on (libraries linked from
+# their archives need none).
+needed=$(ldd "$build/cli/foliant" | awk '$3 ~ /^\// {print $3}' | while read -r library; do
+  { dpkg -S "$library" 2>/dev/null || dpkg -S "/usr$library" 2>/dev/null; } | head -n 1 | cut -d: -f1
+done | sort -u)
+for package in libc6 libncursesw6 $needed; do
+  grep '^ Depends:' "$out/info.txt" | grep -q "$package" || fail "no dependency on $package"
 done
 dpkg-deb -c "$deb" | awk '{print $6}' >"$out/contents.txt"
 for path in ./usr/bin/foliant ./usr/share/man/man1/foliant.1.gz \
