@@ -38,9 +38,9 @@ sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan:print_suppressions=0 cmake --build $(BUILD)-sanitize -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/unicorn.lsan:print_suppressions=0 ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
-# The README's pictures of the guide, made again from the guide as built, into doc/.
+# The README's pictures (the guide, and the Markdown sample), made again as built, into doc/.
 pictures: build
-	cp $(BUILD)/doc/guide-*.png doc/
+	cp $(BUILD)/doc/guide-*.png $(BUILD)/doc/markdown-*.png doc/
 
 bench: build
 	$(BUILD)/bench/foliant_bench
