@@ -18,6 +18,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 try:
@@ -298,8 +299,14 @@ def check_volumes(driver):
     subprocess.run([FOLIANT, "html"] + volumes + ["-o", page], check=True)
     open_page(driver, "file://" + os.path.abspath(page))
 
+    # A link moves the page through its address's fragment, whose event comes after the click
+    # returns: the screen is read again for a while before it counts as wrong.
     def shows(keys, volume, what):
-        check(page_screen(driver)[:2] == foliant_screen(keys, volumes[volume]), what)
+        expected = foliant_screen(keys, volumes[volume])
+        deadline = time.monotonic() + 5
+        while page_screen(driver)[:2] != expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+        check(page_screen(driver)[:2] == expected, what)
 
     def marked():
         return driver.execute_script(
