@@ -223,7 +223,8 @@ struct renderer {
       item.lines = list(node, c, &item.whole);
     } else {
       item.lines = block(node, c);
-      if (cmark_node_get_type(node) == CMARK_NODE_CODE_BLOCK)
+      // A page's notes read as one list under their rule.
+      if (cmark_node_get_type(node) == CMARK_NODE_CODE_BLOCK || is_custom(node, notes_node))
         item.whole.push_back({0, int(item.lines.size())});
     }
     for (const styled_line& line : item.lines)

@@ -19,7 +19,7 @@ struct layout_item {
   bool separated = true;           // a blank line before it, unless it opens a page
   int keep = 0;  // the first `keep` lines go on a page only with the line after them
   // Runs of lines [from, to) that start a new page rather than be cut, when they fit on one: a
-  // code block, a table and each of its rows, a list item.
+  // code block, a table and each of its rows, a list item, a page's notes.
   std::vector<std::pair<int, int>> whole;
   int repeat = 0;  // a table's first lines (its header), repeated on a page it continues on
 

@@ -269,6 +269,16 @@ INSTANTIATE_TEST_SUITE_P(
             "## A {-}\n\n" + hard_lines("p", 15) + "\n```\n" + hard_lines("c", 10, "") + "```\n",
             22 + 23,
             {{18, " p14"}, {19, ""}, {20, ""}, {22, ""}, {23, "   ~07c0"}, {32, "   c9"}}},
+        page_case{"a_page_s_notes_that_fit_start_a_new_page_whole",
+                  "## A {-}\n\n" + hard_lines("p", 10) +
+                      "\n[a](http://a/) [b](http://b/) [c](http://c/)\n[d](http://d/) "
+                      "[e](http://e/)\n",
+                  22 + 23,
+                  {{16, " e[5]"},
+                   {21, ""},
+                   {23, " ~08" + line(10)},
+                   {24, " ~09[1] http://a/"},
+                   {28, " ~09[5] http://e/"}}},
         page_case{"a_table_cut_across_pages_is_closed_and_repeats_its_header",
                   "## A {-}\n\n| h | x |\n|---|---|\n" +
                       [] {
