@@ -12,9 +12,12 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&
 deb=$(ls "$out"/foliant_*.deb)
 dpkg-deb -I "$deb" >"$out/info.txt"
 grep -q '^ Package: foliant$' "$out/info.txt" || fail "not named foliant"
-# Every shared library foliant loads comes from a package it depends on (libraries linked from
-# their archives need none).
-needed=$(ldd "$build/cli/foliant" | awk '$3 ~ /^\// {print $3}' | while read -r library; do
+# Every shared library foliant names itself comes from a package it depends on (libraries linked
+# from their archives need none; those they load in turn are their own packages' dependencies).
+direct=$(readelf -d "$build/cli/foliant" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+needed=$(ldd "$build/cli/foliant" | awk -v direct="$direct" '
+  BEGIN { n = split(direct, names, "\n"); for (i = 1; i <= n; ++i) wanted[names[i]] = 1 }
+  $1 in wanted && $3 ~ /^\// {print $3}' | while read -r library; do
   { dpkg -S "$library" 2>/dev/null || dpkg -S "/usr$library" 2>/dev/null; } | head -n 1 | cut -d: -f1
 done | sort -u)
 for package in libc6 libncursesw6 $needed; do
