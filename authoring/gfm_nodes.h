@@ -5,6 +5,7 @@
 
 #include <cmark-gfm.h>
 
+#include <string>
 #include <string_view>
 
 extern "C" {
@@ -27,6 +28,15 @@ inline constexpr std::string_view notes_node = "notes";
 inline bool is_custom(cmark_node* node, std::string_view name) {
   const char* on_enter = cmark_node_get_on_enter(node);
   return on_enter && name == on_enter;
+}
+
+// The text of a node and its descendants, as the node's own literal or the texts of its children.
+inline std::string plain_text(cmark_node* node) {
+  if (const char* literal = cmark_node_get_literal(node)) return literal;
+  std::string out;
+  for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c))
+    out += plain_text(c);
+  return out;
 }
 
 inline bool is_type(cmark_node* node, std::string_view type_string) {

@@ -62,15 +62,6 @@ void trim_breaks(cmark_node* node) {
   while (nothing(cmark_node_last_child(node))) cmark_node_free(cmark_node_last_child(node));
 }
 
-// The text of a node and its descendants, as the node's own literal or the texts of its children.
-std::string plain_text(cmark_node* node) {
-  if (const char* literal = cmark_node_get_literal(node)) return literal;
-  std::string out;
-  for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c))
-    out += plain_text(c);
-  return out;
-}
-
 void escape(std::string& out, std::string_view text, bool in_attribute) {
   for (char c : text) {
     switch (c) {

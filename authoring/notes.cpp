@@ -13,14 +13,6 @@
 namespace authoring {
 namespace {
 
-std::string plain_text(cmark_node* node) {
-  if (const char* literal = cmark_node_get_literal(node)) return literal;
-  std::string out;
-  for (cmark_node* c = cmark_node_first_child(node); c; c = cmark_node_next(c))
-    out += plain_text(c);
-  return out;
-}
-
 // An autolink, a bare address or a link written with its address as its text. The autolink
 // extension adds "mailto:" to a bare e-mail address and "http://" to a bare "www." address; any
 // other scheme the text leaves out is part of the address the reader needs.

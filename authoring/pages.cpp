@@ -35,14 +35,6 @@ int presses_to_reach(const std::vector<layout_item>& items, int from, int to) {
   return 0;
 }
 
-std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
-  std::vector<char32_t> chars;
-  decode_utf8(text, chars);
-  std::vector<cell> out;
-  for (char32_t c : chars) out.push_back({c, attribute});
-  return out;
-}
-
 }  // namespace
 
 void assign_labels(std::vector<layout_item>& items, const settings& s) {

@@ -22,6 +22,14 @@ std::string colour_code(std::uint8_t attribute) {
 
 }  // namespace
 
+std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
+  std::vector<char32_t> chars;
+  decode_utf8(text, chars);
+  std::vector<cell> out;
+  for (char32_t c : chars) out.push_back({c, attribute});
+  return out;
+}
+
 styled_line text_line(int indent, std::vector<cell> cells, bool block_start) {
   styled_line line;
   line.indent = indent;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace authoring {
@@ -34,6 +35,9 @@ struct styled_line {
 };
 
 styled_line text_line(int indent, std::vector<cell> cells, bool block_start);
+
+// The characters of a UTF-8 text, all in one attribute: a title, a menu entry, a footer.
+std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute);
 
 // The lines as document text: code page 437 bytes, each line ending with CR LF. A colour code goes
 // before a character whose attribute differs from the one in force, which holds across lines and is

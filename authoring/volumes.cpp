@@ -14,14 +14,6 @@ namespace {
 // characters with their colour codes, CR LF and line-table entries.
 constexpr std::size_t volume_page_bytes = 22 * (80 + 12 + 2 + 2);
 
-std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
-  std::vector<char32_t> chars;
-  decode_utf8(text, chars);
-  std::vector<cell> out;
-  for (char32_t c : chars) out.push_back({c, attribute});
-  return out;
-}
-
 // The byte offset of a source line's start (lines count from 1).
 std::size_t offset_of_line(std::string_view source, int line) {
   std::size_t at = 0;

@@ -4,13 +4,9 @@
 // terminal goes to tmux and is left with Esc. Each must exit with status 0, and where the text says
 // what comes of it, that is checked too. A code block marked no-run in its info string (which no
 // reader sees) is left out: a command for the DOS prompt, or one that needs a real printer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +19,7 @@
 #include <vector>
 
 #include "tests/examples/shown_commands.h"
+#include "tests/support/foliant_process.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -36,33 +33,12 @@ std::string file_text(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct shell_result {
-  int status = -1;
-  std::string out, err;
-};
+using shell_result = test_support::process_result;
 
 // The command run by /bin/sh in folder, HOME being the folder, standard input empty.
 shell_result run_shell(const std::string& command, const fs::path& folder) {
-  test_support::scratch_folder streams("example-streams");
-  std::string out_path = (streams / "out").string(), err_path = (streams / "err").string();
-  pid_t pid = fork();
-  if (pid < 0) return {};
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    setenv("HOME", folder.c_str(), 1);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int raw = 0;
-  while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-  }
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, file_text(out_path), file_text(err_path)};
+  return test_support::run_process({"/bin/sh", "-c", command}, folder, std::nullopt,
+                                   {{"HOME", folder.string()}});
 }
 
 bool in_terminal(const std::string& command) {

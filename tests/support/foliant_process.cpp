@@ -1,4 +1,5 @@
-// Running foliant by fork and exec, its output through files so neither stream can block it.
+// Running foliant, or another program, by fork and exec, its output through files so neither stream
+// can block it.
 #include "tests/support/foliant_process.h"
 
 #include <fcntl.h>
@@ -22,9 +23,10 @@ std::string contents(const std::filesystem::path& path) {
 
 }  // namespace
 
-process_result run_foliant(const std::vector<std::string>& args,
+process_result run_process(const std::vector<std::string>& args,
                            const std::filesystem::path& folder,
-                           const std::optional<std::string>& input) {
+                           const std::optional<std::string>& input,
+                           const std::vector<std::pair<std::string, std::string>>& environment) {
   scratch_folder streams("streams");
   std::string out_path = (streams / "out").string(), err_path = (streams / "err").string();
   std::string in_path = "/dev/null";
@@ -32,15 +34,13 @@ process_result run_foliant(const std::vector<std::string>& args,
     in_path = (streams / "in").string();
     std::ofstream(in_path, std::ios::binary) << *input;
   }
-  std::vector<char*> argv;
-  std::string program = FOLIANT_PATH;
-  argv.push_back(program.data());
   std::vector<std::string> copies = args;
+  std::vector<char*> argv;
   for (auto& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("cannot start foliant");
+  if (pid < 0) throw std::runtime_error("cannot start " + args.front());
   if (pid == 0) {
     int in = open(in_path.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -49,6 +49,7 @@ process_result run_foliant(const std::vector<std::string>& args,
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -60,6 +61,14 @@ process_result run_foliant(const std::vector<std::string>& args,
   result.out = contents(out_path);
   result.err = contents(err_path);
   return result;
+}
+
+process_result run_foliant(const std::vector<std::string>& args,
+                           const std::filesystem::path& folder,
+                           const std::optional<std::string>& input) {
+  std::vector<std::string> argv = {FOLIANT_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv, folder, input);
 }
 
 }  // namespace test_support

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -14,6 +15,13 @@ struct process_result {
   std::string out;
   std::string err;
 };
+
+// Runs the program at argv[0] with the arguments as they are (no shell), in folder, with input
+// (when given) as its standard input and `environment` set over this process's own.
+process_result run_process(
+    const std::vector<std::string>& argv, const std::filesystem::path& folder,
+    const std::optional<std::string>& input = std::nullopt,
+    const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // Runs the foliant this build made with the arguments as they are (no shell), in folder, with
 // input (when given) as its standard input.
