@@ -450,6 +450,17 @@ TEST(front_matter, gives_the_title_and_the_leading_code) {
 
 }  // namespace
 
+namespace {
+
+// V1, V2, ... for a build into n volumes.
+std::vector<std::string> numbered_volumes(int n) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= n; ++i) names.push_back("V" + std::to_string(i));
+  return names;
+}
+
+}  // namespace
+
 TEST(volumes, a_volume_that_opens_inside_a_part_repeats_its_heading_and_menu) {
   std::string md = narrow + "# Big\n\n";
   for (int page = 1; page <= 50; ++page) {
@@ -457,12 +468,7 @@ TEST(volumes, a_volume_that_opens_inside_a_part_repeats_its_heading_and_menu) {
     for (int n = 0; n < 300; ++n) md += "w" + std::to_string(n) + " ";
     md += "\n\n";
   }
-  auto result = authoring::convert_markdown(md, {.volume_names = [](int n) {
-                                              std::vector<std::string> names;
-                                              for (int i = 1; i <= n; ++i)
-                                                names.push_back("V" + std::to_string(i));
-                                              return names;
-                                            }});
+  auto result = authoring::convert_markdown(md, {.volume_names = numbered_volumes});
   ASSERT_TRUE(result.ok()) << result.problems.front().message;
   ASSERT_GE(result.volumes.size(), 2u);
   for (std::size_t v = 0; v < result.volumes.size(); ++v) {
@@ -489,12 +495,7 @@ TEST(volumes, a_page_too_large_for_one_is_cut_at_a_heading_in_its_flow_and_goes_
     for (int n = 0; n < 300; ++n) md += "w" + std::to_string(n) + " ";
     md += "\n\n";
   }
-  auto result = authoring::convert_markdown(md, {.volume_names = [](int n) {
-                                              std::vector<std::string> names;
-                                              for (int i = 1; i <= n; ++i)
-                                                names.push_back("V" + std::to_string(i));
-                                              return names;
-                                            }});
+  auto result = authoring::convert_markdown(md, {.volume_names = numbered_volumes});
   ASSERT_TRUE(result.ok()) << result.problems.front().message;
   std::vector<std::string> pages;          // the page's heading and its continuations, in order
   std::map<std::string, int> subheadings;  // each once, in some volume
