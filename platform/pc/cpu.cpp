@@ -227,29 +227,62 @@ cpu::~cpu() { close_engine(); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
-registers cpu::read_for_service(bool with_ds, bool with_place) const {
-  // What a service may read, in one call and stored without a look at each id; the rest of the
-  // registers are fetched only when a fault message needs them.
-  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
-                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_DS,
-                                             UC_X86_REG_EIP, UC_X86_REG_CS};
-  std::array<std::uint64_t, ids.size()> values{};
-  std::array<void*, ids.size()> pointers;
-  for (std::size_t i = 0; i < ids.size(); ++i) pointers[i] = &values[i];
-  int n = with_place ? 8 : with_ds ? 6 : 5;
-  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), n);
+registers cpu::read_for_service(std::uint8_t general, bool with_ds, bool with_place) const {
+  // In one call and stored without a look at each id; each register costs Unicorn a walk through
+  // its switch, so the others are fetched only as the service or a fault message needs them.
+  std::array<int, 8> ids;
+  std::array<std::uint64_t, 8> values{};
+  std::array<void*, 8> pointers;
+  int n = 0;
+  auto want = [&](int id) {
+    ids[n] = id;
+    pointers[n] = &values[n];
+    ++n;
+  };
+  want(UC_X86_REG_EAX);
+  want(UC_X86_REG_EFLAGS);
+  if (general & 1) want(UC_X86_REG_EBX);
+  if (general & 2) want(UC_X86_REG_ECX);
+  if (general & 4) want(UC_X86_REG_EDX);
+  if (with_ds) want(UC_X86_REG_DS);
+  if (with_place) {
+    want(UC_X86_REG_EIP);
+    want(UC_X86_REG_CS);
+  }
+  uc_reg_read_batch(uc_, ids.data(), pointers.data(), n);
   registers r;
   r.eax = std::uint32_t(values[0]);
-  r.ebx = std::uint32_t(values[1]);
-  r.ecx = std::uint32_t(values[2]);
-  r.edx = std::uint32_t(values[3]);
-  r.eflags = std::uint32_t(values[4]);
-  if (with_ds) r.ds = std::uint16_t(values[5]);
+  r.eflags = std::uint32_t(values[1]);
+  int i = 2;
+  if (general & 1) r.ebx = std::uint32_t(values[i++]);
+  if (general & 2) r.ecx = std::uint32_t(values[i++]);
+  if (general & 4) r.edx = std::uint32_t(values[i++]);
+  if (with_ds) r.ds = std::uint16_t(values[i++]);
   if (with_place) {
-    r.eip = std::uint32_t(values[6]);
-    r.cs = std::uint16_t(values[7]);
+    r.eip = std::uint32_t(values[i++]);
+    r.cs = std::uint16_t(values[i]);
   }
   return r;
+}
+
+void cpu::read_general(registers& r, std::uint8_t which) const {
+  if (which == 0) return;
+  std::array<int, 3> ids;
+  std::array<std::uint64_t, 3> values{};
+  std::array<void*, 3> pointers;
+  std::array<std::uint32_t*, 3> into;
+  int n = 0;
+  auto want = [&](int id, std::uint32_t& reg) {
+    ids[n] = id;
+    pointers[n] = &values[n];
+    into[n] = &reg;
+    ++n;
+  };
+  if (which & 1) want(UC_X86_REG_EBX, r.ebx);
+  if (which & 2) want(UC_X86_REG_ECX, r.ecx);
+  if (which & 4) want(UC_X86_REG_EDX, r.edx);
+  uc_reg_read_batch(uc_, ids.data(), pointers.data(), n);
+  for (int i = 0; i < n; ++i) *into[i] = std::uint32_t(values[i]);
 }
 
 std::uint16_t cpu::read_cs() const {
@@ -476,11 +509,10 @@ void cpu::exception_at(std::uint32_t linear) {
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
 // are kept here, in a direct-mapped table. An entry holds the block's size and first eight bytes,
 // so a block the program rewrote is counted afresh.
-// The look-up runs at every block, so it is inlined into the block hook and the rest is not.
-inline std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
+std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
   std::uint64_t head = 0;
   if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
-  block_count& known = block_counts_[(address ^ (address >> 12)) & (counted_blocks - 1)];
+  block_count& known = block_counts_[block_slot(address)];
   if (known.address == address && known.size == size && known.head == head) return known.count;
   return learn_block(address, size, head, known);
 }
@@ -537,39 +569,58 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
 // exit from the middle is a fault, so the count is exact at every stop but a fault inside a block.
 // A block that would pass the budget, or that lies past conventional memory, is stopped before its
 // first instruction runs.
+// This runs at every block: a block counted before, inside the slice and memory, with no look at
+// the clock due, is counted here; everything else goes on to the rest of the hook.
 void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self) {
   auto* c = static_cast<cpu*>(self);
-  std::uint64_t count = c->block_instructions(address, size);
-  if (count == 0) {
-    c->checks_added_ = c->hook_stopped_ = true;
-    c->hook_address_ = address;
+  std::uint64_t head = 0;
+  if (address + 8 <= c->memory_.size()) std::memcpy(&head, c->memory_.data() + address, 8);
+  const block_count& known = c->block_counts_[block_slot(address)];
+  if (known.address == address && known.size == size && known.head == head &&
+      c->instructions_ + known.count <= c->limit_ && address + size <= memory_top &&
+      c->blocks_to_clock_ != 0) [[likely]] {
+    --c->blocks_to_clock_;
+    c->last_address_ = address;
     c->last_size_ = size;
+    c->last_count_ = known.count;
+    c->instructions_ += known.count;
+    return;
+  }
+  c->block_start(uc, address, size);
+}
+
+void cpu::block_start(uc_struct* uc, std::uint64_t address, std::uint32_t size) {
+  std::uint64_t count = block_instructions(address, size);
+  if (count == 0) {
+    checks_added_ = hook_stopped_ = true;
+    hook_address_ = address;
+    last_size_ = size;
     uc_emu_stop(uc);
     return;
   }
-  c->last_address_ = address;
-  c->last_size_ = size;
-  c->last_count_ = count;
+  last_address_ = address;
+  last_size_ = size;
+  last_count_ = count;
   bool outside = address + size > memory_top;
   bool late = false;
-  if (c->time_limit_.count() > 0 && c->blocks_to_clock_-- == 0) {
-    c->blocks_to_clock_ = 256;
-    late = std::chrono::steady_clock::now() >= c->deadline_;
+  if (blocks_to_clock_-- == 0) {
+    blocks_to_clock_ = 256;
+    if (time_limit_.count() > 0) late = std::chrono::steady_clock::now() >= deadline_;
   }
   // A slice shorter than the block it starts with still runs that block, or it would never get on.
-  bool fits = c->instructions_ + count <= c->limit_ ||
-              (c->instructions_ == c->slice_start_ && c->instructions_ + count <= c->stretch_end_);
+  bool fits = instructions_ + count <= limit_ ||
+              (instructions_ == slice_start_ && instructions_ + count <= stretch_end_);
   if (!outside && !late && fits) {
-    c->instructions_ += count;
+    instructions_ += count;
     return;
   }
-  c->hook_stopped_ = true;
-  c->hook_exit_ = outside                                      ? cpu_exit::outside_memory
-                  : late                                       ? cpu_exit::time_spent
-                  : c->instructions_ + count > c->stretch_end_ ? cpu_exit::budget_spent
-                                                               : cpu_exit::slice_spent;
-  c->hook_address_ = address;
-  c->fault_detail_ =
+  hook_stopped_ = true;
+  hook_exit_ = outside                                ? cpu_exit::outside_memory
+               : late                                 ? cpu_exit::time_spent
+               : instructions_ + count > stretch_end_ ? cpu_exit::budget_spent
+                                                      : cpu_exit::slice_spent;
+  hook_address_ = address;
+  fault_detail_ =
       "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);
 }

@@ -55,9 +55,12 @@ class cpu {
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
-  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags and, when
-  // asked, DS and CS:IP. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
-  registers read_for_service(bool with_ds, bool with_place) const;
+  // What a service needs, and less to fetch at every interrupt: EAX (AH names the service), the
+  // flags, those of EBX, ECX and EDX whose bits (1, 2, 4) are set in general and, when asked, DS
+  // and CS:IP. The rest are left 0.
+  registers read_for_service(std::uint8_t general, bool with_ds, bool with_place) const;
+  // EBX, ECX and EDX, each where its bit is set in which, into r.
+  void read_general(registers& r, std::uint8_t which) const;
   std::uint16_t read_cs() const;
   // The linear address of the `int number` that ended the block just run, when that is what
   // raised the interrupt; none for an exception, raised by an instruction that is no `int`.
@@ -117,6 +120,10 @@ class cpu {
                                               std::uint64_t head, block_count& known);
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
   static void block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+  [[gnu::noinline]] void block_start(uc_struct* uc, std::uint64_t address, std::uint32_t size);
+  static std::size_t block_slot(std::uint64_t address) {
+    return (address ^ (address >> 12)) & (counted_blocks - 1);
+  }
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);

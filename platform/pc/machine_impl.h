@@ -2,6 +2,7 @@
 // interrupt dispatch; nothing outside platform/pc includes it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,6 +59,13 @@ struct machine::impl {
   std::optional<run_result> final_result;
   // The linear address of the int that waits for a key: when it runs again it is the same call.
   std::optional<std::uint32_t> waiting_at;
+
+  // Per place of an `int`, by a hash of its address: the EBX, ECX and EDX its last call needed.
+  struct site_inputs {
+    std::uint32_t at = ~std::uint32_t{0};
+    std::uint8_t general = 0;
+  };
+  std::array<site_inputs, 64> call_sites{};
 
   void handle_interrupt(std::uint8_t number);
   // Reads the call from in and answers in out: out starts as in, or scrambled where the service's

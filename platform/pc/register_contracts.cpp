@@ -83,14 +83,15 @@ constexpr std::array<std::uint64_t, 256> byte_masks = [] {
 
 std::span<const register_contract> register_contracts() { return contracts; }
 
-std::optional<register_contract> contract_of(std::uint8_t interrupt, std::uint8_t function) {
+const register_contract* contract_of(std::uint8_t interrupt, std::uint8_t function) {
   if (interrupt == 0x20) function = 0;
   int row = contract_rows[interrupt_index(interrupt)][function];
-  if (row >= 0) return contracts[std::size_t(row)];
+  if (row >= 0) return &contracts[std::size_t(row)];
   // 4Ch never returns to the caller.
-  if (interrupt == 0x21 && function == 0x4C)
-    return register_contract{0x21, 0x4C, "end program with exit code", 0, all_parts, 0};
-  return std::nullopt;
+  static constexpr register_contract end_with_code{0x21, 0x4C,      "end program with exit code",
+                                                   0,    all_parts, 0};
+  if (interrupt == 0x21 && function == 0x4C) return &end_with_code;
+  return nullptr;
 }
 
 // splitmix64: small, seedable and well mixed, so every seed gives its own values.
