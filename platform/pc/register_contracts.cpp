@@ -79,6 +79,18 @@ constexpr std::array<std::uint64_t, 256> byte_masks = [] {
   return masks;
 }();
 
+// The same for SI, DI and BP (part bits 8 to 10, as index bits 0 to 2), 16 bits each, then the
+// status flags, which are never kept.
+constexpr std::array<std::uint64_t, 8> other_masks = [] {
+  std::array<std::uint64_t, 8> masks{};
+  for (unsigned parts = 0; parts < 8; ++parts) {
+    masks[parts] = std::uint64_t{status_flags} << 48;
+    for (unsigned i = 0; i < 3; ++i)
+      if (!(parts & (1u << i))) masks[parts] |= std::uint64_t{0xFFFF} << (16 * i);
+  }
+  return masks;
+}();
+
 }  // namespace
 
 std::span<const register_contract> register_contracts() { return contracts; }
@@ -105,20 +117,21 @@ std::uint64_t register_scrambler::next() {
 void register_scrambler::scramble(registers& r, const register_contract& contract) {
   // One random word for AX to DX (16 bits each) and one for SI, DI, BP and the flags, each taken
   // through the mask of what the contract leaves to change.
-  auto mix = [](std::uint32_t& reg, std::uint32_t m, std::uint64_t bits) {
-    reg = (reg & ~m) | (std::uint32_t(bits) & m);
-  };
   std::uint64_t general = byte_masks[contract.keeps & 0xFF];
-  std::uint64_t bits = next();
-  mix(r.eax, std::uint32_t(general & 0xFFFF), bits);
-  mix(r.ebx, std::uint32_t(general >> 16 & 0xFFFF), bits >> 16);
-  mix(r.ecx, std::uint32_t(general >> 32 & 0xFFFF), bits >> 32);
-  mix(r.edx, std::uint32_t(general >> 48), bits >> 48);
-  bits = next();
-  mix(r.esi, contract.keeps & part_si ? 0 : 0xFFFF, bits);
-  mix(r.edi, contract.keeps & part_di ? 0 : 0xFFFF, bits >> 16);
-  mix(r.ebp, contract.keeps & part_bp ? 0 : 0xFFFF, bits >> 32);
-  mix(r.eflags, status_flags, bits >> 48);
+  std::uint64_t others = other_masks[contract.keeps >> 8 & 7];
+  std::uint64_t bits = next() & general;
+  auto mix = [](std::uint32_t& reg, std::uint64_t mask, std::uint64_t value) {
+    reg = (reg & ~std::uint32_t(mask & 0xFFFF)) | std::uint32_t(value & 0xFFFF);
+  };
+  mix(r.eax, general, bits);
+  mix(r.ebx, general >> 16, bits >> 16);
+  mix(r.ecx, general >> 32, bits >> 32);
+  mix(r.edx, general >> 48, bits >> 48);
+  bits = next() & others;
+  mix(r.esi, others, bits);
+  mix(r.edi, others >> 16, bits >> 16);
+  mix(r.ebp, others >> 32, bits >> 32);
+  mix(r.eflags, others >> 48, bits >> 48);
 }
 
 }  // namespace pc
