@@ -466,9 +466,11 @@ cpu_result cpu::run(std::uint64_t slice) {
 }
 
 void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
-  uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
-  // Instructions are checked, and blocks counted, only where a block was counted.
+  // Every block Unicorn translated began with the block hook, which marked its bytes as counted,
+  // so elsewhere there is nothing to drop: no translation, no count, no check. Data put back
+  // beside code (the screen, the BIOS data, the stack) costs no walk through Unicorn's pages.
   if (!any_counted(begin, end)) return;
+  uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
   // The instructions checked there may be others now; they are read again as they next run.
   for (auto point = check_points_.begin(); point != check_points_.end();) {
     if (point->first < begin || point->first >= end) {
