@@ -84,6 +84,31 @@ registers read_batch(uc_engine* uc, const std::array<int, n>& ids) {
   return r;
 }
 
+// The ids a service's read takes: EAX and EFLAGS, then EBX, ECX and EDX by bits 0 to 2 of the
+// index, DS by bit 3 and EIP and CS by bit 4.
+struct service_read {
+  std::array<int, 8> ids{};
+  int count = 0;
+};
+constexpr std::array<service_read, 32> service_reads = [] {
+  std::array<service_read, 32> plans{};
+  for (unsigned choice = 0; choice < plans.size(); ++choice) {
+    service_read& plan = plans[choice];
+    auto add = [&](int id) { plan.ids[std::size_t(plan.count++)] = id; };
+    add(UC_X86_REG_EAX);
+    add(UC_X86_REG_EFLAGS);
+    if (choice & 1) add(UC_X86_REG_EBX);
+    if (choice & 2) add(UC_X86_REG_ECX);
+    if (choice & 4) add(UC_X86_REG_EDX);
+    if (choice & 8) add(UC_X86_REG_DS);
+    if (choice & 16) {
+      add(UC_X86_REG_EIP);
+      add(UC_X86_REG_CS);
+    }
+  }
+  return plans;
+}();
+
 // Unicorn 2.0 aborts the whole process when it translates some encodings that a 386 refuses as
 // invalid opcodes (a far call or jump through a register, FF /3 and FF /5 with a register operand).
 // A guest program must never take the host down, so an abort inside uc_emu_start comes back to the
@@ -118,6 +143,7 @@ std::string hex(std::uint64_t value, int digits) {
 
 cpu::cpu(std::span<std::uint8_t> memory)
     : memory_(memory), counted_chunks_((memory.size() >> chunk_bits) + 1) {
+  for (std::size_t i = 0; i < io_values_.size(); ++i) io_pointers_[i] = &io_values_[i];
   shield_aborts();
   open_engine();
 }
@@ -228,39 +254,23 @@ cpu::~cpu() { close_engine(); }
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
 registers cpu::read_for_service(std::uint8_t general, bool with_ds, bool with_place) const {
-  // In one call and stored without a look at each id; each register costs Unicorn a walk through
-  // its switch, so the others are fetched only as the service or a fault message needs them.
-  std::array<int, 8> ids;
-  std::array<std::uint64_t, 8> values{};
-  std::array<void*, 8> pointers;
-  int n = 0;
-  auto want = [&](int id) {
-    ids[n] = id;
-    pointers[n] = &values[n];
-    ++n;
-  };
-  want(UC_X86_REG_EAX);
-  want(UC_X86_REG_EFLAGS);
-  if (general & 1) want(UC_X86_REG_EBX);
-  if (general & 2) want(UC_X86_REG_ECX);
-  if (general & 4) want(UC_X86_REG_EDX);
-  if (with_ds) want(UC_X86_REG_DS);
-  if (with_place) {
-    want(UC_X86_REG_EIP);
-    want(UC_X86_REG_CS);
-  }
-  uc_reg_read_batch(uc_, ids.data(), pointers.data(), n);
+  // In one call, from ids laid out once for each choice and into values Unicorn is pointed at
+  // once; each register costs Unicorn a walk through its switch, so the others are fetched only
+  // as the service or a fault message needs them.
+  const service_read& plan =
+      service_reads[(general & 7) | (with_ds ? 8 : 0) | (with_place ? 16 : 0)];
+  uc_reg_read_batch(uc_, const_cast<int*>(plan.ids.data()), io_pointers_.data(), plan.count);
   registers r;
-  r.eax = std::uint32_t(values[0]);
-  r.eflags = std::uint32_t(values[1]);
+  r.eax = std::uint32_t(io_values_[0]);
+  r.eflags = std::uint32_t(io_values_[1]);
   int i = 2;
-  if (general & 1) r.ebx = std::uint32_t(values[i++]);
-  if (general & 2) r.ecx = std::uint32_t(values[i++]);
-  if (general & 4) r.edx = std::uint32_t(values[i++]);
-  if (with_ds) r.ds = std::uint16_t(values[i++]);
+  if (general & 1) r.ebx = std::uint32_t(io_values_[i++]);
+  if (general & 2) r.ecx = std::uint32_t(io_values_[i++]);
+  if (general & 4) r.edx = std::uint32_t(io_values_[i++]);
+  if (with_ds) r.ds = std::uint16_t(io_values_[i++]);
   if (with_place) {
-    r.eip = std::uint32_t(values[i++]);
-    r.cs = std::uint16_t(values[i]);
+    r.eip = std::uint32_t(io_values_[i++]);
+    r.cs = std::uint16_t(io_values_[i]);
   }
   return r;
 }
@@ -300,15 +310,11 @@ std::optional<std::uint32_t> cpu::int_instruction(std::uint8_t number) const {
 
 void cpu::write_changed(const registers& before, const registers& after) {
   std::array<int, 8> ids;
-  std::array<std::uint64_t, 8> values;
-  std::array<void*, 8> pointers;
   int n = 0;
   auto add = [&](int id, std::uint32_t old_value, std::uint32_t new_value) {
     if (old_value == new_value) return;
-    ids[n] = id;
-    values[n] = new_value;
-    pointers[n] = &values[n];
-    ++n;
+    ids[std::size_t(n)] = id;
+    io_values_[std::size_t(n++)] = new_value;
   };
   add(UC_X86_REG_EAX, before.eax, after.eax);
   add(UC_X86_REG_EBX, before.ebx, after.ebx);
@@ -320,7 +326,7 @@ void cpu::write_changed(const registers& before, const registers& after) {
   add(UC_X86_REG_DI, before.edi & 0xFFFF, after.edi & 0xFFFF);
   add(UC_X86_REG_BP, before.ebp & 0xFFFF, after.ebp & 0xFFFF);
   add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
-  if (n) uc_reg_write_batch(uc_, ids.data(), pointers.data(), n);
+  if (n) uc_reg_write_batch(uc_, ids.data(), io_pointers_.data(), n);
 }
 
 void cpu::write(const registers& r) {

@@ -3,6 +3,7 @@
 // kinds.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -139,6 +140,9 @@ class cpu {
   std::uint32_t unmapped_size_ = 0;
 
   std::span<const std::uint8_t> memory_;
+  // Where Unicorn reads a service's registers into and writes them from, pointed at once.
+  mutable std::array<std::uint64_t, 8> io_values_{};
+  mutable std::array<void*, 8> io_pointers_{};
   struct block_count {
     std::uint64_t address = ~std::uint64_t{0};
     std::uint64_t head = 0;  // the block's first eight bytes

@@ -221,11 +221,20 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   // Where the `int` itself stands: at the end of the block just run, which it ended, so CS:IP is
   // fetched only when a message or a wait needs it; an exception reports its own place.
   std::optional<std::uint32_t> int_at = processor->int_instruction(number);
-  // The registers a call needs are known once AH is: those the call at this place needed last
-  // time come in the same read as AH, and any others after it.
-  site_inputs& site = call_sites[int_at ? (*int_at ^ (*int_at >> 7)) % call_sites.size() : 0];
-  std::uint8_t guessed = int_at && site.at == *int_at ? site.general : 0x7;
+  // The registers a call needs are known once AH is. An `int` mostly calls the same service each
+  // time: what its last call needed comes in the same read as AH, and the service found then
+  // stands while AH is the same.
+  call_site& site = call_sites[int_at ? (*int_at ^ (*int_at >> 7)) % call_sites.size() : 0];
+  bool seen = int_at && site.at == *int_at && site.number == number;
+  std::uint8_t guessed = seen ? site.general : 0x7;
   registers r = processor->read_for_service(guessed, number == 0x21, !int_at);
+  const register_contract* contract = site.contract;
+  if (!seen || site.ah != r.ah()) {
+    contract = contract_of(number, r.ah());
+    std::uint8_t general = general_inputs(number, r.ah(), contract);
+    processor->read_general(r, general & ~guessed);
+    if (int_at) site = {*int_at, number, r.ah(), general, contract};
+  }
   std::uint32_t at;
   if (int_at) {
     at = *int_at;
@@ -233,29 +242,34 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
     at = linear(r.cs, r.ip());
     processor->exception_at(at);
   }
-  auto place = [&] {
-    std::uint16_t cs = int_at ? processor->read_cs() : r.cs;
-    return std::pair{cs, std::uint16_t(at - std::uint32_t(cs) * 16)};
-  };
   bool repeated = waiting_at && *waiting_at == at;
   waiting_at.reset();
 
-  const register_contract* contract = contract_of(number, r.ah());
-  std::uint8_t general = general_inputs(number, r.ah(), contract);
-  processor->read_general(r, general & ~guessed);
-  if (int_at) site = {*int_at, general};
   registers out = r;
   // A call that stops the slice leaves the scrambler as it was, so the values a program sees do
   // not depend on when its keys arrived.
   register_scrambler scrambler_before = scrambler;
   if (opts.strict_services && contract) scrambler.scramble(out, *contract);
   service_outcome outcome = dispatch(number, r, out, repeated);
+  if (outcome.what == service_outcome::go_on) {
+    processor->write_changed(r, out);
+    // A file service may have waited on the host (a printer); the run's bounds hold there too.
+    bool file_service = number == 0x21 && r.ah() >= 0x3C && r.ah() <= 0x40;
+    if (!waits.cut_short() && !(file_service && waits.run_over())) return;
+  } else if (outcome.what == service_outcome::wait_for_key) {
+    scrambler = scrambler_before;
+  }
+  stop_after_call(outcome, at, int_at ? std::nullopt : std::optional<std::uint16_t>(r.cs));
+}
+
+void machine::impl::stop_after_call(const service_outcome& outcome, std::uint32_t at,
+                                    std::optional<std::uint16_t> exception_cs) {
+  auto place = [&] {
+    std::uint16_t cs = exception_cs ? *exception_cs : processor->read_cs();
+    return std::pair{cs, std::uint16_t(at - std::uint32_t(cs) * 16)};
+  };
   switch (outcome.what) {
     case service_outcome::go_on: {
-      processor->write_changed(r, out);
-      // A file service may have waited on the host (a printer); the run's bounds hold there too.
-      bool file_service = number == 0x21 && r.ah() >= 0x3C && r.ah() <= 0x40;
-      if (!waits.cut_short() && !(file_service && waits.run_over())) return;
       auto [cs, ip] = place();
       stop = waits.stop_asked() ? run_result{stop_reason::stopped, 0,
                                              "stopped by the host at " + format_address(cs, ip)}
@@ -265,7 +279,6 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
       break;
     }
     case service_outcome::wait_for_key: {
-      scrambler = scrambler_before;
       // Back onto the int: it runs again, as the same call, once a key is there.
       auto [cs, ip] = place();
       processor->set_ip(ip);
