@@ -169,17 +169,24 @@ void cpu::open_engine() {
   for (auto& point : check_points_) {
     point.second.hook = 0;
     if (++hooked > hooked_points) continue;
-    point.second.hook = hook_check_point(point.first);
+    point.second.hook = hook_check_point(point.first, &point.second);
   }
-  if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0});
+  if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0}, nullptr);
 }
 
-// The code hook of one instruction, or with ~0, of every instruction.
-std::size_t cpu::hook_check_point(std::uint64_t address) {
+// A point's own hook is handed the point, and needs no look-up; the hook over every instruction
+// looks each one up.
+std::size_t cpu::hook_check_point(std::uint64_t address, check_point* point) {
   uc_hook hook;
   bool all = address == ~std::uint64_t{0};
-  uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
-              all ? 1 : address, all ? 0 : address);
+  if (point) {
+    point->owner = this;
+    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook_at), point,
+                address, address);
+  } else {
+    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
+                all ? 1 : address, all ? 0 : address);
+  }
   check_hooks_.push_back(hook);
   return hook;
 }
@@ -661,12 +668,23 @@ bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
       if (kind == check_kind::offset) {
         point.operand = operand_of(bytes);
         point.inside_while_narrow = narrow_registers_keep_inside(point.operand);
+        static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                       UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                       UC_X86_REG_ESI, UC_X86_REG_EDI};
+        for (std::uint8_t i = 0; i < point.operand.count; ++i)
+          for (std::int8_t reg :
+               {point.operand.addresses[i].base, point.operand.addresses[i].index})
+            if (reg >= 0) {
+              point.read_ids[point.reads] = ids[reg];
+              point.read_registers[point.reads++] = reg;
+            }
       }
-      if (check_points_.size() < hooked_points)
-        point.hook = hook_check_point(at);
-      else if (check_points_.size() == hooked_points)
-        hook_check_point(~std::uint64_t{0});
-      check_points_[at] = point;
+      std::size_t points = check_points_.size();
+      check_point& added = check_points_.emplace(at, point).first->second;
+      if (points < hooked_points)
+        added.hook = hook_check_point(at, &added);
+      else if (points == hooked_points)
+        hook_check_point(~std::uint64_t{0}, nullptr);
       in_place = false;
     }
     if (kind != check_kind::offset) break;  // nothing after it runs
@@ -730,9 +748,17 @@ std::uint64_t cpu::unmapped_instruction(const registers& r) {
 void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
   auto* c = static_cast<cpu*>(self);
   auto found = c->check_points_.find(address);
-  if (found == c->check_points_.end()) return;
-  const check_point* point = &found->second;
-  switch (point->kind) {
+  if (found != c->check_points_.end()) c->check(address, found->second);
+}
+
+void cpu::check_hook_at(uc_struct*, std::uint64_t address, std::uint32_t, void* point) {
+  const auto& p = *static_cast<const check_point*>(point);
+  p.owner->check(address, p);
+}
+
+void cpu::check(std::uint64_t address, const check_point& point) {
+  cpu* c = this;
+  switch (point.kind) {
     case check_kind::refuse:
       c->stop_at(address, cpu_exit::invalid_opcode, {});
       return;
@@ -750,32 +776,16 @@ void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* sel
       return;
     }
     case check_kind::offset: {
-      if (point->inside_while_narrow != 0xFF && !(c->widened_ & point->inside_while_narrow)) return;
+      if (point.inside_while_narrow != 0xFF && !(c->widened_ & point.inside_while_narrow)) return;
       // Only the registers the addresses take, in one call.
-      static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
-                                     UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
-                                     UC_X86_REG_ESI, UC_X86_REG_EDI};
-      std::array<int, 4> wanted;
-      std::array<std::uint64_t, 4> values{};
-      std::array<void*, 4> pointers;
-      int n = 0;
-      for (std::uint8_t i = 0; i < point->operand.count; ++i)
-        for (std::int8_t reg :
-             {point->operand.addresses[i].base, point->operand.addresses[i].index})
-          if (reg >= 0) {
-            wanted[n] = ids[reg];
-            pointers[n] = &values[n];
-            ++n;
-          }
-      if (n) uc_reg_read_batch(c->uc_, wanted.data(), pointers.data(), n);
+      if (point.reads)
+        uc_reg_read_batch(c->uc_, const_cast<int*>(point.read_ids.data()), io_pointers_.data(),
+                          point.reads);
       std::array<std::uint32_t, 8> general{};
-      n = 0;
-      for (std::uint8_t i = 0; i < point->operand.count; ++i)
-        for (std::int8_t reg :
-             {point->operand.addresses[i].base, point->operand.addresses[i].index})
-          if (reg >= 0) general[reg] = std::uint32_t(values[n++]);
+      for (std::uint8_t i = 0; i < point.reads; ++i)
+        general[std::size_t(point.read_registers[i])] = std::uint32_t(io_values_[i]);
       offset_fault fault;
-      if (!offset_faults(point->operand, general, fault)) return;
+      if (!offset_faults(point.operand, general, fault)) return;
       std::string kind = fault.stack ? "stack fault (#SS)" : "general protection fault (#GP)";
       c->stop_at(address, cpu_exit::segment_fault,
                  kind + ": " + std::to_string(fault.bytes) + " bytes at offset " +

@@ -168,7 +168,14 @@ class cpu {
     // The registers whose upper halves, while 0, keep the offsets inside; 0xFF for none.
     std::uint8_t inside_while_narrow = 0xFF;
     std::size_t hook = 0;  // its own code hook, if it has one
+    cpu* owner = nullptr;  // for its own hook, which is handed the point
+    // For check_kind::offset: the registers the addresses take, by Unicorn id and by number.
+    std::uint8_t reads = 0;
+    std::array<int, 4> read_ids{};
+    std::array<std::int8_t, 4> read_registers{};
   };
+  void check(std::uint64_t address, const check_point& point);
+  static void check_hook_at(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* point);
   // The registers whose upper half an instruction run so far may have set: every instruction is
   // read before it first runs, so a register not here still has its upper half 0.
   std::uint8_t widened_ = 0;
@@ -180,7 +187,8 @@ class cpu {
   // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
   // every code hook for every instruction it translates.
   static constexpr std::size_t hooked_points = 256;
-  std::size_t hook_check_point(std::uint64_t address);
+  // The code hook of the point at address, or with ~0 and no point, of every instruction.
+  std::size_t hook_check_point(std::uint64_t address, check_point* point);
   bool checks_added_ = false;  // the block hook stopped the slice to translate a block again
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;
