@@ -84,19 +84,19 @@ registers read_batch(uc_engine* uc, const std::array<int, n>& ids) {
   return r;
 }
 
-// The ids a service's read takes: EAX and EFLAGS, then EBX, ECX and EDX by bits 0 to 2 of the
-// index, DS by bit 3 and EIP and CS by bit 4.
+// The ids a service's read takes: EAX and EFLAGS (left out by bit 5 of the index), then EBX, ECX
+// and EDX by bits 0 to 2, DS by bit 3 and EIP and CS by bit 4.
 struct service_read {
   std::array<int, 8> ids{};
   int count = 0;
 };
-constexpr std::array<service_read, 32> service_reads = [] {
-  std::array<service_read, 32> plans{};
+constexpr std::array<service_read, 64> service_reads = [] {
+  std::array<service_read, 64> plans{};
   for (unsigned choice = 0; choice < plans.size(); ++choice) {
     service_read& plan = plans[choice];
     auto add = [&](int id) { plan.ids[std::size_t(plan.count++)] = id; };
     add(UC_X86_REG_EAX);
-    add(UC_X86_REG_EFLAGS);
+    if (!(choice & 32)) add(UC_X86_REG_EFLAGS);
     if (choice & 1) add(UC_X86_REG_EBX);
     if (choice & 2) add(UC_X86_REG_ECX);
     if (choice & 4) add(UC_X86_REG_EDX);
@@ -209,6 +209,7 @@ void cpu::reset(std::span<std::uint8_t> memory) {
     // Dropping the translations of the range costs microseconds; a whole flush, seconds.
     uc_ctl_remove_cache(uc_, 0, memory_.size());
     uc_context_restore(uc_, fresh_state_);
+    flags_known_ = flags_assumed_ = false;
   }
   check_hooks_.clear();
   check_points_.clear();
@@ -260,17 +261,20 @@ cpu::~cpu() { close_engine(); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
-registers cpu::read_for_service(std::uint8_t general, bool with_ds, bool with_place) const {
+registers cpu::read_for_service(std::uint8_t general, bool with_ds, bool with_place,
+                                bool control_flags_only) {
   // In one call, from ids laid out once for each choice and into values Unicorn is pointed at
   // once; each register costs Unicorn a walk through its switch, so the others are fetched only
-  // as the service or a fault message needs them.
-  const service_read& plan =
-      service_reads[(general & 7) | (with_ds ? 8 : 0) | (with_place ? 16 : 0)];
+  // as the service or a fault message needs them. EFLAGS costs the most, as Unicorn works the
+  // status flags out from the last instruction that set them.
+  flags_assumed_ = control_flags_only && flags_known_ && flags_model_ == cpu_model::i386;
+  const service_read& plan = service_reads[(general & 7) | (with_ds ? 8 : 0) |
+                                           (with_place ? 16 : 0) | (flags_assumed_ ? 32 : 0)];
   uc_reg_read_batch(uc_, const_cast<int*>(plan.ids.data()), io_pointers_.data(), plan.count);
   registers r;
   r.eax = std::uint32_t(io_values_[0]);
-  r.eflags = std::uint32_t(io_values_[1]);
-  int i = 2;
+  int i = 1;
+  r.eflags = flags_assumed_ ? flags_written_ : std::uint32_t(io_values_[i++]);
   if (general & 1) r.ebx = std::uint32_t(io_values_[i++]);
   if (general & 2) r.ecx = std::uint32_t(io_values_[i++]);
   if (general & 4) r.edx = std::uint32_t(io_values_[i++]);
@@ -280,6 +284,14 @@ registers cpu::read_for_service(std::uint8_t general, bool with_ds, bool with_pl
     r.cs = std::uint16_t(io_values_[i]);
   }
   return r;
+}
+
+void cpu::read_flags(registers& r) {
+  if (!flags_assumed_) return;
+  flags_assumed_ = false;
+  std::uint64_t value = 0;
+  uc_reg_read(uc_, UC_X86_REG_EFLAGS, &value);
+  r.eflags = std::uint32_t(value);
 }
 
 void cpu::read_general(registers& r, std::uint8_t which) const {
@@ -332,11 +344,21 @@ void cpu::write_changed(const registers& before, const registers& after) {
   add(UC_X86_REG_SI, before.esi & 0xFFFF, after.esi & 0xFFFF);
   add(UC_X86_REG_DI, before.edi & 0xFFFF, after.edi & 0xFFFF);
   add(UC_X86_REG_BP, before.ebp & 0xFFFF, after.ebp & 0xFFFF);
-  add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
+  // Flags taken as last written stand for the status flags they do not know: they are written
+  // whatever they compare to.
+  if (flags_assumed_ || before.eflags != after.eflags) {
+    ids[std::size_t(n)] = UC_X86_REG_EFLAGS;
+    io_values_[std::size_t(n++)] = after.eflags;
+  }
+  flags_assumed_ = false;
   if (n) uc_reg_write_batch(uc_, ids.data(), io_pointers_.data(), n);
+  // The processor's flags are these now, until an instruction that sets a control flag runs.
+  flags_written_ = after.eflags;
+  flags_known_ = true;
 }
 
 void cpu::write(const registers& r) {
+  flags_known_ = flags_assumed_ = false;
   static constexpr std::array<int, 9> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
                                              UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EFLAGS};
@@ -539,7 +561,17 @@ std::uint64_t cpu::learn_block(std::uint64_t address, std::uint32_t size, std::u
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
-  known = {address, head, size, std::uint32_t(count)};
+  bool keeps_control_flags = true;
+  for (std::uint64_t at = address; at < address + size && at < memory_.size();) {
+    auto bytes = memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at));
+    instruction_info info = read_instruction(bytes, flags_model_);
+    if (info.length == 0 || sets_control_flags(bytes)) {
+      keeps_control_flags = false;
+      break;
+    }
+    at += info.length;
+  }
+  known = {address, head, size, std::uint32_t(count), keeps_control_flags};
   return count;
 }
 
@@ -595,6 +627,7 @@ void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, v
       c->instructions_ + known.count <= c->limit_ && address + size <= memory_top &&
       c->blocks_to_clock_ != 0) [[likely]] {
     --c->blocks_to_clock_;
+    c->flags_known_ &= known.keeps_control_flags;
     c->last_address_ = address;
     c->last_size_ = size;
     c->last_count_ = known.count;
@@ -616,6 +649,8 @@ void cpu::block_start(uc_struct* uc, std::uint64_t address, std::uint32_t size) 
   last_address_ = address;
   last_size_ = size;
   last_count_ = count;
+  const block_count& known = block_counts_[block_slot(address)];
+  if (known.address != address || !known.keeps_control_flags) flags_known_ = false;
   bool outside = address + size > memory_top;
   bool late = false;
   if (blocks_to_clock_-- == 0) {

@@ -59,7 +59,13 @@ class cpu {
   // What a service needs, and less to fetch at every interrupt: EAX (AH names the service), the
   // flags, those of EBX, ECX and EDX whose bits (1, 2, 4) are set in general and, when asked, DS
   // and CS:IP. The rest are left 0.
-  registers read_for_service(std::uint8_t general, bool with_ds, bool with_place) const;
+  // With control_flags_only (a service that sets every status flag itself), EFLAGS may come as
+  // last written, when no instruction since could have changed a flag other than the status
+  // flags: their values are then unknown, and write_changed writes the flags back whatever.
+  registers read_for_service(std::uint8_t general, bool with_ds, bool with_place,
+                             bool control_flags_only);
+  // The true EFLAGS into r, where read_for_service took them as last written.
+  void read_flags(registers& r);
   // EBX, ECX and EDX, each where its bit is set in which, into r.
   void read_general(registers& r, std::uint8_t which) const;
   std::uint16_t read_cs() const;
@@ -143,11 +149,17 @@ class cpu {
   // Where Unicorn reads a service's registers into and writes them from, pointed at once.
   mutable std::array<std::uint64_t, 8> io_values_{};
   mutable std::array<void*, 8> io_pointers_{};
+  // The flags as the last service wrote them (or read them and left them), and whether no block
+  // run since can have changed any of them but the status flags.
+  std::uint32_t flags_written_ = 0;
+  bool flags_known_ = false;
+  bool flags_assumed_ = false;  // the last read_for_service took them so
   struct block_count {
     std::uint64_t address = ~std::uint64_t{0};
     std::uint64_t head = 0;  // the block's first eight bytes
     std::uint32_t size = 0;
     std::uint32_t count = 0;
+    bool keeps_control_flags = false;  // no POPF, IRET, CLI, STI, CLD or STD in the block
   };
   static constexpr std::size_t counted_blocks = 4096;  // a power of two, indexed by a mask
   std::vector<block_count> block_counts_ = std::vector<block_count>(counted_blocks);

@@ -227,7 +227,9 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   call_site& site = call_sites[int_at ? (*int_at ^ (*int_at >> 7)) % call_sites.size() : 0];
   bool seen = int_at && site.at == *int_at && site.number == number;
   std::uint8_t guessed = seen ? site.general : 0x7;
-  registers r = processor->read_for_service(guessed, number == 0x21, !int_at);
+  // The strict services set every status flag (scrambled, or as their answer), so of the flags
+  // only the others are needed.
+  registers r = processor->read_for_service(guessed, number == 0x21, !int_at, opts.strict_services);
   const register_contract* contract = site.contract;
   if (!seen || site.ah != r.ah()) {
     contract = contract_of(number, r.ah());
@@ -235,6 +237,7 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
     processor->read_general(r, general & ~guessed);
     if (int_at) site = {*int_at, number, r.ah(), general, contract};
   }
+  if (!contract) processor->read_flags(r);
   std::uint32_t at;
   if (int_at) {
     at = *int_at;
