@@ -23,6 +23,7 @@
 #include "document/program_file.h"
 #include "platform/pc/key_script.h"
 #include "platform/pc/machine.h"
+#include "screens/attribute_variants.h"
 #include "screens/redraw_places.h"
 #include "viewer/viewer_layout.h"
 
@@ -74,11 +75,26 @@ struct task {
   int line = 0;         // find_line
 };
 
-// What a task gave: a screen known before the level began, or a run's result.
+// What a task gave: a screen known before the level began, or a run's result, or a screen made
+// from two redraws of the same place (attribute_variants.h).
 struct task_result {
   int known = -1;
   std::unique_ptr<stopped> run;        // on the heap: most tasks take a known screen
-  std::optional<redraw_place> redraw;  // the redraw it made for real
+  std::optional<redraw_place> redraw;  // the redraw it made
+  bool variant = false;                // made from two others rather than painted for real
+};
+
+// How a screen that was not saved is made again: from the machine of `screen`, the view set to
+// where F leaves it and Left pressed, as the task that found it did.
+struct remake {
+  int screen = -1;
+  redraw_place redraw;
+};
+
+// A redraw from the first byte of a line, painted for real: what attribute_variant starts from.
+struct made_redraw {
+  std::uint8_t start = 0;
+  int screen = 0;
 };
 
 struct walk {
@@ -88,11 +104,16 @@ struct walk {
   std::unique_ptr<redraw_places> places;  // none for a file that is not one of ours
   std::vector<document_screen> screens;
   std::vector<screen_key> screen_keys;
-  std::vector<pc::snapshot> saved;
+  // Each screen's machine, or how to make it again: the screens F finds are many, and few are
+  // ever left by a key that is not known.
+  std::vector<std::optional<pc::snapshot>> saved;
+  std::vector<remake> remakes;
   std::map<screen_key, int> known;
   std::map<redraw_place, int> redraws;
+  // By text line, up to two redraws from its first byte in different start attributes.
+  std::vector<std::vector<made_redraw>> line_redraws;
 
-  int add(stopped s, std::vector<std::uint16_t> keys, bool by_search) {
+  int add(stopped s, std::vector<std::uint16_t> keys, bool by_search, remake again) {
     auto [it, fresh] = known.emplace(s.key, int(screens.size()));
     if (fresh) {
       redraw_place view = view_of(s.key);
@@ -105,7 +126,8 @@ struct walk {
       d.by_search = by_search;
       screens.push_back(std::move(d));
       screen_keys.push_back(std::move(s.key));
-      saved.push_back(std::move(*s.saved));
+      saved.push_back(std::move(s.saved));
+      remakes.push_back(again);
     }
     return it->second;
   }
@@ -121,43 +143,78 @@ struct walk {
     return after;
   }
 
-  task_result run(pc::machine& m, const task& t) const {
-    task_result r;
+  // The screen the task reaches when that is known before it runs; its redraw in `redraw`.
+  std::optional<int> known_screen(const task& t, std::optional<redraw_place>& redraw) const {
     bool repaints_nothing = false;
-    std::optional<redraw_place> redraw = redraw_of(t, repaints_nothing);
-    if (options.known_redraws) {
-      if (repaints_nothing) {
-        r.known = t.screen;
-        return r;
-      }
-      if (redraw)
-        if (auto it = redraws.find(*redraw); it != redraws.end()) {
-          r.known = it->second;
-          return r;
-        }
-    }
+    redraw = redraw_of(t, repaints_nothing);
+    if (!options.known_redraws) return std::nullopt;
+    if (repaints_nothing) return t.screen;
+    if (redraw)
+      if (auto it = redraws.find(*redraw); it != redraws.end()) return it->second;
+    return std::nullopt;
+  }
+
+  // Puts m where F leaves the view for `redraw` and presses Left, which redraws from there.
+  stopped redraw_for_real(pc::machine& m, const redraw_place& redraw) const {
+    auto memory = m.memory();
+    std::uint32_t at = viewer_base(m);
+    auto put = [&](std::uint16_t where, int value) {
+      memory[at + where] = std::uint8_t(value);
+      memory[at + where + 1] = std::uint8_t(value >> 8);
+    };
+    put(viewer_layout::top_line, redraw.top_line);
+    put(viewer_layout::column_offset, redraw.column_offset + 20);
+    return run_to_key_wait(m, {left_key});
+  }
+
+  task_result run(pc::machine& m, const task& t, const std::optional<redraw_place>& redraw) const {
+    task_result r;
     r.redraw = redraw;
-    const pc::snapshot& from = saved[std::size_t(t.screen)];
+    const pc::snapshot& from = *saved[std::size_t(t.screen)];
     m.restore(from);
-    std::uint16_t key = key_words[t.key];
-    if (t.what != task::page_key) {
-      auto memory = m.memory();
-      std::uint32_t at = viewer_base(m);
-      auto put = [&](std::uint16_t where, int value) {
-        memory[at + where] = std::uint8_t(value);
-        memory[at + where + 1] = std::uint8_t(value >> 8);
-      };
-      put(viewer_layout::top_line, redraw->top_line);
-      put(viewer_layout::column_offset, redraw->column_offset + 20);
-      key = left_key;
-    }
-    stopped s = run_to_key_wait(m, {key});
+    stopped s = t.what == task::page_key ? run_to_key_wait(m, {key_words[t.key]})
+                                         : redraw_for_real(m, *redraw);
     if (auto it = known.find(s.key); it != known.end())
       r.known = it->second;
-    else
+    else if (t.what != task::find_line || !options.attribute_variants)
       s.saved = m.save(from);
     r.run = std::make_unique<stopped>(std::move(s));
     return r;
+  }
+
+  // Saves the machine of a screen that was not saved, making it again from the nearest one that
+  // was.
+  void make_saved(pc::machine& m, int screen) {
+    std::vector<int> chain;
+    for (int at = screen; !saved[std::size_t(at)]; at = remakes[std::size_t(at)].screen)
+      chain.push_back(at);
+    m.restore(*saved[std::size_t(remakes[std::size_t(chain.back())].screen)]);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      stopped s = redraw_for_real(m, remakes[std::size_t(*it)].redraw);
+      if (s.key != screen_keys[std::size_t(*it)])
+        throw collection_error(
+            "the program painted another screen when a search's screen was "
+            "made again");
+      saved[std::size_t(*it)] = m.save();
+    }
+  }
+
+  // The redraws of the line known from their two made for real, as the redraw from `start`.
+  // Both of them in the same view, which the new one then waits in too.
+  static std::unique_ptr<stopped> variant_of(const std::array<const stopped*, 2>& two,
+                                             const std::array<std::uint8_t, 2>& starts,
+                                             std::uint8_t start) {
+    const screen_key &first = two[0]->key, &second = two[1]->key;
+    if (std::get<0>(first) != std::get<0>(second) || std::get<1>(first) != std::get<1>(second))
+      return nullptr;
+    auto made = attribute_variant({starts[0], std::get<2>(first), two[0]->screen},
+                                  {starts[1], std::get<2>(second), two[1]->screen}, start);
+    if (!made) return nullptr;
+    auto s = std::make_unique<stopped>();
+    s->screen = made->screen;
+    s->key = {std::get<0>(first), std::get<1>(first), made->end_attribute, s->screen.characters,
+              s->screen.attributes};
+    return s;
   }
 };
 
@@ -172,35 +229,110 @@ std::unique_ptr<redraw_places> places_in(std::span<const std::uint8_t> program_f
   }
 }
 
-// Runs the tasks on the processor's cores; the results come in the tasks' order. Nothing the
+// Runs the listed tasks on the processor's cores, each result in its task's place. Nothing the
 // threads read changes while they run.
-std::vector<task_result> run_tasks(const walk& w, std::span<const std::uint8_t> program_file,
-                                   std::vector<std::unique_ptr<pc::machine>>& machines,
-                                   const std::vector<task>& tasks) {
-  std::vector<task_result> results(tasks.size());
-  std::vector<std::string> failures(tasks.size());
+void run_tasks(const walk& w, std::span<const std::uint8_t> program_file,
+               std::vector<std::unique_ptr<pc::machine>>& machines, const std::vector<task>& tasks,
+               const std::vector<std::size_t>& to_run,
+               const std::vector<std::optional<redraw_place>>& redraws,
+               std::vector<task_result>& results) {
+  std::vector<std::string> failures(to_run.size());
   std::atomic<std::size_t> next_task{0};
   auto work = [&](std::size_t worker) {
     if (!machines[worker]) {
       machines[worker] = std::make_unique<pc::machine>();
       machines[worker]->load(program_file);
     }
-    for (std::size_t i; (i = next_task++) < tasks.size();) {
+    for (std::size_t i; (i = next_task++) < to_run.size();) {
+      std::size_t t = to_run[i];
       try {
-        results[i] = w.run(*machines[worker], tasks[i]);
+        results[t] = w.run(*machines[worker], tasks[t], redraws[t]);
       } catch (const std::exception& e) {
         failures[i] = e.what();
       }
     }
   };
   // A machine's start costs as much as a few tasks: a few tasks for each thread at least.
-  std::size_t workers = std::min(machines.size(), std::max<std::size_t>(1, tasks.size() / 4));
+  std::size_t workers = std::min(machines.size(), std::max<std::size_t>(1, to_run.size() / 4));
   std::vector<std::thread> threads;
   for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work, t);
   work(0);
   for (auto& t : threads) t.join();
   for (const std::string& failure : failures)
     if (!failure.empty()) throw collection_error(failure);
+}
+
+// The results of a level's tasks, in their order: those known without a run first, then the
+// runs, and the screens F finds from a line's third start attribute on made from the first two.
+std::vector<task_result> level_results(walk& w, std::span<const std::uint8_t> program_file,
+                                       std::vector<std::unique_ptr<pc::machine>>& machines,
+                                       const std::vector<task>& tasks) {
+  std::vector<task_result> results(tasks.size());
+  std::vector<std::optional<redraw_place>> redraws(tasks.size());
+  std::vector<std::size_t> to_run, variants;
+  // By line, the tasks of this level that paint it for real, while the line has fewer than two.
+  std::map<int, std::vector<std::size_t>> painting;
+  bool use_variants = w.options.attribute_variants && w.options.known_redraws;
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const task& t = tasks[i];
+    if (auto known = w.known_screen(t, redraws[i])) {
+      results[i].known = *known;
+      continue;
+    }
+    if (use_variants && t.what == task::find_line) {
+      std::size_t made = w.line_redraws[std::size_t(t.line)].size();
+      std::vector<std::size_t>& own = painting[t.line];
+      if (made + own.size() >= 2) {
+        variants.push_back(i);
+        continue;
+      }
+      own.push_back(i);
+    }
+    to_run.push_back(i);
+  }
+  auto ready = [&](const std::vector<std::size_t>& list) {
+    std::set<int> unsaved;
+    for (std::size_t i : list)
+      if (!w.saved[std::size_t(tasks[i].screen)]) unsaved.insert(tasks[i].screen);
+    if (unsaved.empty()) return;
+    if (!machines[0]) {
+      machines[0] = std::make_unique<pc::machine>();
+      machines[0]->load(program_file);
+    }
+    for (int screen : unsaved) w.make_saved(*machines[0], screen);
+  };
+  ready(to_run);
+  run_tasks(w, program_file, machines, tasks, to_run, redraws, results);
+
+  std::vector<std::size_t> unmade;
+  for (std::size_t i : variants) {
+    const task& t = tasks[i];
+    std::vector<stopped> earlier;  // of lines painted in levels before
+    std::vector<const stopped*> two;
+    std::vector<std::uint8_t> starts;
+    for (const made_redraw& m : w.line_redraws[std::size_t(t.line)]) {
+      earlier.push_back(
+          {w.screen_keys[std::size_t(m.screen)], w.screens[std::size_t(m.screen)].screen, {}});
+      starts.push_back(m.start);
+    }
+    for (const stopped& s : earlier) two.push_back(&s);
+    for (std::size_t own : painting[t.line]) {
+      two.push_back(results[own].run.get());
+      starts.push_back(redraws[own]->attribute);
+    }
+    results[i].redraw = redraws[i];
+    results[i].variant = true;
+    results[i].run =
+        walk::variant_of({two[0], two[1]}, {starts[0], starts[1]}, redraws[i]->attribute);
+    if (!results[i].run) {
+      results[i].variant = false;
+      unmade.push_back(i);
+    }
+  }
+  if (!unmade.empty()) {
+    ready(unmade);
+    run_tasks(w, program_file, machines, tasks, unmade, redraws, results);
+  }
   return results;
 }
 
@@ -214,6 +346,7 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
   w.left_key = pc::parse_key_script("Left").at(0);
   int text_lines = 0;
   w.places = places_in(program_file, text_lines);
+  w.line_redraws.resize(std::size_t(std::max(0, text_lines)));
   // One machine for each thread, loaded once and restored for every task.
   std::vector<std::unique_ptr<pc::machine>> machines(
       std::max(1u, std::thread::hardware_concurrency()));
@@ -222,7 +355,7 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
     first.load(program_file);
     stopped s = run_to_key_wait(first, {});
     s.saved = first.save();
-    w.add(std::move(s), {}, false);
+    w.add(std::move(s), {}, false, {});
   }
 
   // Level by level: the page keys of every screen of a level, taken in the order a one-by-one
@@ -263,7 +396,7 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
       continue;
     }
 
-    std::vector<task_result> results = run_tasks(w, program_file, machines, tasks);
+    std::vector<task_result> results = level_results(w, program_file, machines, tasks);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       const task& t = tasks[i];
       task_result& r = results[i];
@@ -275,9 +408,20 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
           keys = from.keys;
           keys.push_back(w.key_words[t.key]);
         }
-        next = w.add(std::move(*r.run), std::move(keys), searching);
+        remake again;
+        if (!r.run->saved) again = {t.screen, *r.redraw};
+        next = w.add(std::move(*r.run), std::move(keys), searching, again);
       }
-      if (r.redraw) w.redraws.emplace(*r.redraw, next);
+      if (r.redraw) {
+        w.redraws.emplace(*r.redraw, next);
+        // A line's first two start attributes painted for real make the others.
+        if (!r.variant && r.redraw->column_offset == 0 && r.redraw->top_line >= 0 &&
+            r.redraw->top_line < text_lines) {
+          auto& made = w.line_redraws[std::size_t(r.redraw->top_line)];
+          if (made.size() < 2 && (made.empty() || made[0].start != r.redraw->attribute))
+            made.push_back({r.redraw->attribute, next});
+        }
+      }
       document_screen& s = w.screens[std::size_t(t.screen)];  // add may have moved it
       if (t.what == task::page_key) s.next[t.key] = next;
       if (t.what == task::find_nothing) s.found_nothing = next;

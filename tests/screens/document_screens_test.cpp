@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <tuple>
 
 #include "platform/pc/key_script.h"
 #include "tests/pc/test_program.h"
@@ -88,6 +89,36 @@ TEST(document_screens, known_redraws_agree_with_the_viewer) {
       if (c.search_screens) EXPECT_EQ(q.found_nothing, p.found_nothing) << c.name << " " << i;
     }
   }
+}
+
+// The screens F finds, made from two of the same line in other start attributes, must be exactly
+// those the viewer paints for every line and every start attribute of the three deliverables and
+// the sample, and lead on alike.
+TEST(document_screens, attribute_variants_agree_with_the_viewer) {
+  const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+      {"GUIDE.EXE", deliverable("GUIDE.EXE")},
+      {"COMPANIO.EXE", deliverable("COMPANIO.EXE")},
+      {"AGREEMNT.EXE", deliverable("AGREEMNT.EXE")},
+      {"the sample", sample()},
+  };
+  bool variants_made = false;  // a third start attribute to make from the first two
+  for (const auto& [name, file] : files) {
+    auto made = screens::collect_screens(file);
+    auto painted = screens::collect_screens(file, {.attribute_variants = false});
+    ASSERT_EQ(made.screens.size(), painted.screens.size()) << name;
+    variants_made = variants_made || made.found.size() > 2;
+    EXPECT_EQ(made.found, painted.found) << name;
+    for (std::size_t i = 0; i < made.screens.size(); ++i) {
+      const auto &m = made.screens[i], &p = painted.screens[i];
+      EXPECT_EQ(m.screen, p.screen) << name << " screen " << i;
+      EXPECT_EQ(std::tie(m.top_line, m.column_offset, m.attribute, m.by_search, m.keys),
+                std::tie(p.top_line, p.column_offset, p.attribute, p.by_search, p.keys))
+          << name << " screen " << i;
+      EXPECT_EQ(m.next, p.next) << name << " screen " << i;
+      EXPECT_EQ(m.found_nothing, p.found_nothing) << name << " screen " << i;
+    }
+  }
+  EXPECT_TRUE(variants_made);
 }
 
 // F in the program, from screens of the sample, shows the screen collected for the line it finds
