@@ -1,39 +1,42 @@
 // Redraws told apart by their start attribute alone.
 #include "screens/attribute_variants.h"
 
+#include <array>
+
 namespace screens {
 namespace {
 
-// What an attribute of `start`'s redraw is, from the same attribute of the other two: the one both
-// show, or `start` where each shows its own start.
-std::optional<std::uint8_t> variant(std::uint8_t in_first, std::uint8_t in_second,
-                                    const painted_redraw& first, const painted_redraw& second,
-                                    std::uint8_t start) {
-  if (in_first == in_second) return in_first;
-  if (in_first == first.start_attribute && in_second == second.start_attribute) return start;
+std::optional<int> hex_digit(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<painted_redraw> attribute_variant(const painted_redraw& first,
-                                                const painted_redraw& second, std::uint8_t start) {
-  if (first.start_attribute == second.start_attribute) return std::nullopt;
-  const text_screen &a = first.screen, &b = second.screen;
-  if (a.characters != b.characters || a.cursor_row != b.cursor_row ||
-      a.cursor_column != b.cursor_column)
-    return std::nullopt;
-  painted_redraw out;
+std::optional<std::uint8_t> unused_attribute(std::span<const std::uint8_t> text,
+                                             const text_screen& frame) {
+  std::array<bool, 256> used{};
+  for (std::size_t i = 0; i + 2 < text.size(); ++i)
+    if (text[i] == '~')
+      if (auto high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]); high && low)
+        used[std::size_t(*high << 4 | *low)] = true;
+  for (int row : {0, rows - 1})
+    for (int column = 0; column < columns; ++column) used[frame.attribute(row, column)] = true;
+  for (std::size_t a = 0; a < used.size(); ++a)
+    if (!used[a]) return std::uint8_t(a);
+  return std::nullopt;
+}
+
+painted_redraw attribute_variant(const painted_redraw& probe, std::uint8_t start) {
+  auto variant = [&](std::uint8_t attribute) {
+    return attribute == probe.start_attribute ? start : attribute;
+  };
+  painted_redraw out = probe;
   out.start_attribute = start;
-  out.screen = a;
-  for (std::size_t cell = 0; cell < a.attributes.size(); ++cell) {
-    auto attribute = variant(a.attributes[cell], b.attributes[cell], first, second, start);
-    if (!attribute) return std::nullopt;
-    out.screen.attributes[cell] = *attribute;
-  }
-  auto end = variant(first.end_attribute, second.end_attribute, first, second, start);
-  if (!end) return std::nullopt;
-  out.end_attribute = *end;
+  for (std::uint8_t& attribute : out.screen.attributes) attribute = variant(attribute);
+  out.end_attribute = variant(probe.end_attribute);
   return out;
 }
 

@@ -1,13 +1,14 @@
-// A full redraw's screen for one more start attribute, from two screens the program painted from
-// the same place with two other start attributes. The viewer keeps one current attribute: the
-// redraw clears the window in it and paints in it until a colour code sets another, which does
-// not depend on it. So a cell either keeps its attribute whatever the start, or shows the start
-// attribute itself, and the characters never depend on it; two starts that differ tell the two
-// kinds of cell apart.
+// A full redraw's screen for any start attribute, from one the program painted from the same place
+// in a start attribute that nothing else on a screen shows. The viewer keeps one current
+// attribute: the redraw clears the window in it and paints in it until a colour code sets another,
+// which does not depend on it; the title and status rows have their own. So the cells that show
+// that unused attribute are those that show the start attribute, whatever it is, and every other
+// cell and every character stays the same.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "screens/text_screen.h"
 
@@ -19,11 +20,14 @@ struct painted_redraw {
   text_screen screen;
 };
 
-// The redraw from `start`, made from two redraws of the same place from other, different start
-// attributes; none when the two do not differ as a change of start attribute alone makes them
-// differ (their characters or cursor, or an attribute that is neither the same in both nor each
-// one's start), so that the caller paints it for real.
-std::optional<painted_redraw> attribute_variant(const painted_redraw& first,
-                                                const painted_redraw& second, std::uint8_t start);
+// An attribute that no colour code of the text sets (any tilde and two hex digits counts, whatever
+// markup it stands in) and that `frame`, a screen of the program, does not show on its title and
+// status rows; none when every one is taken.
+std::optional<std::uint8_t> unused_attribute(std::span<const std::uint8_t> text,
+                                             const text_screen& frame);
+
+// The redraw from `start`, made from `probe`, painted from the same place with a start attribute
+// that unused_attribute gave.
+painted_redraw attribute_variant(const painted_redraw& probe, std::uint8_t start);
 
 }  // namespace screens

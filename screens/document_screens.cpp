@@ -1,6 +1,7 @@
 // Collecting a document's screens: a breadth-first walk over the viewer's states. Every screen is
-// what the real program paints. The machine is saved at each new screen, and a key is tried on a
-// screen by restoring that screen's machine and pressing it.
+// what the real program paints, or made from a painting of the same place (below). The machine is
+// saved at each new screen, and a key is tried on a screen by restoring that screen's machine and
+// pressing it.
 //
 // A full redraw shows what the view's place and the attribute it starts from give, whatever screen
 // it came from. So once a redraw has been made for real, a key that makes the same redraw
@@ -10,6 +11,12 @@
 // redraws from L at column 0, the attribute as it was. Both are made by setting the viewer's view
 // to where F leaves it, 20 columns to the right, and pressing Left, which takes the 20 columns back
 // and redraws; a test holds the page's searches to the program's.
+//
+// Those of finding a line are one for each line and each attribute a screen waits in, most of the
+// page's screens, and differ by their start attribute alone. So each line is painted once for
+// real, in an attribute that nothing else on a screen shows, and its screens are made from that
+// (attribute_variants.h); a test holds them to every one painted for real. A screen F finds is
+// saved only when a key that is not known leaves it, by painting it again.
 #include "screens/document_screens.h"
 
 #include <algorithm>
@@ -75,13 +82,12 @@ struct task {
   int line = 0;         // find_line
 };
 
-// What a task gave: a screen known before the level began, or a run's result, or a screen made
-// from two redraws of the same place (attribute_variants.h).
+// What a task gave: a screen known before the level began, or a run's result, or a screen F
+// finds made from the line's probe (attribute_variants.h).
 struct task_result {
   int known = -1;
   std::unique_ptr<stopped> run;        // on the heap: most tasks take a known screen
   std::optional<redraw_place> redraw;  // the redraw it made
-  bool variant = false;                // made from two others rather than painted for real
 };
 
 // How a screen that was not saved is made again: from the machine of `screen`, the view set to
@@ -89,12 +95,6 @@ struct task_result {
 struct remake {
   int screen = -1;
   redraw_place redraw;
-};
-
-// A redraw from the first byte of a line, painted for real: what attribute_variant starts from.
-struct made_redraw {
-  std::uint8_t start = 0;
-  int screen = 0;
 };
 
 struct walk {
@@ -110,8 +110,10 @@ struct walk {
   std::vector<remake> remakes;
   std::map<screen_key, int> known;
   std::map<redraw_place, int> redraws;
-  // By text line, up to two redraws from its first byte in different start attributes.
-  std::vector<std::vector<made_redraw>> line_redraws;
+  // The start attribute of the probes, and by text line the probe painted from its first byte,
+  // which makes the screens F finds there in every start attribute.
+  std::optional<std::uint8_t> probe_attribute;
+  std::vector<std::unique_ptr<stopped>> probes;
 
   int add(stopped s, std::vector<std::uint16_t> keys, bool by_search, remake again) {
     auto [it, fresh] = known.emplace(s.key, int(screens.size()));
@@ -154,8 +156,9 @@ struct walk {
     return std::nullopt;
   }
 
-  // Puts m where F leaves the view for `redraw` and presses Left, which redraws from there.
-  stopped redraw_for_real(pc::machine& m, const redraw_place& redraw) const {
+  // Puts m where F leaves the view for `redraw` and presses Left, which redraws from there; for a
+  // probe, in the probe attribute rather than the one m waits in.
+  stopped redraw_for_real(pc::machine& m, const redraw_place& redraw, bool probe = false) const {
     auto memory = m.memory();
     std::uint32_t at = viewer_base(m);
     auto put = [&](std::uint16_t where, int value) {
@@ -164,7 +167,13 @@ struct walk {
     };
     put(viewer_layout::top_line, redraw.top_line);
     put(viewer_layout::column_offset, redraw.column_offset + 20);
+    if (probe) memory[at + viewer_layout::current_attribute] = *probe_attribute;
     return run_to_key_wait(m, {left_key});
+  }
+
+  std::unique_ptr<stopped> probe(pc::machine& m, const task& t, const redraw_place& redraw) const {
+    m.restore(*saved[std::size_t(t.screen)]);
+    return std::make_unique<stopped>(redraw_for_real(m, redraw, true));
   }
 
   task_result run(pc::machine& m, const task& t, const std::optional<redraw_place>& redraw) const {
@@ -176,7 +185,7 @@ struct walk {
                                          : redraw_for_real(m, *redraw);
     if (auto it = known.find(s.key); it != known.end())
       r.known = it->second;
-    else if (t.what != task::find_line || !options.attribute_variants)
+    else if (t.what != task::find_line || !probe_attribute)
       s.saved = m.save(from);
     r.run = std::make_unique<stopped>(std::move(s));
     return r;
@@ -199,61 +208,53 @@ struct walk {
     }
   }
 
-  // The redraws of the line known from their two made for real, as the redraw from `start`.
-  // Both of them in the same view, which the new one then waits in too.
-  static std::unique_ptr<stopped> variant_of(const std::array<const stopped*, 2>& two,
-                                             const std::array<std::uint8_t, 2>& starts,
-                                             std::uint8_t start) {
-    const screen_key &first = two[0]->key, &second = two[1]->key;
-    if (std::get<0>(first) != std::get<0>(second) || std::get<1>(first) != std::get<1>(second))
-      return nullptr;
-    auto made = attribute_variant({starts[0], std::get<2>(first), two[0]->screen},
-                                  {starts[1], std::get<2>(second), two[1]->screen}, start);
-    if (!made) return nullptr;
+  // The screen F finds on a line in the start attribute of `redraw`, from the line's probe.
+  std::unique_ptr<stopped> variant_of(const stopped& probe, const redraw_place& redraw) const {
+    painted_redraw made = attribute_variant(
+        {*probe_attribute, std::get<2>(probe.key), probe.screen}, redraw.attribute);
     auto s = std::make_unique<stopped>();
-    s->screen = made->screen;
-    s->key = {std::get<0>(first), std::get<1>(first), made->end_attribute, s->screen.characters,
-              s->screen.attributes};
+    s->screen = made.screen;
+    s->key = {std::get<0>(probe.key), std::get<1>(probe.key), made.end_attribute,
+              s->screen.characters, s->screen.attributes};
     return s;
   }
 };
 
 std::unique_ptr<redraw_places> places_in(std::span<const std::uint8_t> program_file,
-                                         int& text_lines) {
+                                         int& text_lines, std::vector<std::uint8_t>& text) {
   try {
     document::program_fields fields = document::inspect_program_file(program_file);
     text_lines = int(fields.line_table.size()) - 1;
+    text.assign(fields.text.begin(), fields.text.end());
     return std::make_unique<redraw_places>(fields.text, fields.line_table);
   } catch (const document::not_our_program&) {
     return nullptr;
   }
 }
 
-// Runs the listed tasks on the processor's cores, each result in its task's place. Nothing the
-// threads read changes while they run.
-void run_tasks(const walk& w, std::span<const std::uint8_t> program_file,
-               std::vector<std::unique_ptr<pc::machine>>& machines, const std::vector<task>& tasks,
-               const std::vector<std::size_t>& to_run,
-               const std::vector<std::optional<redraw_place>>& redraws,
-               std::vector<task_result>& results) {
-  std::vector<std::string> failures(to_run.size());
-  std::atomic<std::size_t> next_task{0};
+// Runs job(machine, i) for every i below count on the processor's cores, each thread with a
+// machine of its own. Nothing the threads read changes while they run.
+template <class job_type>
+void run_on_cores(std::span<const std::uint8_t> program_file,
+                  std::vector<std::unique_ptr<pc::machine>>& machines, std::size_t count,
+                  const job_type& job) {
+  std::vector<std::string> failures(count);
+  std::atomic<std::size_t> next{0};
   auto work = [&](std::size_t worker) {
     if (!machines[worker]) {
       machines[worker] = std::make_unique<pc::machine>();
       machines[worker]->load(program_file);
     }
-    for (std::size_t i; (i = next_task++) < to_run.size();) {
-      std::size_t t = to_run[i];
+    for (std::size_t i; (i = next++) < count;) {
       try {
-        results[t] = w.run(*machines[worker], tasks[t], redraws[t]);
+        job(*machines[worker], i);
       } catch (const std::exception& e) {
         failures[i] = e.what();
       }
     }
   };
   // A machine's start costs as much as a few tasks: a few tasks for each thread at least.
-  std::size_t workers = std::min(machines.size(), std::max<std::size_t>(1, to_run.size() / 4));
+  std::size_t workers = std::min(machines.size(), std::max<std::size_t>(1, count / 4));
   std::vector<std::thread> threads;
   for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(work, t);
   work(0);
@@ -262,17 +263,16 @@ void run_tasks(const walk& w, std::span<const std::uint8_t> program_file,
     if (!failure.empty()) throw collection_error(failure);
 }
 
-// The results of a level's tasks, in their order: those known without a run first, then the
-// runs, and the screens F finds from a line's third start attribute on made from the first two.
+// The results of a level's tasks, in their order: those known without a run, then the runs, and
+// the screens F finds made from the probes of their lines, each line probed once.
 std::vector<task_result> level_results(walk& w, std::span<const std::uint8_t> program_file,
                                        std::vector<std::unique_ptr<pc::machine>>& machines,
                                        const std::vector<task>& tasks) {
   std::vector<task_result> results(tasks.size());
   std::vector<std::optional<redraw_place>> redraws(tasks.size());
-  std::vector<std::size_t> to_run, variants;
-  // By line, the tasks of this level that paint it for real, while the line has fewer than two.
-  std::map<int, std::vector<std::size_t>> painting;
-  bool use_variants = w.options.attribute_variants && w.options.known_redraws;
+  std::vector<std::size_t> to_run, variants, to_probe;
+  std::set<int> probing;
+  bool use_variants = w.probe_attribute && w.options.known_redraws;
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     const task& t = tasks[i];
     if (auto known = w.known_screen(t, redraws[i])) {
@@ -280,58 +280,40 @@ std::vector<task_result> level_results(walk& w, std::span<const std::uint8_t> pr
       continue;
     }
     if (use_variants && t.what == task::find_line) {
-      std::size_t made = w.line_redraws[std::size_t(t.line)].size();
-      std::vector<std::size_t>& own = painting[t.line];
-      if (made + own.size() >= 2) {
-        variants.push_back(i);
-        continue;
-      }
-      own.push_back(i);
+      if (!w.probes[std::size_t(t.line)] && probing.insert(t.line).second) to_probe.push_back(i);
+      variants.push_back(i);
+      continue;
     }
     to_run.push_back(i);
   }
-  auto ready = [&](const std::vector<std::size_t>& list) {
-    std::set<int> unsaved;
-    for (std::size_t i : list)
-      if (!w.saved[std::size_t(tasks[i].screen)]) unsaved.insert(tasks[i].screen);
-    if (unsaved.empty()) return;
+  std::vector<std::size_t> need(to_run);
+  need.insert(need.end(), to_probe.begin(), to_probe.end());
+  std::set<int> unsaved;
+  for (std::size_t i : need)
+    if (!w.saved[std::size_t(tasks[i].screen)]) unsaved.insert(tasks[i].screen);
+  if (!unsaved.empty()) {
     if (!machines[0]) {
       machines[0] = std::make_unique<pc::machine>();
       machines[0]->load(program_file);
     }
     for (int screen : unsaved) w.make_saved(*machines[0], screen);
-  };
-  ready(to_run);
-  run_tasks(w, program_file, machines, tasks, to_run, redraws, results);
-
-  std::vector<std::size_t> unmade;
-  for (std::size_t i : variants) {
-    const task& t = tasks[i];
-    std::vector<stopped> earlier;  // of lines painted in levels before
-    std::vector<const stopped*> two;
-    std::vector<std::uint8_t> starts;
-    for (const made_redraw& m : w.line_redraws[std::size_t(t.line)]) {
-      earlier.push_back(
-          {w.screen_keys[std::size_t(m.screen)], w.screens[std::size_t(m.screen)].screen, {}});
-      starts.push_back(m.start);
-    }
-    for (const stopped& s : earlier) two.push_back(&s);
-    for (std::size_t own : painting[t.line]) {
-      two.push_back(results[own].run.get());
-      starts.push_back(redraws[own]->attribute);
-    }
-    results[i].redraw = redraws[i];
-    results[i].variant = true;
-    results[i].run =
-        walk::variant_of({two[0], two[1]}, {starts[0], starts[1]}, redraws[i]->attribute);
-    if (!results[i].run) {
-      results[i].variant = false;
-      unmade.push_back(i);
-    }
   }
-  if (!unmade.empty()) {
-    ready(unmade);
-    run_tasks(w, program_file, machines, tasks, unmade, redraws, results);
+  std::vector<std::unique_ptr<stopped>> probes(to_probe.size());
+  run_on_cores(program_file, machines, to_run.size() + to_probe.size(),
+               [&](pc::machine& m, std::size_t i) {
+                 if (i < to_run.size()) {
+                   std::size_t t = to_run[i];
+                   results[t] = w.run(m, tasks[t], redraws[t]);
+                 } else {
+                   std::size_t t = to_probe[i - to_run.size()];
+                   probes[i - to_run.size()] = w.probe(m, tasks[t], *redraws[t]);
+                 }
+               });
+  for (std::size_t p = 0; p < to_probe.size(); ++p)
+    w.probes[std::size_t(tasks[to_probe[p]].line)] = std::move(probes[p]);
+  for (std::size_t i : variants) {
+    results[i].redraw = redraws[i];
+    results[i].run = w.variant_of(*w.probes[std::size_t(tasks[i].line)], *redraws[i]);
   }
   return results;
 }
@@ -345,8 +327,9 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
     w.key_words[i] = pc::parse_key_script(page_keys[i].name).at(0);
   w.left_key = pc::parse_key_script("Left").at(0);
   int text_lines = 0;
-  w.places = places_in(program_file, text_lines);
-  w.line_redraws.resize(std::size_t(std::max(0, text_lines)));
+  std::vector<std::uint8_t> text;
+  w.places = places_in(program_file, text_lines, text);
+  w.probes.resize(std::size_t(std::max(0, text_lines)));
   // One machine for each thread, loaded once and restored for every task.
   std::vector<std::unique_ptr<pc::machine>> machines(
       std::max(1u, std::thread::hardware_concurrency()));
@@ -355,6 +338,8 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
     first.load(program_file);
     stopped s = run_to_key_wait(first, {});
     s.saved = first.save();
+    if (options.attribute_variants && w.places)
+      w.probe_attribute = unused_attribute(text, s.screen);
     w.add(std::move(s), {}, false, {});
   }
 
@@ -412,16 +397,7 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
         if (!r.run->saved) again = {t.screen, *r.redraw};
         next = w.add(std::move(*r.run), std::move(keys), searching, again);
       }
-      if (r.redraw) {
-        w.redraws.emplace(*r.redraw, next);
-        // A line's first two start attributes painted for real make the others.
-        if (!r.variant && r.redraw->column_offset == 0 && r.redraw->top_line >= 0 &&
-            r.redraw->top_line < text_lines) {
-          auto& made = w.line_redraws[std::size_t(r.redraw->top_line)];
-          if (made.size() < 2 && (made.empty() || made[0].start != r.redraw->attribute))
-            made.push_back({r.redraw->attribute, next});
-        }
-      }
+      if (r.redraw) w.redraws.emplace(*r.redraw, next);
       document_screen& s = w.screens[std::size_t(t.screen)];  // add may have moved it
       if (t.what == task::page_key) s.next[t.key] = next;
       if (t.what == task::find_nothing) s.found_nothing = next;
