@@ -330,9 +330,11 @@ document_screens collect_screens(std::span<const std::uint8_t> program_file,
   std::vector<std::uint8_t> text;
   w.places = places_in(program_file, text_lines, text);
   w.probes.resize(std::size_t(std::max(0, text_lines)));
-  // One machine for each thread, loaded once and restored for every task.
+  // One machine for each thread, loaded once and restored for every task. Each translates the
+  // program's code afresh: past eight threads that costs more processor time than it saves in
+  // wall time.
   std::vector<std::unique_ptr<pc::machine>> machines(
-      std::max(1u, std::thread::hardware_concurrency()));
+      std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
   {
     pc::machine first;
     first.load(program_file);
