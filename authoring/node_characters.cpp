@@ -129,6 +129,12 @@ std::vector<std::size_t> offsets_of(std::u32string_view chars, std::string_view 
   return offsets;
 }
 
+// Every ASCII character is in code page 437, so most literals need no decoding to be passed.
+bool ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool all_in_code_page(std::u32string_view chars) {
   return std::all_of(chars.begin(), chars.end(), in_code_page);
 }
@@ -214,9 +220,12 @@ std::u32string fix_html(std::u32string_view chars, const std::vector<std::size_t
 }
 
 void fix_literal(cmark_node* node, const source_index& index, character_check& check) {
-  std::u32string chars = decoded(cmark_node_get_literal(node));
+  const char* literal = cmark_node_get_literal(node);
   cmark_node_type type = cmark_node_get_type(node);
   bool html = type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE;
+  std::string_view bytes = literal ? literal : "";
+  if (ascii(bytes) && (!html || bytes.find('&') == std::string_view::npos)) return;
+  std::u32string chars = decoded(literal);
   if (all_in_code_page(chars) && (!html || chars.find(U'&') == std::u32string::npos)) return;
   auto [from, to] = span_of(node, index);
   std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
@@ -231,7 +240,9 @@ void fix_literal(cmark_node* node, const source_index& index, character_check& c
 void fix_link(cmark_node* node, const source_index& index, character_check& check) {
   auto [from, to] = span_of(node, index);
   for (bool url : {true, false}) {
-    std::u32string chars = decoded(url ? cmark_node_get_url(node) : cmark_node_get_title(node));
+    const char* text = url ? cmark_node_get_url(node) : cmark_node_get_title(node);
+    if (ascii(text ? text : "")) continue;
+    std::u32string chars = decoded(text);
     if (all_in_code_page(chars)) continue;
     std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
     std::string fixed =
