@@ -10,11 +10,10 @@ namespace authoring {
 namespace {
 
 void append_text(std::vector<cell>& out, const char* text, std::uint8_t attribute) {
-  std::vector<char32_t> chars;
-  decode_utf8(text ? text : "", chars);
   // A line end in a text node is a hard break where the node's parent takes no break node.
-  for (char32_t c : chars)
+  for_each_character(text ? text : "", [&](char32_t c) {
     out.push_back({c == U'\t' ? U' ' : c == U'\n' ? hard_break : c, attribute});
+  });
 }
 
 void append_plain(std::vector<cell>& out, std::string_view text, std::uint8_t attribute) {
