@@ -1,7 +1,5 @@
 #include "authoring/styled_line.h"
 
-#include <cstdio>
-
 #include "authoring/utf8.h"
 #include "cp437/cp437.h"
 
@@ -10,23 +8,27 @@ namespace {
 
 // Every character reaching here has a byte; the small square stands in should one not.
 void append_byte(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+    return;
+  }
   auto byte = cp437::from_unicode(c);
   out += char(byte ? *byte : 0xFE);
 }
 
-std::string colour_code(std::uint8_t attribute) {
-  char buffer[4];
-  std::snprintf(buffer, sizeof buffer, "~%02X", attribute);
-  return buffer;
+void append_colour_code(std::string& out, std::uint8_t attribute) {
+  constexpr const char* digits = "0123456789ABCDEF";
+  out += '~';
+  out += digits[attribute >> 4];
+  out += digits[attribute & 0xF];
 }
 
 }  // namespace
 
 std::vector<cell> cells_of(std::string_view text, std::uint8_t attribute) {
-  std::vector<char32_t> chars;
-  decode_utf8(text, chars);
   std::vector<cell> out;
-  for (char32_t c : chars) out.push_back({c, attribute});
+  out.reserve(text.size());
+  for_each_character(text, [&](char32_t c) { out.push_back({c, attribute}); });
   return out;
 }
 
@@ -46,9 +48,12 @@ int shown_width(const styled_line& line) {
 std::string emit_document(const std::vector<styled_line>& lines,
                           std::optional<std::uint8_t> leading) {
   std::string out;
+  std::size_t cells = 0;
+  for (const styled_line& line : lines) cells += line.cells.size() + line.raw.size();
+  out.reserve(cells + 2 * lines.size());
   std::optional<std::uint8_t> in_force;
   if (leading) {
-    out += colour_code(*leading);
+    append_colour_code(out, *leading);
     in_force = leading;
   }
   for (const styled_line& line : lines) {
@@ -71,7 +76,7 @@ std::string emit_document(const std::vector<styled_line>& lines,
         if (!line.cells.empty()) out.append(line.indent, ' ');
         for (const cell& c : line.cells) {
           if (!is_blank(c.ch) && in_force != c.attribute) {
-            out += colour_code(c.attribute);
+            append_colour_code(out, c.attribute);
             in_force = c.attribute;
           }
           if (c.ch == U'~') out += '~';
