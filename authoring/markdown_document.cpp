@@ -139,11 +139,15 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   if (options.volume_names)
     result.volumes = volume_texts(items, s, write, options.volume_names, result.problems);
   else
-    result.text = write(items, true);
+    result.text = write(std::move(items), true);
   auto unplaced = late.problems();
   result.problems.insert(result.problems.end(), unplaced.begin(), unplaced.end());
-  if (!options.volume_names && !fits_one_program(result.text))
-    result.problems.push_back(too_large(items, write, source));
+  if (!options.volume_names && !fits_one_program(result.text)) {
+    // The items went into the text; rather than keep a copy of them for this rare case, they are
+    // laid out again, and the problems of the layout, already told, are not told twice.
+    std::vector<document::diagnostic> told;
+    result.problems.push_back(too_large(layout_items(document.get(), s, told), write, source));
+  }
   return finish();
 }
 
