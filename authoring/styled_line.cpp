@@ -45,16 +45,45 @@ int shown_width(const styled_line& line) {
   return line.cells.empty() ? 0 : line.indent + int(line.cells.size());
 }
 
+namespace {
+
+// A text line's cells after its indent. `in_force` is the attribute stated last, or -1 for none.
+void append_cells(std::string& out, const std::vector<cell>& cells, int& in_force) {
+  constexpr const char* digits = "0123456789ABCDEF";
+  std::size_t start = out.size();
+  out.resize(start + 5 * cells.size());  // each cell at most a colour code and a doubled tilde
+  char* at = out.data() + start;
+  for (const cell& c : cells) {
+    if (!is_blank(c.ch) && in_force != c.attribute) {
+      *at++ = '~';
+      *at++ = digits[c.attribute >> 4];
+      *at++ = digits[c.attribute & 0xF];
+      in_force = c.attribute;
+    }
+    if (c.ch < 0x80) {
+      if (c.ch == U'~') *at++ = '~';
+      *at++ = char(c.ch);
+    } else {
+      auto byte = cp437::from_unicode(c.ch);
+      *at++ = char(byte ? *byte : 0xFE);
+    }
+  }
+  out.resize(std::size_t(at - out.data()));
+}
+
+}  // namespace
+
 std::string emit_document(const std::vector<styled_line>& lines,
                           std::optional<std::uint8_t> leading) {
   std::string out;
-  std::size_t cells = 0;
-  for (const styled_line& line : lines) cells += line.cells.size() + line.raw.size();
-  out.reserve(cells + 2 * lines.size());
-  std::optional<std::uint8_t> in_force;
+  std::size_t bytes = 3;
+  for (const styled_line& line : lines)
+    bytes += std::size_t(line.indent) + line.cells.size() + line.raw.size() + 5;
+  out.reserve(bytes + bytes / 8);  // colour codes
+  int in_force = -1;
   if (leading) {
     append_colour_code(out, *leading);
-    in_force = leading;
+    in_force = *leading;
   }
   for (const styled_line& line : lines) {
     switch (line.kind) {
@@ -66,22 +95,15 @@ std::string emit_document(const std::vector<styled_line>& lines,
         decode_utf8(line.raw, chars);
         if (!chars.empty() && chars.back() == U'\r') chars.pop_back();  // a CR LF source
         for (char32_t c : chars) append_byte(out, c);
-        in_force.reset();  // raw markup may set anything
+        in_force = -1;  // raw markup may set anything
         break;
       }
       case line_kind::text:
       case line_kind::footer:
         if ((line.block_start && &line != &lines.front()) || line.kind == line_kind::footer)
-          in_force.reset();
-        if (!line.cells.empty()) out.append(line.indent, ' ');
-        for (const cell& c : line.cells) {
-          if (!is_blank(c.ch) && in_force != c.attribute) {
-            append_colour_code(out, c.attribute);
-            in_force = c.attribute;
-          }
-          if (c.ch == U'~') out += '~';
-          append_byte(out, c.ch);
-        }
+          in_force = -1;
+        if (!line.cells.empty()) out.append(std::size_t(line.indent), ' ');
+        append_cells(out, line.cells, in_force);
         break;
     }
     out += "\r\n";
