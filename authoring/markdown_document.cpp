@@ -51,6 +51,13 @@ std::optional<document::diagnostic> invalid_utf8(std::string_view source) {
                                       source.size());
   int line = 1, column = 1;
   for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] < 0x80) {
+      if (bytes[i++] == '\n')
+        ++line, column = 1;
+      else
+        ++column;
+      continue;
+    }
     cp437::utf8_step step = cp437::next_utf8(bytes, i);
     if (step.fault != cp437::utf8_fault::none)
       return document::diagnostic{document::severity::error, line, column,
