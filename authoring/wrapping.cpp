@@ -73,6 +73,7 @@ bool is_address(std::span<const cell> w) {
 
 std::vector<std::vector<cell>> wrap(const std::vector<cell>& run, int width, bool justify) {
   std::vector<word_range> words;
+  words.reserve(run.size() / 2 + 1);  // a word and its blank take two cells at least
   std::vector<paragraph_line> lines(1);
   bool fixed = false;  // the gap before the word being read
   auto new_line = [&] { lines.push_back({words.size(), words.size(), 0, false}); };
