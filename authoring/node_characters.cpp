@@ -15,34 +15,34 @@
 namespace authoring {
 namespace {
 
+// The line starts are found when a place is first asked for: most documents need none.
 class source_index {
  public:
-  explicit source_index(std::string_view text) : text_(text) {
-    starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n') starts_.push_back(i + 1);
-  }
+  explicit source_index(std::string_view text) : text_(text) {}
 
   std::string_view text() const { return text_; }
 
   // The offset of a 1-based line and byte column as the parser counts them, kept inside the text.
   std::size_t offset(int line, int column) const {
+    const std::vector<std::size_t>& starts = line_starts();
     if (line < 1) return 0;
-    if (std::size_t(line) > starts_.size()) return text_.size();
-    return std::min(starts_[line - 1] + std::size_t(std::max(column, 1) - 1), text_.size());
+    if (std::size_t(line) > starts.size()) return text_.size();
+    return std::min(starts[line - 1] + std::size_t(std::max(column, 1) - 1), text_.size());
   }
 
   // The offset just past the end of a line, its line end included.
   std::size_t line_end(int line) const {
-    if (line < 1 || std::size_t(line) >= starts_.size()) return text_.size();
-    return starts_[line];
+    const std::vector<std::size_t>& starts = line_starts();
+    if (line < 1 || std::size_t(line) >= starts.size()) return text_.size();
+    return starts[line];
   }
 
   // The line and the column in characters of an offset. Places are asked for in text order, so
   // the count goes on from the last one when it is on the same line.
   source_place place(std::size_t at) const {
-    auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
-    int line = int(next - starts_.begin());
+    const std::vector<std::size_t>& starts = line_starts();
+    auto next = std::upper_bound(starts.begin(), starts.end(), at);
+    int line = int(next - starts.begin());
     std::size_t from = *(next - 1);
     int column = 1;
     if (line == last_.line && last_offset_ <= at) from = last_offset_, column = last_.column;
@@ -54,8 +54,17 @@ class source_index {
   }
 
  private:
+  const std::vector<std::size_t>& line_starts() const {
+    if (line_starts_.empty()) {
+      line_starts_.push_back(0);
+      for (std::size_t i = 0; (i = text_.find('\n', i)) != std::string_view::npos;)
+        line_starts_.push_back(++i);
+    }
+    return line_starts_;
+  }
+
   std::string_view text_;
-  std::vector<std::size_t> starts_;
+  mutable std::vector<std::size_t> line_starts_;
   mutable source_place last_;
   mutable std::size_t last_offset_ = 0;
 };
