@@ -422,8 +422,10 @@ TEST(bounds, take_what_lies_within_them) {
   std::string bars(1200, '|');
   std::string escaped;
   for (int i = 0; i < 1200; ++i) escaped += "\\|";
+  std::string many_lines;  // more bars than a row may have, but few on each line
+  for (int i = 0; i < 600; ++i) many_lines += "a | b |\n";
   for (const std::string& markdown : {std::string(64, '>') + " x\n", "```\n" + bars + "\n```\n",
-                                      "    " + bars + "\n", "x " + escaped + "\n"}) {
+                                      "    " + bars + "\n", "x " + escaped + "\n", many_lines}) {
     auto result = authoring::convert_markdown(markdown, {});
     EXPECT_TRUE(result.ok()) << markdown.substr(0, 40) << ": "
                              << (result.problems.empty() ? "" : result.problems[0].message);
