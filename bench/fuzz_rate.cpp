@@ -38,11 +38,11 @@ section fuzz_section(const fuzz_inputs& in) {
   std::filesystem::create_directories(seeds);
   for (const deliverable_result& d : in.deliverables)
     if (d.built) host_io::write_file_atomically(seeds / (d.name + ".EXE"), d.built->file);
-  auto ran = run_process({in.target.string(), "-max_total_time=" + std::to_string(in.seconds),
-                          "-timeout=10", "-max_len=65536", "-rss_limit_mb=1024", "-detect_leaks=0",
-                          "-print_final_stats=1", corpus.string(), seeds.string(),
-                          in.seeds.string()},
-                         true);
+  auto ran =
+      run_process({in.target.string(), "-max_total_time=" + std::to_string(in.seconds),
+                   "-timeout=10", "-max_len=65536", "-rss_limit_mb=1024", "-detect_leaks=0",
+                   "-print_final_stats=1", corpus.string(), seeds.string(), in.seeds.string()},
+                  true);
   if (!ran) return unavailable("cannot start " + in.target.string());
   if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0)
     return unavailable(in.target.string() + " stopped with a finding or an error");
@@ -60,8 +60,8 @@ section fuzz_section(const fuzz_inputs& in) {
     return unavailable("no statistics in " + in.target.string() + "'s report");
   std::string over = std::to_string(int(*runs)) + " inputs in " + std::to_string(in.seconds) +
                      " s, the seeds' first runs included";
-  s.rows.push_back({"runs_per_second", "runs per second", {{"value", *rate}, {"unit", "1/s"}},
-                    over});
+  s.rows.push_back(
+      {"runs_per_second", "runs per second", {{"value", *rate}, {"unit", "1/s"}}, over});
   s.rows.push_back({"memory_growth",
                     "memory growth over the second half",
                     {{"value", (*peak - *start) / *start * 100}, {"unit", "%"}},

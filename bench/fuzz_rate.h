@@ -1,5 +1,6 @@
 // The PC's fuzz target as make fuzz runs it, one worker for a while on the deliverables as seeds:
-// how many inputs it runs per second, and whether its memory stays flat over the second half of the run.
+// how many inputs it runs per second, and whether its memory stays flat over the second half of the
+// run.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +13,9 @@
 namespace bench {
 
 struct fuzz_inputs {
-  std::filesystem::path target;     // a built fuzz_pc
-  std::filesystem::path seeds;      // the corpus the repository keeps (tests/fuzz/corpus)
-  std::filesystem::path scratch;    // where its corpus grows, and the program files go
+  std::filesystem::path target;   // a built fuzz_pc
+  std::filesystem::path seeds;    // the corpus the repository keeps (tests/fuzz/corpus)
+  std::filesystem::path scratch;  // where its corpus grows, and the program files go
   const std::vector<deliverable_result>& deliverables;
   int seconds = 30;
 };
