@@ -81,4 +81,18 @@ TEST(machine_reuse, a_program_after_a_fault_or_an_abort_runs_as_on_a_new_machine
   }
 }
 
+// Past a few dozen loads the machine opens a new emulator instance; the checked instruction's
+// hook of the program before must not come along into it.
+TEST(machine_reuse, a_program_loaded_again_and_again_runs_as_on_a_new_machine) {
+  pc::machine fresh;
+  report expected = run_report(fresh);
+  pc::machine reused;
+  for (int load = 0; load < 150; ++load) {
+    report again = run_report(reused);
+    ASSERT_EQ(again.result.message, expected.result.message) << "load " << load;
+    ASSERT_EQ(again.stored, expected.stored) << "load " << load;
+    ASSERT_EQ(again.instructions, expected.instructions) << "load " << load;
+  }
+}
+
 }  // namespace
