@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test bench fuzz format format-check clean sanitize install package pictures
+.PHONY: all deps build run test bench fuzz fuzz-build format format-check clean sanitize install package pictures
 
 all: build
 
@@ -42,8 +42,23 @@ sanitize: deps
 pictures: build
 	cp $(BUILD)/doc/guide-*.png $(BUILD)/doc/markdown-*.png doc/
 
-bench: build
-	$(BUILD)/bench/foliant_bench
+# The figures, with the ratios to two earlier builds taken side by side in the same run: the PC's
+# against BENCH_PC_BASE and foliant html's against BENCH_HTML_BASE (built once each, from this
+# clone's history, under $(BUILD)-baselines), and the PC's fuzz target run as one worker for
+# BENCH_FUZZ_SECONDS. BENCH_FLAGS adds foliant_bench options.
+BENCH_PC_BASE ?= 50235ee
+BENCH_HTML_BASE ?= f2ef324
+BENCH_FUZZ_SECONDS ?= 30
+BENCH_FLAGS ?=
+bench: build fuzz-build
+	@args="--fuzz-pc $(FUZZ_DIR)/tests/fuzz/fuzz_pc --fuzz-seconds $(BENCH_FUZZ_SECONDS)"; \
+	if pc=$$(sh bench/baseline.sh $(BENCH_PC_BASE) $(BUILD)-baselines); then \
+	  args="$$args --compare $$pc"; \
+	  if html=$$(sh bench/baseline.sh $(BENCH_HTML_BASE) $(BUILD)-baselines); then \
+	    args="$$args --compare-html $$html"; fi; \
+	fi; \
+	echo $(BUILD)/bench/foliant_bench $$args $(BENCH_FLAGS); \
+	$(BUILD)/bench/foliant_bench $$args $(BENCH_FLAGS)
 
 # The three fuzz targets for FUZZ_SECONDS each: the builder without the PC (fast), program files
 # in the PC, seeded with the three deliverables as built, and the Markdown layer. Each worker may
@@ -57,9 +72,11 @@ bench: build
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 FUZZ_DIR = $(BUILD)-fuzz
-fuzz: deps
+fuzz-build: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIANT_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_builder fuzz_pc fuzz_markdown deliverables
+
+fuzz: fuzz-build
 	mkdir -p $(FUZZ_DIR)/corpus-builder $(FUZZ_DIR)/corpus-pc $(FUZZ_DIR)/seeds-pc \
 	  $(FUZZ_DIR)/corpus-markdown $(FUZZ_DIR)/artifacts
 	cp $(FUZZ_DIR)/deliverables/*.EXE $(FUZZ_DIR)/seeds-pc/
@@ -77,7 +94,7 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-baselines
 
 # Fails when a file drifts from .clang-format.
 format-check:

@@ -1,5 +1,6 @@
 #include "authoring/inline_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "authoring/gfm_nodes.h"
@@ -10,11 +11,13 @@ namespace authoring {
 namespace {
 
 void append_text(std::vector<cell>& out, const char* text, std::uint8_t attribute) {
-  std::vector<char32_t> chars;
-  decode_utf8(text ? text : "", chars);
+  std::size_t bytes = text ? std::strlen(text) : 0;  // at least one per character
+  if (out.capacity() < out.size() + bytes)
+    out.reserve(std::max(2 * out.capacity(), out.size() + bytes));
   // A line end in a text node is a hard break where the node's parent takes no break node.
-  for (char32_t c : chars)
+  for_each_character(std::string_view(text ? text : "", bytes), [&](char32_t c) {
     out.push_back({c == U'\t' ? U' ' : c == U'\n' ? hard_break : c, attribute});
+  });
 }
 
 void append_plain(std::vector<cell>& out, std::string_view text, std::uint8_t attribute) {

@@ -51,6 +51,13 @@ std::optional<document::diagnostic> invalid_utf8(std::string_view source) {
                                       source.size());
   int line = 1, column = 1;
   for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] < 0x80) {
+      if (bytes[i++] == '\n')
+        ++line, column = 1;
+      else
+        ++column;
+      continue;
+    }
     cp437::utf8_step step = cp437::next_utf8(bytes, i);
     if (step.fault != cp437::utf8_fault::none)
       return document::diagnostic{document::severity::error, line, column,
@@ -139,11 +146,15 @@ converted_document convert_markdown(std::string_view source, const conversion_op
   if (options.volume_names)
     result.volumes = volume_texts(items, s, write, options.volume_names, result.problems);
   else
-    result.text = write(items, true);
+    result.text = write(std::move(items), true);
   auto unplaced = late.problems();
   result.problems.insert(result.problems.end(), unplaced.begin(), unplaced.end());
-  if (!options.volume_names && !fits_one_program(result.text))
-    result.problems.push_back(too_large(items, write, source));
+  if (!options.volume_names && !fits_one_program(result.text)) {
+    // The items went into the text; rather than keep a copy of them for this rare case, they are
+    // laid out again, and the problems of the layout, already told, are not told twice.
+    std::vector<document::diagnostic> told;
+    result.problems.push_back(too_large(layout_items(document.get(), s, told), write, source));
+  }
   return finish();
 }
 

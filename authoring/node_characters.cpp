@@ -15,34 +15,34 @@
 namespace authoring {
 namespace {
 
+// The line starts are found when a place is first asked for: most documents need none.
 class source_index {
  public:
-  explicit source_index(std::string_view text) : text_(text) {
-    starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (text[i] == '\n') starts_.push_back(i + 1);
-  }
+  explicit source_index(std::string_view text) : text_(text) {}
 
   std::string_view text() const { return text_; }
 
   // The offset of a 1-based line and byte column as the parser counts them, kept inside the text.
   std::size_t offset(int line, int column) const {
+    const std::vector<std::size_t>& starts = line_starts();
     if (line < 1) return 0;
-    if (std::size_t(line) > starts_.size()) return text_.size();
-    return std::min(starts_[line - 1] + std::size_t(std::max(column, 1) - 1), text_.size());
+    if (std::size_t(line) > starts.size()) return text_.size();
+    return std::min(starts[line - 1] + std::size_t(std::max(column, 1) - 1), text_.size());
   }
 
   // The offset just past the end of a line, its line end included.
   std::size_t line_end(int line) const {
-    if (line < 1 || std::size_t(line) >= starts_.size()) return text_.size();
-    return starts_[line];
+    const std::vector<std::size_t>& starts = line_starts();
+    if (line < 1 || std::size_t(line) >= starts.size()) return text_.size();
+    return starts[line];
   }
 
   // The line and the column in characters of an offset. Places are asked for in text order, so
   // the count goes on from the last one when it is on the same line.
   source_place place(std::size_t at) const {
-    auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
-    int line = int(next - starts_.begin());
+    const std::vector<std::size_t>& starts = line_starts();
+    auto next = std::upper_bound(starts.begin(), starts.end(), at);
+    int line = int(next - starts.begin());
     std::size_t from = *(next - 1);
     int column = 1;
     if (line == last_.line && last_offset_ <= at) from = last_offset_, column = last_.column;
@@ -54,8 +54,17 @@ class source_index {
   }
 
  private:
+  const std::vector<std::size_t>& line_starts() const {
+    if (line_starts_.empty()) {
+      line_starts_.push_back(0);
+      for (std::size_t i = 0; (i = text_.find('\n', i)) != std::string_view::npos;)
+        line_starts_.push_back(++i);
+    }
+    return line_starts_;
+  }
+
   std::string_view text_;
-  std::vector<std::size_t> starts_;
+  mutable std::vector<std::size_t> line_starts_;
   mutable source_place last_;
   mutable std::size_t last_offset_ = 0;
 };
@@ -127,6 +136,12 @@ std::vector<std::size_t> offsets_of(std::u32string_view chars, std::string_view 
     offsets.push_back(found.value_or(std::min(start, to)));
   }
   return offsets;
+}
+
+// Every ASCII character is in code page 437, so most literals need no decoding to be passed.
+bool ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool all_in_code_page(std::u32string_view chars) {
@@ -214,9 +229,12 @@ std::u32string fix_html(std::u32string_view chars, const std::vector<std::size_t
 }
 
 void fix_literal(cmark_node* node, const source_index& index, character_check& check) {
-  std::u32string chars = decoded(cmark_node_get_literal(node));
+  const char* literal = cmark_node_get_literal(node);
   cmark_node_type type = cmark_node_get_type(node);
   bool html = type == CMARK_NODE_HTML_BLOCK || type == CMARK_NODE_HTML_INLINE;
+  std::string_view bytes = literal ? literal : "";
+  if (ascii(bytes) && (!html || bytes.find('&') == std::string_view::npos)) return;
+  std::u32string chars = decoded(literal);
   if (all_in_code_page(chars) && (!html || chars.find(U'&') == std::u32string::npos)) return;
   auto [from, to] = span_of(node, index);
   std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
@@ -231,7 +249,9 @@ void fix_literal(cmark_node* node, const source_index& index, character_check& c
 void fix_link(cmark_node* node, const source_index& index, character_check& check) {
   auto [from, to] = span_of(node, index);
   for (bool url : {true, false}) {
-    std::u32string chars = decoded(url ? cmark_node_get_url(node) : cmark_node_get_title(node));
+    const char* text = url ? cmark_node_get_url(node) : cmark_node_get_title(node);
+    if (ascii(text ? text : "")) continue;
+    std::u32string chars = decoded(text);
     if (all_in_code_page(chars)) continue;
     std::vector<std::size_t> offsets = offsets_of(chars, index.text(), from, to);
     std::string fixed =

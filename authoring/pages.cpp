@@ -1,6 +1,7 @@
 #include "authoring/pages.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "authoring/utf8.h"
@@ -142,7 +143,7 @@ void fill_menus(std::vector<layout_item>& items, const settings& s) {
 namespace {
 
 struct paginator {
-  const std::vector<layout_item>& items;
+  std::vector<layout_item>& items;  // their lines are moved out as they are placed
   const settings& s;
   std::vector<styled_line> out;
   int page_top = 0;
@@ -202,9 +203,9 @@ struct paginator {
   }
 
   // A reader may arrive at the top of any page: its first line states its colours afresh.
-  void push(const styled_line& line) {
-    out.push_back(line);
-    if (restate && line.kind == line_kind::text && !line.cells.empty()) {
+  void push(styled_line line) {
+    out.push_back(std::move(line));
+    if (restate && out.back().kind == line_kind::text && !out.back().cells.empty()) {
       out.back().block_start = true;
       restate = false;
     }
@@ -223,7 +224,7 @@ struct paginator {
   }
 
   void open_page(std::size_t i) {
-    const layout_item& page = items[i];
+    layout_item& page = items[i];
     styled_line marker;
     marker.kind = line_kind::marker;
     marker.label = page.label;
@@ -234,7 +235,7 @@ struct paginator {
         close_page(nullptr);
     }
     if (out.empty() || !page.marker_above) out.push_back(marker);
-    for (const styled_line& line : page.lines) out.push_back(line);
+    for (styled_line& line : page.lines) out.push_back(std::move(line));
     page_has_text = false;
     page_has_body = false;
     restate = false;
@@ -242,7 +243,7 @@ struct paginator {
   }
 
   void place(std::size_t i) {
-    const layout_item& item = items[i];
+    layout_item& item = items[i];
     if (item.lines.empty()) return;
     if (item.separated && page_has_text) {
       if (here() + 1 >= room_end())
@@ -275,7 +276,11 @@ struct paginator {
         if (n >= std::size_t(item.repeat))
           for (int h = 0; h < item.repeat; ++h) push(item.lines[std::size_t(h)]);
       }
-      push(item.lines[n]);
+      // A table's header and its last line may be placed twice; any other line is placed once.
+      if (item.repeat > 0)
+        push(item.lines[n]);
+      else
+        push(std::move(item.lines[n]));
       page_has_body = true;
     }
     page_has_text = true;
@@ -285,10 +290,11 @@ struct paginator {
     bool paged = std::any_of(items.begin(), items.end(),
                              [](const layout_item& i) { return i.kind == item_kind::page; });
     if (!paged) {
-      for (const layout_item& item : items) {
+      for (layout_item& item : items) {
         if (item.lines.empty()) continue;
         if (item.separated && !out.empty()) out.push_back(styled_line::blank());
-        out.insert(out.end(), item.lines.begin(), item.lines.end());
+        out.insert(out.end(), std::make_move_iterator(item.lines.begin()),
+                   std::make_move_iterator(item.lines.end()));
       }
       return std::move(out);
     }
@@ -330,7 +336,7 @@ std::string short_name_reached(const std::vector<styled_line>& lines,
 
 }  // namespace
 
-std::vector<styled_line> paginate(const std::vector<layout_item>& items, const settings& s) {
+std::vector<styled_line> paginate(std::vector<layout_item> items, const settings& s) {
   paginator p{items, s, {}};
   std::vector<styled_line> lines = p.run();
   if (!s.footer) return lines;
@@ -361,7 +367,7 @@ std::vector<styled_line> paginate(const std::vector<layout_item>& items, const s
 std::vector<styled_line> laid_out(std::vector<layout_item> items, const settings& s) {
   assign_labels(items, s);
   fill_menus(items, s);
-  return paginate(items, s);
+  return paginate(std::move(items), s);
 }
 
 }  // namespace authoring

@@ -28,8 +28,8 @@ void fill_menus(std::vector<layout_item>& items, const settings& s);
 // The lines of the whole document. Every page heading opens a page at the next multiple of 22
 // with its marker line; the page before is padded and closed by the footer. Text that does not
 // fit flows on to the next page. The last page has no footer and is padded to the 23 lines of
-// the window, so End, PgDn and its key show it alike.
-std::vector<styled_line> paginate(const std::vector<layout_item>& items, const settings& s);
+// the window, so End, PgDn and its key show it alike. The items' lines are moved into the result.
+std::vector<styled_line> paginate(std::vector<layout_item> items, const settings& s);
 
 // The lines of the items once labelled, with their menus filled, cut into pages.
 std::vector<styled_line> laid_out(std::vector<layout_item> items, const settings& s);

@@ -27,7 +27,7 @@ int longest_word(const cells& run) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= run.size(); ++i) {
     if (i < run.size() && run[i].ch != U' ' && run[i].ch != hard_break) continue;
-    cells w(run.begin() + std::ptrdiff_t(start), run.begin() + std::ptrdiff_t(i));
+    std::span<const cell> w(run.data() + start, i - start);
     int n = int(w.size());
     longest = std::max(longest, is_address(w) ? std::min(n, address_least) : n);
     start = i + 1;

@@ -77,7 +77,7 @@ std::string named(char32_t c) { return quoted(std::u32string(1, c)) + " (" + cod
 
 }  // namespace
 
-bool in_code_page(char32_t c) {
+bool in_code_page_beyond_ascii(char32_t c) {
   auto byte = cp437::from_unicode(c);
   // The glyphs whose bytes are CR and LF would end the line inside the viewer.
   return byte && ((*byte != 0x0D && *byte != 0x0A) || c == U'\r' || c == U'\n');

@@ -16,8 +16,10 @@ namespace authoring {
 // Shown for a character with no near form in code page 437 (CJK, emoji): a small square, 0xFE.
 inline constexpr char32_t stand_in = U'\u25A0';
 
-// True when code page 437 has a byte for c that can stand inside a line.
-bool in_code_page(char32_t c);
+// True when code page 437 has a byte for c that can stand inside a line. Every ASCII character
+// has one (its own), which spares the table most of the text.
+bool in_code_page_beyond_ascii(char32_t c);
+inline bool in_code_page(char32_t c) { return c < 0x80 || in_code_page_beyond_ascii(c); }
 
 // The near form of a character that code page 437 lacks, such as "--" for an em dash or "P" for
 // a Cyrillic Pe, every character of it in code page 437 (it may be empty, for a format character

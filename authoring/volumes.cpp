@@ -171,7 +171,8 @@ std::vector<layout_item> volume_page(const std::vector<std::string>& names,
 }  // namespace
 
 bool fits_one_program(std::string_view text, std::size_t reserve) {
-  std::size_t lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at) ++lines;
   return document::image_end(text.size() + reserve, lines + 1) <= document::stack_limit;
 }
 

@@ -33,6 +33,12 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 }  // namespace
 
 std::vector<document::diagnostic> check_row_widths(std::string_view text) {
+  // A line past the limit needs more bars than that in the whole text, which few texts have.
+  int bars = 0;
+  for (std::size_t at = 0;
+       bars <= widest_table_row && (at = text.find('|', at)) != std::string_view::npos; ++at)
+    ++bars;
+  if (bars <= widest_table_row) return {};
   std::vector<std::string_view> lines = split_lines(text);
   std::vector<std::size_t> past(lines.size());
   bool any = false;

@@ -1,48 +1,52 @@
 #include "authoring/wrapping.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace authoring {
 namespace {
 
-using word = std::vector<cell>;
-
-struct paragraph_line {
-  std::vector<word> words;
-  std::vector<bool> fixed_gap;  // before words[i], for i > 0: a code span's blank
-  bool ends_with_break = false;
+// A word is a range of the run's cells; words and lines are kept as indices, so breaking a
+// paragraph copies each cell once, into the line it ends up on.
+struct word_range {
+  std::size_t from, to;
+  bool fixed_gap;  // the gap before it is a code span's blank
 };
 
-int length_of(const std::vector<word>& words) {
-  int n = words.empty() ? 0 : int(words.size()) - 1;
-  for (const word& w : words) n += int(w.size());
-  return n;
-}
+struct paragraph_line {
+  std::size_t first = 0, last = 0;  // its words, [first, last) of all words
+  int length = 0;                   // cells, one blank between words
+  bool ends_with_break = false;
+  bool empty() const { return first == last; }
+};
 
-std::vector<cell> joined(const paragraph_line& line, int width, bool justify) {
+std::vector<cell> joined(const std::vector<cell>& run, const std::vector<word_range>& words,
+                         const paragraph_line& line, int width, bool justify) {
   int gaps = 0;
-  for (std::size_t i = 1; i < line.words.size(); ++i) gaps += line.fixed_gap[i] ? 0 : 1;
-  int extra = justify && gaps > 0 ? width - length_of(line.words) : 0;
+  for (std::size_t i = line.first + 1; i < line.last; ++i) gaps += words[i].fixed_gap ? 0 : 1;
+  int extra = justify && gaps > 0 ? width - line.length : 0;
   std::vector<cell> out;
+  out.reserve(std::size_t(line.length + std::max(extra, 0)));
   int gap = 0;
-  for (std::size_t i = 0; i < line.words.size(); ++i) {
-    if (i > 0) {
-      std::uint8_t a = line.words[i - 1].back().attribute;
-      out.push_back({U' ', a, line.fixed_gap[i]});
-      if (!line.fixed_gap[i]) {
+  for (std::size_t i = line.first; i < line.last; ++i) {
+    const word_range& w = words[i];
+    if (i > line.first) {
+      std::uint8_t a = run[words[i - 1].to - 1].attribute;
+      out.push_back({U' ', a, w.fixed_gap});
+      if (!w.fixed_gap) {
         ++gap;
         int widen = extra / gaps + (gap <= extra % gaps ? 1 : 0);
         out.insert(out.end(), widen, cell{wide_blank, a});
       }
     }
-    out.insert(out.end(), line.words[i].begin(), line.words[i].end());
+    out.insert(out.end(), run.begin() + std::ptrdiff_t(w.from), run.begin() + std::ptrdiff_t(w.to));
   }
   return out;
 }
 
 // How many cells of an overlong word go on the line: up to `width`, after a break character of
 // an address when there is one.
-std::size_t piece_length(const word& w, std::size_t from, int width, bool address) {
+std::size_t piece_length(std::span<const cell> w, std::size_t from, int width, bool address) {
   std::size_t most = std::min(w.size() - from, std::size_t(width));
   if (address && from + most < w.size())
     for (std::size_t n = most; n > 1; --n) {
@@ -54,64 +58,74 @@ std::size_t piece_length(const word& w, std::size_t from, int width, bool addres
 
 }  // namespace
 
-bool is_address(const std::vector<cell>& w) {
-  std::u32string text;
-  for (const cell& c : w) text += c.ch;
-  return text.find(U"://") != std::u32string::npos || text.rfind(U"www.", 0) == 0;
+bool is_address(std::span<const cell> w) {
+  auto reads = [&](std::size_t at, std::u32string_view text) {
+    if (w.size() - at < text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (w[at + i].ch != text[i]) return false;
+    return true;
+  };
+  if (reads(0, U"www.")) return true;
+  for (std::size_t at = 0; at < w.size(); ++at)
+    if (reads(at, U"://")) return true;
+  return false;
 }
 
 std::vector<std::vector<cell>> wrap(const std::vector<cell>& run, int width, bool justify) {
+  std::vector<word_range> words;
+  words.reserve(run.size() / 2 + 1);  // a word and its blank take two cells at least
   std::vector<paragraph_line> lines(1);
-  word current;
-  bool fixed = false;  // the gap before `current`
-  auto add = [&](word w) {
+  bool fixed = false;  // the gap before the word being read
+  auto new_line = [&] { lines.push_back({words.size(), words.size(), 0, false}); };
+  auto put = [&](std::size_t from, std::size_t to, bool fixed_gap) {
     paragraph_line& line = lines.back();
-    if (!line.words.empty() && length_of(line.words) + 1 + int(w.size()) > width)
-      lines.emplace_back();
-    lines.back().fixed_gap.push_back(!lines.back().words.empty() && fixed);
-    lines.back().words.push_back(std::move(w));
+    line.length += (line.empty() ? 0 : 1) + int(to - from);
+    words.push_back({from, to, fixed_gap});
+    line.last = words.size();
   };
-  auto end_word = [&] {
-    if (current.empty()) return;
-    if (int(current.size()) > width && width > 0) {
-      if (!lines.back().words.empty()) lines.emplace_back();
+  auto add = [&](std::size_t from, std::size_t to) {
+    if (!lines.back().empty() && lines.back().length + 1 + int(to - from) > width) new_line();
+    put(from, to, !lines.back().empty() && fixed);
+  };
+  auto end_word = [&](std::size_t from, std::size_t to) {
+    if (from == to) return;
+    if (int(to - from) > width && width > 0) {
+      if (!lines.back().empty()) new_line();
+      const std::size_t start = from;
+      std::span<const cell> current(run.data() + start, to - start);
       bool address = is_address(current);
-      std::size_t from = 0;
       for (;;) {
-        std::size_t n = piece_length(current, from, width, address);
-        if (from + n == current.size()) {
-          current.erase(current.begin(), current.begin() + std::ptrdiff_t(from));
-          break;
-        }
-        lines.back().fixed_gap.push_back(false);
-        lines.back().words.emplace_back(current.begin() + std::ptrdiff_t(from),
-                                        current.begin() + std::ptrdiff_t(from + n));
-        lines.emplace_back();
+        std::size_t n = piece_length(current, from - start, width, address);
+        if (from + n == to) break;
+        put(from, from + n, false);
+        new_line();
         from += n;
       }
     }
-    add(std::move(current));
-    current.clear();
+    add(from, to);
   };
-  for (const cell& c : run) {
+  std::size_t word_start = 0;
+  for (std::size_t k = 0; k < run.size(); ++k) {
+    const cell& c = run[k];
     if (c.ch == hard_break) {
-      end_word();
+      end_word(word_start, k);
       lines.back().ends_with_break = true;
-      lines.emplace_back();
+      new_line();
+      word_start = k + 1;
     } else if (c.ch == U' ' || c.ch == U'\t') {
-      end_word();
+      end_word(word_start, k);
       fixed = c.code_span;
-    } else {
-      current.push_back(c);
+      word_start = k + 1;
     }
   }
-  end_word();
-  if (lines.size() > 1 && lines.back().words.empty() && !lines[lines.size() - 2].ends_with_break)
+  end_word(word_start, run.size());
+  if (lines.size() > 1 && lines.back().empty() && !lines[lines.size() - 2].ends_with_break)
     lines.pop_back();
   std::vector<std::vector<cell>> out;
+  out.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool last = i + 1 == lines.size() || lines[i].ends_with_break;
-    out.push_back(joined(lines[i], width, justify && !last));
+    out.push_back(joined(run, words, lines[i], width, justify && !last));
   }
   if (!out.empty() && out.back().empty() && out.size() > 1) out.pop_back();
   return out;

@@ -1,6 +1,7 @@
 // Running text broken into lines of a width, and justified to it with 0xFF blanks.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "authoring/styled_line.h"
@@ -17,7 +18,7 @@ inline constexpr char32_t hard_break = U'\n';  // in a run of cells: the line en
 // each gap keeps one blank and the extra blanks (0xFF) go to the gaps from the left. A blank of a
 // code span is a gap for breaking but is never widened.
 // A word that reads as an address, which wrap breaks after its '/', '?', '&' and '-'.
-bool is_address(const std::vector<cell>& word);
+bool is_address(std::span<const cell> word);
 
 std::vector<std::vector<cell>> wrap(const std::vector<cell>& run, int width, bool justify);
 

@@ -72,7 +72,8 @@ row timed_row(const compare_inputs& in, const script& sc, const std::string& key
               const std::string& label, const std::filesystem::path& mine_file,
               const std::filesystem::path& their_file, const std::string& note) {
   std::vector<double> mine, theirs;
-  for (int i = 0; i < in.samples; ++i) {
+  // A first run of each, not counted, so that neither is timed on a cold cache.
+  for (int i = -1; i < in.samples; ++i) {
     for (bool other : {false, true}) {
       const std::filesystem::path& binary = other ? in.other : *in.foliant;
       const std::filesystem::path& file = other ? their_file : mine_file;
@@ -82,7 +83,7 @@ row timed_row(const compare_inputs& in, const script& sc, const std::string& key
                    sample->output.find("\"state\":\"ended\"") != std::string::npos;
       if (!ended)
         return {key, label, nullptr, binary.string() + " did not run the script to its end"};
-      (other ? theirs : mine).push_back(sample->ms);
+      if (i >= 0) (other ? theirs : mine).push_back(sample->ms);
     }
   }
   return {key, label, compared(median(mine), median(theirs), mine.size()), note};
@@ -106,7 +107,7 @@ std::vector<row> html_rows(const compare_inputs& in, bool search) {
   std::vector<double> mine, theirs, mine_cpu, theirs_cpu;
   for (int i = 0; i < samples; ++i) {
     for (bool other : {false, true}) {
-      const std::filesystem::path& binary = other ? in.other : *in.foliant;
+      const std::filesystem::path& binary = other ? in.html_other : *in.foliant;
       std::filesystem::path page = in.drive / (other ? "other.html" : "this.html");
       std::vector<std::string> command = {binary.string(), "html", in.guide->string(), "-o",
                                           page.string()};
@@ -127,8 +128,10 @@ std::vector<row> html_rows(const compare_inputs& in, bool search) {
 }  // namespace
 
 section compare_section(const compare_inputs& in) {
+  std::string title = "Side by side with " + in.other.string();
+  if (in.html_other != in.other) title += ", and for foliant html with " + in.html_other.string();
   section s{"compare",
-            "Side by side with " + in.other.string() + " (ratio: the other's time over this one's)",
+            title + " (ratio: the other's time over this one's)",
             {{"this_ms", "this ms", 2},
              {"other_ms", "other ms", 2},
              {"ratio", "ratio", 2},

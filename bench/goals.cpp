@@ -14,7 +14,7 @@ struct goal_entry {
   goal target;
 };
 
-const std::array<goal_entry, 12> goals = {{
+const std::array<goal_entry, 14> goals = {{
     {"size", "fixed_viewer", {"bytes", 2182, goal::at_most, "aim 2100"}},
     {"emulated", "full_redraw_largest", {"instructions", 16000, goal::at_most, ""}},
     {"emulated", "find_nothing_per_byte", {"instructions", 7, goal::at_most, ""}},
@@ -27,6 +27,8 @@ const std::array<goal_entry, 12> goals = {{
     {"compare", "html_guide_cpu", {"ratio", 10, goal::at_least, ""}},
     {"compare", "html_guide_no_search_cpu", {"ratio", 10, goal::at_least, ""}},
     {"host", "markdown_over_plain_guide", {"value", 1.3, goal::at_most, ""}},
+    {"fuzz", "runs_per_second", {"value", 200, goal::at_least, ""}},
+    {"fuzz", "memory_growth", {"value", 10, goal::at_most, ""}},
 }};
 
 }  // namespace

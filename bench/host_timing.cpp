@@ -98,16 +98,17 @@ row build_row(int samples) {
 
 }  // namespace
 
-// Runs the command with standard output into a pipe read to its end and standard error dropped;
-// returns the wall time from the spawn to the child's exit.
-std::optional<process_sample> run_process(const std::vector<std::string>& argv) {
+std::optional<process_sample> run_process(const std::vector<std::string>& argv, bool errors_too) {
   int out[2];
   if (pipe(out) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (errors_too)
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

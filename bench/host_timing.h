@@ -29,9 +29,10 @@ struct process_sample {
   int status = -1;
 };
 
-// Runs the command with standard output into a pipe read to its end and standard error dropped;
-// answers the wall time from the spawn to the child's exit and its processor time, or nothing when
-// it cannot start.
-std::optional<process_sample> run_process(const std::vector<std::string>& argv);
+// Runs the command with standard output into a pipe read to its end and standard error dropped
+// (or, with `errors_too`, into the same pipe); answers the wall time from the spawn to the child's
+// exit and its processor time, or nothing when it cannot start.
+std::optional<process_sample> run_process(const std::vector<std::string>& argv,
+                                          bool errors_too = false);
 
 }  // namespace bench

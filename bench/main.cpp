@@ -14,6 +14,7 @@
 #include "bench/compare.h"
 #include "bench/deliverable_sources.h"
 #include "bench/emulated_work.h"
+#include "bench/fuzz_rate.h"
 #include "bench/goals.h"
 #include "bench/host_timing.h"
 #include "bench/markdown_timing.h"
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
   std::string source = FOLIANT_SOURCE_DIR;
   int samples = 15;
   bool skip_terminal = false;
-  std::string compare_with;
+  std::string compare_with, compare_html_with, fuzz_target;
+  int fuzz_seconds = 30;
   app.add_flag("--json", json, "Print the figures as JSON instead of a table");
   app.add_option("--foliant", foliant_option,
                  "The foliant binary to time (default: ../cli/foliant beside the bench)");
@@ -86,6 +88,15 @@ int main(int argc, char** argv) {
   app.add_option("--compare", compare_with,
                  "Another foliant binary (e.g. an earlier build) to run side by side with this "
                  "one on the same guide; prints both times and their ratio");
+  app.add_option("--compare-html", compare_html_with,
+                 "The foliant binary to compare foliant html with (default: --compare's)")
+      ->needs("--compare");
+  app.add_option("--fuzz-pc", fuzz_target,
+                 "A built fuzz_pc (make fuzz builds one) to run as one worker for a while")
+      ->check(CLI::ExistingFile);
+  app.add_option("--fuzz-seconds", fuzz_seconds, "How long --fuzz-pc runs")
+      ->check(CLI::Range(5, 3600))
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   try {
@@ -103,10 +114,13 @@ int main(int argc, char** argv) {
     fs::path drive = scratch.path / "drive";
     fs::create_directory(drive);
     foliant_binary foliant = find_foliant(foliant_option);
-    foliant_binary other;
+    foliant_binary other, html_other;
     if (!compare_with.empty()) {
       other = find_foliant(compare_with, "--compare");
       if (!other.path) throw std::runtime_error(other.problem);
+      html_other =
+          compare_html_with.empty() ? other : find_foliant(compare_html_with, "--compare-html");
+      if (!html_other.path) throw std::runtime_error(html_other.problem);
     }
 
     std::vector<bench::section> sections;
@@ -123,9 +137,13 @@ int main(int argc, char** argv) {
     if (!skip_terminal)
       sections.push_back(bench::terminal_section({foliant.path, foliant.problem, guide_file}));
     if (other.path) {
-      sections.push_back(bench::compare_section(
-          {foliant.path, foliant.problem, *other.path, guide_file, drive, samples}));
+      sections.push_back(bench::compare_section({foliant.path, foliant.problem, *other.path,
+                                                 *html_other.path, guide_file, drive, samples}));
     }
+
+    if (!fuzz_target.empty())
+      sections.push_back(bench::fuzz_section({fuzz_target, fs::path(source) / "tests/fuzz/corpus",
+                                              scratch.path, deliverables, fuzz_seconds}));
 
     bench::attach_goals(sections);
     if (json)

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <cstring>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "cp437/cp437.h"
 #include "cp437/utf8.h"
@@ -34,7 +34,9 @@ std::vector<key_name> link_names() {
   return names;
 }
 
-bool word_character(std::uint8_t c) { return c < 0x80 && std::isalnum(c); }
+bool word_character(std::uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 struct volume_link {
   std::string name;  // a DOS file name, in ASCII as on the screens
@@ -312,7 +314,7 @@ std::string page_of(const document_screens& collected, const nlohmann::json& lin
   // The screens a search reaches come after the others, as rows shared between them.
   std::size_t first_search = screens.size();
   nlohmann::json search_rows = nlohmann::json::array(), row_html = nlohmann::json::array();
-  std::map<std::string, std::size_t> row_numbers;
+  std::unordered_map<std::string_view, std::size_t> row_numbers;  // views of screen_rows
   // The rows of every screen, made on the processor's cores.
   std::vector<std::string> screen_rows(screens.size());
   {
@@ -341,8 +343,9 @@ std::string page_of(const document_screens& collected, const nlohmann::json& lin
     first_search = std::min(first_search, i);
     nlohmann::json numbers = nlohmann::json::array();
     for (std::size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1) {
-      auto [it, fresh] = row_numbers.emplace(rows.substr(at, end - at), row_numbers.size());
-      if (fresh) row_html.push_back(it->first);
+      auto [it, fresh] =
+          row_numbers.emplace(std::string_view(rows).substr(at, end - at), row_numbers.size());
+      if (fresh) row_html.push_back(std::string(it->first));
       numbers.push_back(it->second);
     }
     search_rows.push_back(std::move(numbers));

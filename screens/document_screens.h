@@ -49,6 +49,10 @@ struct collect_options {
   // A key whose redraw (the view's place and the attribute it starts from, redraw_places.h) was
   // already made for real is taken to show the same screen; off, every key of every screen runs.
   bool known_redraws = true;
+  // The screens F shows on finding a line, in every start attribute, made from one probe painted
+  // from that line in an attribute nothing else shows (attribute_variants.h); off, each is
+  // painted. Only with known_redraws.
+  bool attribute_variants = true;
   // Also the screens F shows, and those the page keys reach from them.
   bool search_screens = true;
 };

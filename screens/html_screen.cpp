@@ -1,6 +1,7 @@
 // HTML of a screen.
 #include "screens/html_screen.h"
 
+#include <array>
 #include <cstdio>
 
 #include "cp437/cp437.h"
@@ -68,36 +69,57 @@ std::string html_screen_style() {
 
 std::string html_screen_rows(const text_screen& screen, const picture_options& options,
                              const html_links& links) {
+  // Each byte's glyph as it stands in the page, and each attribute's span opening, made once.
+  static const std::array<std::string, 256> glyphs = [] {
+    std::array<std::string, 256> table;
+    for (int b = 0; b < 256; ++b) {
+      std::string glyph;
+      cp437::append_utf8(glyph, cp437::glyph(std::uint8_t(b)));
+      table[std::size_t(b)] = html_escape(glyph);
+    }
+    return table;
+  }();
+  using openings = std::array<std::string, 256>;
+  static const std::array<openings, 2> spans = [] {
+    std::array<openings, 2> table;
+    for (int no_blink = 0; no_blink < 2; ++no_blink)
+      for (int a = 0; a < 256; ++a)
+        table[std::size_t(no_blink)][std::size_t(a)] =
+            span_open(std::uint8_t(a), {.no_blink = no_blink != 0}, false);
+    return table;
+  }();
+  const openings& span = spans[options.no_blink ? 1 : 0];
   std::string out;
+  out.reserve(std::size_t(rows) * columns * 4);
   for (int row = 0; row < rows; ++row) {
     std::vector<html_link> row_links;
     if (links) row_links = links(row);
     // The link that holds each cell, or -1.
-    std::vector<int> link_at(columns, -1);
+    std::array<int, columns> link_at;
+    link_at.fill(-1);
     for (std::size_t i = 0; i < row_links.size(); ++i)
       for (int c = row_links[i].column;
            c < row_links[i].column + row_links[i].length && c < columns; ++c)
-        if (c >= 0) link_at[c] = int(i);
+        if (c >= 0) link_at[std::size_t(c)] = int(i);
     int open_attribute = -1, open_link = -1;
     bool open_cursor = false;
     for (int column = 0; column < columns; ++column) {
       std::uint8_t attribute = screen.attribute(row, column);
       bool cursor = options.cursor && row == screen.cursor_row && column == screen.cursor_column;
-      int link = link_at[column];
+      int link = link_at[std::size_t(column)];
       if (attribute != open_attribute || link != open_link || cursor != open_cursor) {
         if (open_attribute >= 0) out += "</span>";
         if (link != open_link) {
           if (open_link >= 0) out += "</a>";
-          if (link >= 0) out += "<a href=\"" + html_escape(row_links[link].href) + "\">";
+          if (link >= 0)
+            out += "<a href=\"" + html_escape(row_links[std::size_t(link)].href) + "\">";
         }
-        out += span_open(attribute, options, cursor);
+        out += cursor ? span_open(attribute, options, true) : span[attribute];
         open_attribute = attribute;
         open_link = link;
         open_cursor = cursor;
       }
-      std::string glyph;
-      cp437::append_utf8(glyph, cp437::glyph(screen.character(row, column)));
-      out += html_escape(glyph);
+      out += glyphs[screen.character(row, column)];
     }
     out += "</span>";
     if (open_link >= 0) out += "</a>";

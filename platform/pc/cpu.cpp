@@ -84,6 +84,31 @@ registers read_batch(uc_engine* uc, const std::array<int, n>& ids) {
   return r;
 }
 
+// The ids a service's read takes: EAX and EFLAGS (left out by bit 5 of the index), then EBX, ECX
+// and EDX by bits 0 to 2, DS by bit 3 and EIP and CS by bit 4.
+struct service_read {
+  std::array<int, 8> ids{};
+  int count = 0;
+};
+constexpr std::array<service_read, 64> service_reads = [] {
+  std::array<service_read, 64> plans{};
+  for (unsigned choice = 0; choice < plans.size(); ++choice) {
+    service_read& plan = plans[choice];
+    auto add = [&](int id) { plan.ids[std::size_t(plan.count++)] = id; };
+    add(UC_X86_REG_EAX);
+    if (!(choice & 32)) add(UC_X86_REG_EFLAGS);
+    if (choice & 1) add(UC_X86_REG_EBX);
+    if (choice & 2) add(UC_X86_REG_ECX);
+    if (choice & 4) add(UC_X86_REG_EDX);
+    if (choice & 8) add(UC_X86_REG_DS);
+    if (choice & 16) {
+      add(UC_X86_REG_EIP);
+      add(UC_X86_REG_CS);
+    }
+  }
+  return plans;
+}();
+
 // Unicorn 2.0 aborts the whole process when it translates some encodings that a 386 refuses as
 // invalid opcodes (a far call or jump through a register, FF /3 and FF /5 with a register operand).
 // A guest program must never take the host down, so an abort inside uc_emu_start comes back to the
@@ -118,6 +143,7 @@ std::string hex(std::uint64_t value, int digits) {
 
 cpu::cpu(std::span<std::uint8_t> memory)
     : memory_(memory), counted_chunks_((memory.size() >> chunk_bits) + 1) {
+  for (std::size_t i = 0; i < io_values_.size(); ++i) io_pointers_[i] = &io_values_[i];
   shield_aborts();
   open_engine();
 }
@@ -143,17 +169,24 @@ void cpu::open_engine() {
   for (auto& point : check_points_) {
     point.second.hook = 0;
     if (++hooked > hooked_points) continue;
-    point.second.hook = hook_check_point(point.first);
+    point.second.hook = hook_check_point(point.first, &point.second);
   }
-  if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0});
+  if (check_points_.size() > hooked_points) hook_check_point(~std::uint64_t{0}, nullptr);
 }
 
-// The code hook of one instruction, or with ~0, of every instruction.
-std::size_t cpu::hook_check_point(std::uint64_t address) {
+// A point's own hook is handed the point, and needs no look-up; the hook over every instruction
+// looks each one up.
+std::size_t cpu::hook_check_point(std::uint64_t address, check_point* point) {
   uc_hook hook;
   bool all = address == ~std::uint64_t{0};
-  uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
-              all ? 1 : address, all ? 0 : address);
+  if (point) {
+    point->owner = this;
+    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook_at), point,
+                address, address);
+  } else {
+    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&cpu::check_hook), this,
+                all ? 1 : address, all ? 0 : address);
+  }
   check_hooks_.push_back(hook);
   return hook;
 }
@@ -176,6 +209,7 @@ void cpu::reset(std::span<std::uint8_t> memory) {
     // Dropping the translations of the range costs microseconds; a whole flush, seconds.
     uc_ctl_remove_cache(uc_, 0, memory_.size());
     uc_context_restore(uc_, fresh_state_);
+    flags_known_ = flags_assumed_ = false;
   }
   check_hooks_.clear();
   check_points_.clear();
@@ -227,29 +261,57 @@ cpu::~cpu() { close_engine(); }
 
 registers cpu::read() const { return read_batch(uc_, register_ids); }
 
-registers cpu::read_for_service(bool with_ds, bool with_place) const {
-  // What a service may read, in one call and stored without a look at each id; the rest of the
-  // registers are fetched only when a fault message needs them.
-  static constexpr std::array<int, 8> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX,    UC_X86_REG_ECX,
-                                             UC_X86_REG_EDX, UC_X86_REG_EFLAGS, UC_X86_REG_DS,
-                                             UC_X86_REG_EIP, UC_X86_REG_CS};
-  std::array<std::uint64_t, ids.size()> values{};
-  std::array<void*, ids.size()> pointers;
-  for (std::size_t i = 0; i < ids.size(); ++i) pointers[i] = &values[i];
-  int n = with_place ? 8 : with_ds ? 6 : 5;
-  uc_reg_read_batch(uc_, const_cast<int*>(ids.data()), pointers.data(), n);
+registers cpu::read_for_service(std::uint8_t general, bool with_ds, bool with_place,
+                                bool control_flags_only) {
+  // In one call, from ids laid out once for each choice and into values Unicorn is pointed at
+  // once; each register costs Unicorn a walk through its switch, so the others are fetched only
+  // as the service or a fault message needs them. EFLAGS costs the most, as Unicorn works the
+  // status flags out from the last instruction that set them.
+  flags_assumed_ = control_flags_only && flags_known_ && flags_model_ == cpu_model::i386;
+  const service_read& plan = service_reads[(general & 7) | (with_ds ? 8 : 0) |
+                                           (with_place ? 16 : 0) | (flags_assumed_ ? 32 : 0)];
+  uc_reg_read_batch(uc_, const_cast<int*>(plan.ids.data()), io_pointers_.data(), plan.count);
   registers r;
-  r.eax = std::uint32_t(values[0]);
-  r.ebx = std::uint32_t(values[1]);
-  r.ecx = std::uint32_t(values[2]);
-  r.edx = std::uint32_t(values[3]);
-  r.eflags = std::uint32_t(values[4]);
-  if (with_ds) r.ds = std::uint16_t(values[5]);
+  r.eax = std::uint32_t(io_values_[0]);
+  int i = 1;
+  r.eflags = flags_assumed_ ? flags_written_ : std::uint32_t(io_values_[i++]);
+  if (general & 1) r.ebx = std::uint32_t(io_values_[i++]);
+  if (general & 2) r.ecx = std::uint32_t(io_values_[i++]);
+  if (general & 4) r.edx = std::uint32_t(io_values_[i++]);
+  if (with_ds) r.ds = std::uint16_t(io_values_[i++]);
   if (with_place) {
-    r.eip = std::uint32_t(values[6]);
-    r.cs = std::uint16_t(values[7]);
+    r.eip = std::uint32_t(io_values_[i++]);
+    r.cs = std::uint16_t(io_values_[i]);
   }
   return r;
+}
+
+void cpu::read_flags(registers& r) {
+  if (!flags_assumed_) return;
+  flags_assumed_ = false;
+  std::uint64_t value = 0;
+  uc_reg_read(uc_, UC_X86_REG_EFLAGS, &value);
+  r.eflags = std::uint32_t(value);
+}
+
+void cpu::read_general(registers& r, std::uint8_t which) const {
+  if (which == 0) return;
+  std::array<int, 3> ids;
+  std::array<std::uint64_t, 3> values{};
+  std::array<void*, 3> pointers;
+  std::array<std::uint32_t*, 3> into;
+  int n = 0;
+  auto want = [&](int id, std::uint32_t& reg) {
+    ids[n] = id;
+    pointers[n] = &values[n];
+    into[n] = &reg;
+    ++n;
+  };
+  if (which & 1) want(UC_X86_REG_EBX, r.ebx);
+  if (which & 2) want(UC_X86_REG_ECX, r.ecx);
+  if (which & 4) want(UC_X86_REG_EDX, r.edx);
+  uc_reg_read_batch(uc_, ids.data(), pointers.data(), n);
+  for (int i = 0; i < n; ++i) *into[i] = std::uint32_t(values[i]);
 }
 
 std::uint16_t cpu::read_cs() const {
@@ -267,15 +329,11 @@ std::optional<std::uint32_t> cpu::int_instruction(std::uint8_t number) const {
 
 void cpu::write_changed(const registers& before, const registers& after) {
   std::array<int, 8> ids;
-  std::array<std::uint64_t, 8> values;
-  std::array<void*, 8> pointers;
   int n = 0;
   auto add = [&](int id, std::uint32_t old_value, std::uint32_t new_value) {
     if (old_value == new_value) return;
-    ids[n] = id;
-    values[n] = new_value;
-    pointers[n] = &values[n];
-    ++n;
+    ids[std::size_t(n)] = id;
+    io_values_[std::size_t(n++)] = new_value;
   };
   add(UC_X86_REG_EAX, before.eax, after.eax);
   add(UC_X86_REG_EBX, before.ebx, after.ebx);
@@ -286,11 +344,21 @@ void cpu::write_changed(const registers& before, const registers& after) {
   add(UC_X86_REG_SI, before.esi & 0xFFFF, after.esi & 0xFFFF);
   add(UC_X86_REG_DI, before.edi & 0xFFFF, after.edi & 0xFFFF);
   add(UC_X86_REG_BP, before.ebp & 0xFFFF, after.ebp & 0xFFFF);
-  add(UC_X86_REG_EFLAGS, before.eflags, after.eflags);
-  if (n) uc_reg_write_batch(uc_, ids.data(), pointers.data(), n);
+  // Flags taken as last written stand for the status flags they do not know: they are written
+  // whatever they compare to.
+  if (flags_assumed_ || before.eflags != after.eflags) {
+    ids[std::size_t(n)] = UC_X86_REG_EFLAGS;
+    io_values_[std::size_t(n++)] = after.eflags;
+  }
+  flags_assumed_ = false;
+  if (n) uc_reg_write_batch(uc_, ids.data(), io_pointers_.data(), n);
+  // The processor's flags are these now, until an instruction that sets a control flag runs.
+  flags_written_ = after.eflags;
+  flags_known_ = true;
 }
 
 void cpu::write(const registers& r) {
+  flags_known_ = flags_assumed_ = false;
   static constexpr std::array<int, 9> ids = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX,
                                              UC_X86_REG_EDX, UC_X86_REG_ESI, UC_X86_REG_EDI,
                                              UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_EFLAGS};
@@ -433,9 +501,11 @@ cpu_result cpu::run(std::uint64_t slice) {
 }
 
 void cpu::forget_code(std::uint32_t begin, std::uint32_t end) {
-  uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
-  // Instructions are checked, and blocks counted, only where a block was counted.
+  // Every block Unicorn translated began with the block hook, which marked its bytes as counted,
+  // so elsewhere there is nothing to drop: no translation, no count, no check. Data put back
+  // beside code (the screen, the BIOS data, the stack) costs no walk through Unicorn's pages.
   if (!any_counted(begin, end)) return;
+  uc_ctl_remove_cache(uc_, std::uint64_t(begin), std::uint64_t(end));
   // The instructions checked there may be others now; they are read again as they next run.
   for (auto point = check_points_.begin(); point != check_points_.end();) {
     if (point->first < begin || point->first >= end) {
@@ -476,11 +546,10 @@ void cpu::exception_at(std::uint32_t linear) {
 // Unicorn knows a block's count but finding the block costs more than running it, so the counts
 // are kept here, in a direct-mapped table. An entry holds the block's size and first eight bytes,
 // so a block the program rewrote is counted afresh.
-// The look-up runs at every block, so it is inlined into the block hook and the rest is not.
-inline std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
+std::uint64_t cpu::block_instructions(std::uint64_t address, std::uint32_t size) {
   std::uint64_t head = 0;
   if (address + 8 <= memory_.size()) std::memcpy(&head, memory_.data() + address, 8);
-  block_count& known = block_counts_[(address ^ (address >> 12)) & (counted_blocks - 1)];
+  block_count& known = block_counts_[block_slot(address)];
   if (known.address == address && known.size == size && known.head == head) return known.count;
   return learn_block(address, size, head, known);
 }
@@ -492,7 +561,17 @@ std::uint64_t cpu::learn_block(std::uint64_t address, std::uint32_t size, std::u
   uc_tb tb{};
   std::uint64_t count = uc_ctl_request_cache(uc_, address, &tb) == UC_ERR_OK ? tb.icount : 0;
   if (count == 0) return 1;
-  known = {address, head, size, std::uint32_t(count)};
+  bool keeps_control_flags = true;
+  for (std::uint64_t at = address; at < address + size && at < memory_.size();) {
+    auto bytes = memory_.subspan(at, std::min<std::size_t>(16, memory_.size() - at));
+    instruction_info info = read_instruction(bytes, flags_model_);
+    if (info.length == 0 || sets_control_flags(bytes)) {
+      keeps_control_flags = false;
+      break;
+    }
+    at += info.length;
+  }
+  known = {address, head, size, std::uint32_t(count), keeps_control_flags};
   return count;
 }
 
@@ -537,39 +616,61 @@ void cpu::watch_writes(std::function<void(std::uint32_t, std::uint32_t)> watcher
 // exit from the middle is a fault, so the count is exact at every stop but a fault inside a block.
 // A block that would pass the budget, or that lies past conventional memory, is stopped before its
 // first instruction runs.
+// This runs at every block: a block counted before, inside the slice and memory, with no look at
+// the clock due, is counted here; everything else goes on to the rest of the hook.
 void cpu::block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self) {
   auto* c = static_cast<cpu*>(self);
-  std::uint64_t count = c->block_instructions(address, size);
-  if (count == 0) {
-    c->checks_added_ = c->hook_stopped_ = true;
-    c->hook_address_ = address;
+  std::uint64_t head = 0;
+  if (address + 8 <= c->memory_.size()) std::memcpy(&head, c->memory_.data() + address, 8);
+  const block_count& known = c->block_counts_[block_slot(address)];
+  if (known.address == address && known.size == size && known.head == head &&
+      c->instructions_ + known.count <= c->limit_ && address + size <= memory_top &&
+      c->blocks_to_clock_ != 0) [[likely]] {
+    --c->blocks_to_clock_;
+    c->flags_known_ &= known.keeps_control_flags;
+    c->last_address_ = address;
     c->last_size_ = size;
+    c->last_count_ = known.count;
+    c->instructions_ += known.count;
+    return;
+  }
+  c->block_start(uc, address, size);
+}
+
+void cpu::block_start(uc_struct* uc, std::uint64_t address, std::uint32_t size) {
+  std::uint64_t count = block_instructions(address, size);
+  if (count == 0) {
+    checks_added_ = hook_stopped_ = true;
+    hook_address_ = address;
+    last_size_ = size;
     uc_emu_stop(uc);
     return;
   }
-  c->last_address_ = address;
-  c->last_size_ = size;
-  c->last_count_ = count;
+  last_address_ = address;
+  last_size_ = size;
+  last_count_ = count;
+  const block_count& known = block_counts_[block_slot(address)];
+  if (known.address != address || !known.keeps_control_flags) flags_known_ = false;
   bool outside = address + size > memory_top;
   bool late = false;
-  if (c->time_limit_.count() > 0 && c->blocks_to_clock_-- == 0) {
-    c->blocks_to_clock_ = 256;
-    late = std::chrono::steady_clock::now() >= c->deadline_;
+  if (blocks_to_clock_-- == 0) {
+    blocks_to_clock_ = 256;
+    if (time_limit_.count() > 0) late = std::chrono::steady_clock::now() >= deadline_;
   }
   // A slice shorter than the block it starts with still runs that block, or it would never get on.
-  bool fits = c->instructions_ + count <= c->limit_ ||
-              (c->instructions_ == c->slice_start_ && c->instructions_ + count <= c->stretch_end_);
+  bool fits = instructions_ + count <= limit_ ||
+              (instructions_ == slice_start_ && instructions_ + count <= stretch_end_);
   if (!outside && !late && fits) {
-    c->instructions_ += count;
+    instructions_ += count;
     return;
   }
-  c->hook_stopped_ = true;
-  c->hook_exit_ = outside                                      ? cpu_exit::outside_memory
-                  : late                                       ? cpu_exit::time_spent
-                  : c->instructions_ + count > c->stretch_end_ ? cpu_exit::budget_spent
-                                                               : cpu_exit::slice_spent;
-  c->hook_address_ = address;
-  c->fault_detail_ =
+  hook_stopped_ = true;
+  hook_exit_ = outside                                ? cpu_exit::outside_memory
+               : late                                 ? cpu_exit::time_spent
+               : instructions_ + count > stretch_end_ ? cpu_exit::budget_spent
+                                                      : cpu_exit::slice_spent;
+  hook_address_ = address;
+  fault_detail_ =
       "no RAM at linear address " + hex(std::max<std::uint64_t>(address, memory_top), 5) + "h";
   uc_emu_stop(uc);
 }
@@ -602,12 +703,23 @@ bool cpu::checks_in_place(std::uint64_t address, std::uint32_t size) {
       if (kind == check_kind::offset) {
         point.operand = operand_of(bytes);
         point.inside_while_narrow = narrow_registers_keep_inside(point.operand);
+        static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                                       UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
+                                       UC_X86_REG_ESI, UC_X86_REG_EDI};
+        for (std::uint8_t i = 0; i < point.operand.count; ++i)
+          for (std::int8_t reg :
+               {point.operand.addresses[i].base, point.operand.addresses[i].index})
+            if (reg >= 0) {
+              point.read_ids[point.reads] = ids[reg];
+              point.read_registers[point.reads++] = reg;
+            }
       }
-      if (check_points_.size() < hooked_points)
-        point.hook = hook_check_point(at);
-      else if (check_points_.size() == hooked_points)
-        hook_check_point(~std::uint64_t{0});
-      check_points_[at] = point;
+      std::size_t points = check_points_.size();
+      check_point& added = check_points_.emplace(at, point).first->second;
+      if (points < hooked_points)
+        added.hook = hook_check_point(at, &added);
+      else if (points == hooked_points)
+        hook_check_point(~std::uint64_t{0}, nullptr);
       in_place = false;
     }
     if (kind != check_kind::offset) break;  // nothing after it runs
@@ -671,9 +783,17 @@ std::uint64_t cpu::unmapped_instruction(const registers& r) {
 void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
   auto* c = static_cast<cpu*>(self);
   auto found = c->check_points_.find(address);
-  if (found == c->check_points_.end()) return;
-  const check_point* point = &found->second;
-  switch (point->kind) {
+  if (found != c->check_points_.end()) c->check(address, found->second);
+}
+
+void cpu::check_hook_at(uc_struct*, std::uint64_t address, std::uint32_t, void* point) {
+  const auto& p = *static_cast<const check_point*>(point);
+  p.owner->check(address, p);
+}
+
+void cpu::check(std::uint64_t address, const check_point& point) {
+  cpu* c = this;
+  switch (point.kind) {
     case check_kind::refuse:
       c->stop_at(address, cpu_exit::invalid_opcode, {});
       return;
@@ -691,32 +811,16 @@ void cpu::check_hook(uc_struct*, std::uint64_t address, std::uint32_t, void* sel
       return;
     }
     case check_kind::offset: {
-      if (point->inside_while_narrow != 0xFF && !(c->widened_ & point->inside_while_narrow)) return;
+      if (point.inside_while_narrow != 0xFF && !(c->widened_ & point.inside_while_narrow)) return;
       // Only the registers the addresses take, in one call.
-      static constexpr int ids[8] = {UC_X86_REG_EAX, UC_X86_REG_ECX, UC_X86_REG_EDX,
-                                     UC_X86_REG_EBX, UC_X86_REG_ESP, UC_X86_REG_EBP,
-                                     UC_X86_REG_ESI, UC_X86_REG_EDI};
-      std::array<int, 4> wanted;
-      std::array<std::uint64_t, 4> values{};
-      std::array<void*, 4> pointers;
-      int n = 0;
-      for (std::uint8_t i = 0; i < point->operand.count; ++i)
-        for (std::int8_t reg :
-             {point->operand.addresses[i].base, point->operand.addresses[i].index})
-          if (reg >= 0) {
-            wanted[n] = ids[reg];
-            pointers[n] = &values[n];
-            ++n;
-          }
-      if (n) uc_reg_read_batch(c->uc_, wanted.data(), pointers.data(), n);
+      if (point.reads)
+        uc_reg_read_batch(c->uc_, const_cast<int*>(point.read_ids.data()), io_pointers_.data(),
+                          point.reads);
       std::array<std::uint32_t, 8> general{};
-      n = 0;
-      for (std::uint8_t i = 0; i < point->operand.count; ++i)
-        for (std::int8_t reg :
-             {point->operand.addresses[i].base, point->operand.addresses[i].index})
-          if (reg >= 0) general[reg] = std::uint32_t(values[n++]);
+      for (std::uint8_t i = 0; i < point.reads; ++i)
+        general[std::size_t(point.read_registers[i])] = std::uint32_t(io_values_[i]);
       offset_fault fault;
-      if (!offset_faults(point->operand, general, fault)) return;
+      if (!offset_faults(point.operand, general, fault)) return;
       std::string kind = fault.stack ? "stack fault (#SS)" : "general protection fault (#GP)";
       c->stop_at(address, cpu_exit::segment_fault,
                  kind + ": " + std::to_string(fault.bytes) + " bytes at offset " +

@@ -3,6 +3,7 @@
 // kinds.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -55,9 +56,18 @@ class cpu {
   cpu& operator=(const cpu&) = delete;
 
   registers read() const;
-  // What a service needs, and less to fetch at every interrupt: AX to DX, the flags and, when
-  // asked, DS and CS:IP. SI, DI and BP (which no service takes), SP, ES and SS are left 0.
-  registers read_for_service(bool with_ds, bool with_place) const;
+  // What a service needs, and less to fetch at every interrupt: EAX (AH names the service), the
+  // flags, those of EBX, ECX and EDX whose bits (1, 2, 4) are set in general and, when asked, DS
+  // and CS:IP. The rest are left 0.
+  // With control_flags_only (a service that sets every status flag itself), EFLAGS may come as
+  // last written, when no instruction since could have changed a flag other than the status
+  // flags: their values are then unknown, and write_changed writes the flags back whatever.
+  registers read_for_service(std::uint8_t general, bool with_ds, bool with_place,
+                             bool control_flags_only);
+  // The true EFLAGS into r, where read_for_service took them as last written.
+  void read_flags(registers& r);
+  // EBX, ECX and EDX, each where its bit is set in which, into r.
+  void read_general(registers& r, std::uint8_t which) const;
   std::uint16_t read_cs() const;
   // The linear address of the `int number` that ended the block just run, when that is what
   // raised the interrupt; none for an exception, raised by an instruction that is no `int`.
@@ -117,6 +127,10 @@ class cpu {
                                               std::uint64_t head, block_count& known);
   static std::uint64_t linear_address(std::uint16_t segment, std::uint16_t offset);
   static void block_hook(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
+  [[gnu::noinline]] void block_start(uc_struct* uc, std::uint64_t address, std::uint32_t size);
+  static std::size_t block_slot(std::uint64_t address) {
+    return (address ^ (address >> 12)) & (counted_blocks - 1);
+  }
   static void interrupt_hook(uc_struct* uc, std::uint32_t number, void* self);
   static bool unmapped_hook(uc_struct* uc, int type, std::uint64_t address, int size,
                             std::int64_t value, void* self);
@@ -132,11 +146,20 @@ class cpu {
   std::uint32_t unmapped_size_ = 0;
 
   std::span<const std::uint8_t> memory_;
+  // Where Unicorn reads a service's registers into and writes them from, pointed at once.
+  mutable std::array<std::uint64_t, 8> io_values_{};
+  mutable std::array<void*, 8> io_pointers_{};
+  // The flags as the last service wrote them (or read them and left them), and whether no block
+  // run since can have changed any of them but the status flags.
+  std::uint32_t flags_written_ = 0;
+  bool flags_known_ = false;
+  bool flags_assumed_ = false;  // the last read_for_service took them so
   struct block_count {
     std::uint64_t address = ~std::uint64_t{0};
     std::uint64_t head = 0;  // the block's first eight bytes
     std::uint32_t size = 0;
     std::uint32_t count = 0;
+    bool keeps_control_flags = false;  // no POPF, IRET, CLI, STI, CLD or STD in the block
   };
   static constexpr std::size_t counted_blocks = 4096;  // a power of two, indexed by a mask
   std::vector<block_count> block_counts_ = std::vector<block_count>(counted_blocks);
@@ -157,7 +180,14 @@ class cpu {
     // The registers whose upper halves, while 0, keep the offsets inside; 0xFF for none.
     std::uint8_t inside_while_narrow = 0xFF;
     std::size_t hook = 0;  // its own code hook, if it has one
+    cpu* owner = nullptr;  // for its own hook, which is handed the point
+    // For check_kind::offset: the registers the addresses take, by Unicorn id and by number.
+    std::uint8_t reads = 0;
+    std::array<int, 4> read_ids{};
+    std::array<std::int8_t, 4> read_registers{};
   };
+  void check(std::uint64_t address, const check_point& point);
+  static void check_hook_at(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* point);
   // The registers whose upper half an instruction run so far may have set: every instruction is
   // read before it first runs, so a register not here still has its upper half 0.
   std::uint8_t widened_ = 0;
@@ -169,7 +199,8 @@ class cpu {
   // Past this many, one hook over all of memory takes the place of a hook each: Unicorn looks at
   // every code hook for every instruction it translates.
   static constexpr std::size_t hooked_points = 256;
-  std::size_t hook_check_point(std::uint64_t address);
+  // The code hook of the point at address, or with ~0 and no point, of every instruction.
+  std::size_t hook_check_point(std::uint64_t address, check_point* point);
   bool checks_added_ = false;  // the block hook stopped the slice to translate a block again
   uc_struct* uc_ = nullptr;
   std::function<void(std::uint8_t)> interrupt_handler_;

@@ -379,6 +379,22 @@ std::uint8_t narrow_registers_keep_inside(const operand_form& form) {
   return needed;
 }
 
+bool sets_control_flags(std::span<const std::uint8_t> bytes) {
+  decoded d = decode(bytes, cpu_model::i386);
+  if (!d.complete) return true;
+  if (d.two) return false;
+  switch (d.op) {
+    case 0x9D:  // POPF
+    case 0xCF:  // IRET
+    case 0xFA:  // CLI
+    case 0xFB:  // STI
+    case 0xFC:  // CLD
+    case 0xFD:  // STD
+      return true;
+  }
+  return false;
+}
+
 bool touches_stack(std::span<const std::uint8_t> bytes) {
   decoded d = decode(bytes, cpu_model::i386);
   if (!d.complete) return false;

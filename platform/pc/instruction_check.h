@@ -53,6 +53,11 @@ std::uint8_t widened_registers(std::span<const std::uint8_t> bytes);
 // the segment, whatever their low halves; 0xFF when that is not enough.
 std::uint8_t narrow_registers_keep_inside(const operand_form& form);
 
+// Whether the instruction may change a flag other than the status flags (IF, DF, TF, IOPL, NT,
+// AC): true also for bytes that end before the instruction does. Interrupts are not among them:
+// the machine services every one.
+bool sets_control_flags(std::span<const std::uint8_t> bytes);
+
 // Whether the instruction pushes or pops: its stack access is at SS:SP, give or take a few words.
 bool touches_stack(std::span<const std::uint8_t> bytes);
 

@@ -22,6 +22,38 @@ std::string call_name(std::uint16_t key) {
 
 service_outcome go_on() { return {}; }
 
+// Of EBX, ECX and EDX (bits 1, 2 and 4), those a service must have read before it runs: the ones
+// it takes, and the ones it or the scrambler changes in part, whose other bits must come back as
+// they went in. A register left out is one the service neither reads nor changes. The video and
+// keyboard services are called thousands of times a screen; the rest read all three.
+std::uint8_t general_inputs(std::uint8_t number, std::uint8_t ah,
+                            const register_contract* contract) {
+  constexpr std::uint8_t bx = 1, cx = 2, dx = 4, all = bx | cx | dx;
+  if (!contract) return all;
+  std::uint8_t takes = all;
+  if (number == 0x16) takes = 0;
+  if (number == 0x10) switch (ah) {
+      case 0x02:
+        takes = bx | dx;  // page in BH, row and column in DX
+        break;
+      case 0x03:
+      case 0x08:
+      case 0x0F:
+        takes = bx;  // the page in BH; BL, for 0Fh, which answers in BH alone
+        break;
+      case 0x09:
+        takes = bx | cx;  // page and attribute in BX, count in CX
+        break;
+      case 0x0E:
+        takes = 0;  // AL alone, on the active page
+        break;
+    }
+  if ((contract->keeps & part_bx) != part_bx) takes |= bx;
+  if ((contract->keeps & part_cx) != part_cx) takes |= cx;
+  if ((contract->keeps & part_dx) != part_dx) takes |= dx;
+  return takes;
+}
+
 // Files and devices return AX and the carry flag the DOS way.
 void set_result(registers& r, dos_result result) {
   r.set_ax(result.value);
@@ -189,7 +221,23 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   // Where the `int` itself stands: at the end of the block just run, which it ended, so CS:IP is
   // fetched only when a message or a wait needs it; an exception reports its own place.
   std::optional<std::uint32_t> int_at = processor->int_instruction(number);
-  registers r = processor->read_for_service(number == 0x21, !int_at);
+  // The registers a call needs are known once AH is. An `int` mostly calls the same service each
+  // time: what its last call needed comes in the same read as AH, and the service found then
+  // stands while AH is the same.
+  call_site& site = call_sites[int_at ? (*int_at ^ (*int_at >> 7)) % call_sites.size() : 0];
+  bool seen = int_at && site.at == *int_at && site.number == number;
+  std::uint8_t guessed = seen ? site.general : 0x7;
+  // The strict services set every status flag (scrambled, or as their answer), so of the flags
+  // only the others are needed.
+  registers r = processor->read_for_service(guessed, number == 0x21, !int_at, opts.strict_services);
+  const register_contract* contract = site.contract;
+  if (!seen || site.ah != r.ah()) {
+    contract = contract_of(number, r.ah());
+    std::uint8_t general = general_inputs(number, r.ah(), contract);
+    processor->read_general(r, general & ~guessed);
+    if (int_at) site = {*int_at, number, r.ah(), general, contract};
+  }
+  if (!contract) processor->read_flags(r);
   std::uint32_t at;
   if (int_at) {
     at = *int_at;
@@ -197,10 +245,6 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
     at = linear(r.cs, r.ip());
     processor->exception_at(at);
   }
-  auto place = [&] {
-    std::uint16_t cs = int_at ? processor->read_cs() : r.cs;
-    return std::pair{cs, std::uint16_t(at - std::uint32_t(cs) * 16)};
-  };
   bool repeated = waiting_at && *waiting_at == at;
   waiting_at.reset();
 
@@ -208,16 +252,27 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
   // A call that stops the slice leaves the scrambler as it was, so the values a program sees do
   // not depend on when its keys arrived.
   register_scrambler scrambler_before = scrambler;
-  if (opts.strict_services)
-    if (std::optional<register_contract> contract = contract_of(number, r.ah()))
-      scrambler.scramble(out, *contract);
+  if (opts.strict_services && contract) scrambler.scramble(out, *contract);
   service_outcome outcome = dispatch(number, r, out, repeated);
+  if (outcome.what == service_outcome::go_on) {
+    processor->write_changed(r, out);
+    // A file service may have waited on the host (a printer); the run's bounds hold there too.
+    bool file_service = number == 0x21 && r.ah() >= 0x3C && r.ah() <= 0x40;
+    if (!waits.cut_short() && !(file_service && waits.run_over())) return;
+  } else if (outcome.what == service_outcome::wait_for_key) {
+    scrambler = scrambler_before;
+  }
+  stop_after_call(outcome, at, int_at ? std::nullopt : std::optional<std::uint16_t>(r.cs));
+}
+
+void machine::impl::stop_after_call(const service_outcome& outcome, std::uint32_t at,
+                                    std::optional<std::uint16_t> exception_cs) {
+  auto place = [&] {
+    std::uint16_t cs = exception_cs ? *exception_cs : processor->read_cs();
+    return std::pair{cs, std::uint16_t(at - std::uint32_t(cs) * 16)};
+  };
   switch (outcome.what) {
     case service_outcome::go_on: {
-      processor->write_changed(r, out);
-      // A file service may have waited on the host (a printer); the run's bounds hold there too.
-      bool file_service = number == 0x21 && r.ah() >= 0x3C && r.ah() <= 0x40;
-      if (!waits.cut_short() && !(file_service && waits.run_over())) return;
       auto [cs, ip] = place();
       stop = waits.stop_asked() ? run_result{stop_reason::stopped, 0,
                                              "stopped by the host at " + format_address(cs, ip)}
@@ -227,7 +282,6 @@ void machine::impl::handle_interrupt(std::uint8_t number) {
       break;
     }
     case service_outcome::wait_for_key: {
-      scrambler = scrambler_before;
       // Back onto the int: it runs again, as the same call, once a key is there.
       auto [cs, ip] = place();
       processor->set_ip(ip);

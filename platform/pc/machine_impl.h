@@ -2,6 +2,7 @@
 // interrupt dispatch; nothing outside platform/pc includes it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,7 +60,22 @@ struct machine::impl {
   // The linear address of the int that waits for a key: when it runs again it is the same call.
   std::optional<std::uint32_t> waiting_at;
 
+  // Per place of an `int`, by a hash of its address: the service its last call asked for (the
+  // interrupt and AH), that service's contract and the EBX, ECX and EDX it needed.
+  struct call_site {
+    std::uint32_t at = ~std::uint32_t{0};
+    std::uint8_t number = 0;
+    std::uint8_t ah = 0;
+    std::uint8_t general = 0;
+    const register_contract* contract = nullptr;
+  };
+  std::array<call_site, 64> call_sites{};
+
   void handle_interrupt(std::uint8_t number);
+  // What a call that does not simply go on leaves: the stop, with the place of the `int` at the
+  // linear address at (in CS, or for an exception in exception_cs).
+  [[gnu::noinline]] void stop_after_call(const service_outcome& outcome, std::uint32_t at,
+                                         std::optional<std::uint16_t> exception_cs);
   // Reads the call from in and answers in out: out starts as in, or scrambled where the service's
   // contract lets it be.
   service_outcome dispatch(std::uint8_t number, const registers& in, registers& out, bool repeated);

@@ -79,18 +79,31 @@ constexpr std::array<std::uint64_t, 256> byte_masks = [] {
   return masks;
 }();
 
+// The same for SI, DI and BP (part bits 8 to 10, as index bits 0 to 2), 16 bits each, then the
+// status flags, which are never kept.
+constexpr std::array<std::uint64_t, 8> other_masks = [] {
+  std::array<std::uint64_t, 8> masks{};
+  for (unsigned parts = 0; parts < 8; ++parts) {
+    masks[parts] = std::uint64_t{status_flags} << 48;
+    for (unsigned i = 0; i < 3; ++i)
+      if (!(parts & (1u << i))) masks[parts] |= std::uint64_t{0xFFFF} << (16 * i);
+  }
+  return masks;
+}();
+
 }  // namespace
 
 std::span<const register_contract> register_contracts() { return contracts; }
 
-std::optional<register_contract> contract_of(std::uint8_t interrupt, std::uint8_t function) {
+const register_contract* contract_of(std::uint8_t interrupt, std::uint8_t function) {
   if (interrupt == 0x20) function = 0;
   int row = contract_rows[interrupt_index(interrupt)][function];
-  if (row >= 0) return contracts[std::size_t(row)];
+  if (row >= 0) return &contracts[std::size_t(row)];
   // 4Ch never returns to the caller.
-  if (interrupt == 0x21 && function == 0x4C)
-    return register_contract{0x21, 0x4C, "end program with exit code", 0, all_parts, 0};
-  return std::nullopt;
+  static constexpr register_contract end_with_code{0x21, 0x4C,      "end program with exit code",
+                                                   0,    all_parts, 0};
+  if (interrupt == 0x21 && function == 0x4C) return &end_with_code;
+  return nullptr;
 }
 
 // splitmix64: small, seedable and well mixed, so every seed gives its own values.
@@ -104,20 +117,21 @@ std::uint64_t register_scrambler::next() {
 void register_scrambler::scramble(registers& r, const register_contract& contract) {
   // One random word for AX to DX (16 bits each) and one for SI, DI, BP and the flags, each taken
   // through the mask of what the contract leaves to change.
-  auto mix = [](std::uint32_t& reg, std::uint32_t m, std::uint64_t bits) {
-    reg = (reg & ~m) | (std::uint32_t(bits) & m);
-  };
   std::uint64_t general = byte_masks[contract.keeps & 0xFF];
-  std::uint64_t bits = next();
-  mix(r.eax, std::uint32_t(general & 0xFFFF), bits);
-  mix(r.ebx, std::uint32_t(general >> 16 & 0xFFFF), bits >> 16);
-  mix(r.ecx, std::uint32_t(general >> 32 & 0xFFFF), bits >> 32);
-  mix(r.edx, std::uint32_t(general >> 48), bits >> 48);
-  bits = next();
-  mix(r.esi, contract.keeps & part_si ? 0 : 0xFFFF, bits);
-  mix(r.edi, contract.keeps & part_di ? 0 : 0xFFFF, bits >> 16);
-  mix(r.ebp, contract.keeps & part_bp ? 0 : 0xFFFF, bits >> 32);
-  mix(r.eflags, status_flags, bits >> 48);
+  std::uint64_t others = other_masks[contract.keeps >> 8 & 7];
+  std::uint64_t bits = next() & general;
+  auto mix = [](std::uint32_t& reg, std::uint64_t mask, std::uint64_t value) {
+    reg = (reg & ~std::uint32_t(mask & 0xFFFF)) | std::uint32_t(value & 0xFFFF);
+  };
+  mix(r.eax, general, bits);
+  mix(r.ebx, general >> 16, bits >> 16);
+  mix(r.ecx, general >> 32, bits >> 32);
+  mix(r.edx, general >> 48, bits >> 48);
+  bits = next() & others;
+  mix(r.esi, others, bits);
+  mix(r.edi, others >> 16, bits >> 16);
+  mix(r.ebp, others >> 32, bits >> 32);
+  mix(r.eflags, others >> 48, bits >> 48);
 }
 
 }  // namespace pc

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "platform/pc/registers.h"
@@ -49,7 +48,8 @@ struct register_contract {
 
 // One row per service the PC answers.
 std::span<const register_contract> register_contracts();
-std::optional<register_contract> contract_of(std::uint8_t interrupt, std::uint8_t function);
+// The row of a service, or none; looked up at every call.
+const register_contract* contract_of(std::uint8_t interrupt, std::uint8_t function);
 
 // A seeded source of the values the strict machine leaves in what a service does not promise.
 class register_scrambler {

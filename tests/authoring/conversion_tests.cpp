@@ -422,8 +422,10 @@ TEST(bounds, take_what_lies_within_them) {
   std::string bars(1200, '|');
   std::string escaped;
   for (int i = 0; i < 1200; ++i) escaped += "\\|";
+  std::string many_lines;  // more bars than a row may have, but few on each line
+  for (int i = 0; i < 600; ++i) many_lines += "a | b |\n";
   for (const std::string& markdown : {std::string(64, '>') + " x\n", "```\n" + bars + "\n```\n",
-                                      "    " + bars + "\n", "x " + escaped + "\n"}) {
+                                      "    " + bars + "\n", "x " + escaped + "\n", many_lines}) {
     auto result = authoring::convert_markdown(markdown, {});
     EXPECT_TRUE(result.ok()) << markdown.substr(0, 40) << ": "
                              << (result.problems.empty() ? "" : result.problems[0].message);
@@ -560,4 +562,20 @@ TEST(too_large, names_the_first_heading_that_does_not_fit_and_offers_split) {
   with_it = before + with_it;
   EXPECT_TRUE(authoring::convert_markdown(before, {}).ok());
   EXPECT_FALSE(authoring::convert_markdown(with_it, {}).ok());
+}
+
+// The message on a text too large looks at the layout once more; what the layout warned of is
+// still told once.
+TEST(too_large, tells_the_warnings_of_the_layout_once) {
+  std::string md = "```\n" + std::string(90, 'x') + "\n```\n\n" + four_large_parts();
+  auto result = authoring::convert_markdown(md, {});
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.problems.back().message.find("--split"), std::string::npos);
+  int wide = 0;
+  for (const auto& problem : result.problems)
+    if (problem.message.find("this line of code reaches column") != std::string::npos) {
+      ++wide;
+      EXPECT_EQ(problem.line, 2);
+    }
+  EXPECT_EQ(wide, 1);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "binary/little_endian.h"
 #include "tests/pc/test_program.h"
 #include "tests/support/scratch_folder.h"
 
@@ -125,6 +126,29 @@ TEST(register_contracts, each_service_keeps_what_it_promises_and_no_more) {
     SCOPED_TRACE(rows[i].service);
     EXPECT_TRUE(std::any_of(flags.begin(), flags.end(), [&](auto f) { return f != flags[0]; }))
         << "status flags the service does not answer in are scrambled";
+  }
+}
+
+// The control flags come back from every service as the caller left them, however far back the
+// instruction that set them ran: the program changes DF and IF by CLD, STD, CLI, STI and POPF
+// between video calls, each call's FLAGS stored by PUSHF.
+TEST(register_contracts, control_flags_come_back_as_the_program_left_them) {
+  constexpr std::uint16_t df = 0x0400, if_ = 0x0200;
+  const std::uint16_t expected[] = {if_, df | if_, df | if_, if_, 0, 0,
+                                    if_, df | if_, df | if_, 0,   0};
+  for (bool strict : {true, false}) {
+    SCOPED_TRACE(strict ? "strict services" : "kind services");
+    pc::options opts;
+    opts.strict_services = strict;
+    pc::machine m(opts);
+    m.load(pc_test::wrap_in_mz(pc_test::program_image("control_flags")));
+    auto result = m.run();
+    ASSERT_EQ(result.reason, pc::stop_reason::ended) << result.message;
+    std::uint32_t base = std::uint32_t(m.psp_segment()) * 16 + 0x0200;
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+      EXPECT_EQ(binary::read_word(m.memory(), base + 2 * std::uint32_t(i)) & (df | if_),
+                expected[i])
+          << "call " << i;
   }
 }
 

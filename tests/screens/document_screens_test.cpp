@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "platform/pc/key_script.h"
+#include "screens/attribute_variants.h"
 #include "tests/pc/test_program.h"
 #include "viewer/viewer_layout.h"
 
@@ -88,6 +92,69 @@ TEST(document_screens, known_redraws_agree_with_the_viewer) {
       if (c.search_screens) EXPECT_EQ(q.found_nothing, p.found_nothing) << c.name << " " << i;
     }
   }
+}
+
+// The screens F finds, made from one probe of their line in an attribute nothing else shows, must
+// be exactly those the viewer paints for every line and every start attribute of the three
+// deliverables and the sample, and lead on alike.
+TEST(document_screens, attribute_variants_agree_with_the_viewer) {
+  const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+      {"GUIDE.EXE", deliverable("GUIDE.EXE")},
+      {"COMPANIO.EXE", deliverable("COMPANIO.EXE")},
+      {"AGREEMNT.EXE", deliverable("AGREEMNT.EXE")},
+      {"the sample", sample()},
+  };
+  for (const auto& [name, file] : files) {
+    auto made = screens::collect_screens(file);
+    auto painted = screens::collect_screens(file, {.attribute_variants = false});
+    ASSERT_EQ(made.screens.size(), painted.screens.size()) << name;
+    EXPECT_FALSE(made.found.empty()) << name;
+    EXPECT_EQ(made.found, painted.found) << name;
+    for (std::size_t i = 0; i < made.screens.size(); ++i) {
+      const auto &m = made.screens[i], &p = painted.screens[i];
+      EXPECT_EQ(m.screen, p.screen) << name << " screen " << i;
+      EXPECT_EQ(std::tie(m.top_line, m.column_offset, m.attribute, m.by_search, m.keys),
+                std::tie(p.top_line, p.column_offset, p.attribute, p.by_search, p.keys))
+          << name << " screen " << i;
+      EXPECT_EQ(m.next, p.next) << name << " screen " << i;
+      EXPECT_EQ(m.found_nothing, p.found_nothing) << name << " screen " << i;
+    }
+  }
+}
+
+// The probe's attribute is one that no colour code of the text can set, in either case of its hex
+// digits and whatever markup it stands in, nor the frame rows show.
+TEST(document_screens, the_probe_attribute_is_shown_by_nothing_else) {
+  struct row {
+    const char* text;
+    std::uint8_t frame;  // the title and status rows' attribute
+    std::optional<std::uint8_t> unused;
+  };
+  const row rows[] = {
+      {"plain text\r\n", 0x0F, 0x00},
+      {"~00a~01b~02~03~04\r\n~05~06~07~08~09~0a~0Bc\r\n", 0x0F, 0x0C},
+      {"~00~01\r\n", 0x02, 0x03},
+      {"~#1~00 ~~01 ~0\r\n", 0x0F, 0x02},  // "~01" after an escaped tilde counts all the same
+      {"~00~01~02~03~04~05~06~07~08~09~0A~0B~0C~0D~0E\r\n", 0x0F, 0x10},
+  };
+  for (const row& r : rows) {
+    std::string text = r.text;
+    screens::text_screen frame;
+    frame.attributes.fill(r.frame);
+    EXPECT_EQ(screens::unused_attribute(
+                  {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, frame),
+              r.unused)
+        << r.text;
+  }
+  std::string every;
+  for (int a = 0; a < 256; ++a) {
+    char code[4];
+    std::snprintf(code, sizeof code, "~%02X", a);
+    every += code;
+  }
+  EXPECT_EQ(screens::unused_attribute(
+                {reinterpret_cast<const std::uint8_t*>(every.data()), every.size()}, {}),
+            std::nullopt);
 }
 
 // F in the program, from screens of the sample, shows the screen collected for the line it finds
