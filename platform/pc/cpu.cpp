@@ -198,6 +198,8 @@ void cpu::reset(std::span<std::uint8_t> memory) {
   // a run of the viewer: a new instance now and then keeps memory flat.
   if (aborted_ || !same_size || !fresh_state_ || ++resets_ >= resets_per_instance) {
     resets_ = 0;
+    // A new instance hooks the points it is given; the program gone leaves it none.
+    check_points_.clear();
     close_engine();
     aborted_ = false;
     open_engine();
