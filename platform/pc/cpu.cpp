@@ -196,15 +196,19 @@ void cpu::reset(std::span<std::uint8_t> memory) {
   memory_ = memory;
   // Unicorn keeps the code it translated for programs gone until its buffer is full, some 40 KiB
   // a run of the viewer: a new instance now and then keeps memory flat.
-  if (aborted_ || !same_size || !fresh_state_ || ++resets_ >= resets_per_instance) {
+  bool new_instance = aborted_ || !same_size || !fresh_state_ || ++resets_ >= resets_per_instance;
+  // The points go before a new instance opens, which would hook every point still kept, and
+  // their hooks before the points: a hook holds its point.
+  if (!new_instance)
+    for (std::size_t hook : check_hooks_) uc_hook_del(uc_, hook);
+  check_hooks_.clear();
+  check_points_.clear();
+  if (new_instance) {
     resets_ = 0;
-    // A new instance hooks the points it is given; the program gone leaves it none.
-    check_points_.clear();
     close_engine();
     aborted_ = false;
     open_engine();
   } else {
-    for (std::size_t hook : check_hooks_) uc_hook_del(uc_, hook);
     uc_mem_unmap(uc_, 0, memory_.size());
     if (uc_mem_map_ptr(uc_, 0, memory_.size(), UC_PROT_ALL, memory.data()) != UC_ERR_OK)
       throw std::runtime_error("cannot map the PC's memory");
@@ -213,8 +217,6 @@ void cpu::reset(std::span<std::uint8_t> memory) {
     uc_context_restore(uc_, fresh_state_);
     flags_known_ = flags_assumed_ = false;
   }
-  check_hooks_.clear();
-  check_points_.clear();
   std::fill(block_counts_.begin(), block_counts_.end(), block_count{});
   counted_chunks_.assign((memory.size() >> chunk_bits) + 1, false);
   instructions_ = limit_ = slice_start_ = slice_end_ = stretch_end_ = 0;

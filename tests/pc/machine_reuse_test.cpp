@@ -81,35 +81,17 @@ TEST(machine_reuse, a_program_after_a_fault_or_an_abort_runs_as_on_a_new_machine
   }
 }
 
-// Reads through ESI = 0 at offset 6: an instruction checked as it runs.
-const bytes checks_at_offset_6 = {
-    0x66, 0xBE, 0x00, 0x00, 0x00, 0x00,  // mov esi,0
-    0x67, 0x8A, 0x06,                    // mov al,[esi]
-    0xCD, 0x20,
-};
-
-// Holds ESI = 10000h over offset 6, where it only runs NOPs: a check left from the program above
-// would find ESI past the segment there.
-const bytes nops_at_offset_6 = {
-    0x66, 0xBE, 0x00, 0x00, 0x01, 0x00,  // mov esi,10000h
-    0x90, 0x90, 0x90,                    // nop
-    0x66, 0x31, 0xF6,                    // xor esi,esi
-    0xCD, 0x20,
-};
-
-// Many loads, so that the machine renews its emulator instance on the way, once right after the
-// checking program: the new instance must not carry that program's checks.
-TEST(machine_reuse, checks_of_a_program_gone_stay_gone_through_many_loads) {
-  pc::machine m;
-  for (int round = 0; round < 100; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    m.load(pc_test::wrap_in_mz(checks_at_offset_6));
-    ASSERT_EQ(m.run().reason, pc::stop_reason::ended);
-    for (int again = 0; again < 2; ++again) {
-      m.load(pc_test::wrap_in_mz(nops_at_offset_6));
-      pc::run_result result = m.run();
-      ASSERT_EQ(result.reason, pc::stop_reason::ended) << result.message;
-    }
+// Past a few dozen loads the machine opens a new emulator instance; the checked instruction's
+// hook of the program before must not come along into it.
+TEST(machine_reuse, a_program_loaded_again_and_again_runs_as_on_a_new_machine) {
+  pc::machine fresh;
+  report expected = run_report(fresh);
+  pc::machine reused;
+  for (int load = 0; load < 150; ++load) {
+    report again = run_report(reused);
+    ASSERT_EQ(again.result.message, expected.result.message) << "load " << load;
+    ASSERT_EQ(again.stored, expected.stored) << "load " << load;
+    ASSERT_EQ(again.instructions, expected.instructions) << "load " << load;
   }
 }
 
