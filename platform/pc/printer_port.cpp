@@ -3,7 +3,6 @@
 #include "platform/pc/printer_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -146,13 +145,11 @@ std::string printer_port::write_all(std::span<const std::uint8_t> bytes) {
         why = "the run ended while the printer waited";
         break;
       }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
-      if (left.count() <= 0) {
+      if (waits_.now() >= deadline) {
         why = "it took no byte for " + seconds_text(limits_.write_limit);
         break;
       }
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, int(std::min<long long>(left.count() + 1, service_waits::poll_interval.count())));
+      waits_.wait_writable(fd_, deadline);
       continue;
     }
     if (n < 0 && errno == EPIPE) {
@@ -271,8 +268,8 @@ void printer_port::finish_command() {
   int status = 0;
   pid_t ended = 0;
   bool run_over = false;
-  while ((ended = waitpid(child_, &status, WNOHANG)) == 0 && clock::now() < deadline) {
-    if (!waits_.sleep_until(std::min(deadline, clock::now() + service_waits::poll_interval))) {
+  while ((ended = waitpid(child_, &status, WNOHANG)) == 0 && waits_.now() < deadline) {
+    if (!waits_.sleep_until(std::min(deadline, waits_.now() + service_waits::poll_interval))) {
       run_over = true;
       break;
     }

@@ -2,7 +2,6 @@
 #include "platform/pc/service_waits.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace pc {
 
@@ -13,14 +12,14 @@ void service_waits::set_time_limit(std::chrono::milliseconds limit) {
 
 void service_waits::restart() {
   deadline_.reset();
-  if (time_limit_.count() > 0) deadline_ = clock::now() + time_limit_;
+  if (time_limit_.count() > 0) deadline_ = time_->now() + time_limit_;
   cut_short_ = false;
   stop_asked_ = false;
 }
 
 service_waits::clock::time_point service_waits::end_of_wait(
     std::chrono::milliseconds wanted) const {
-  clock::time_point end = clock::now() + wanted;
+  clock::time_point end = time_->now() + wanted;
   return deadline_ ? std::min(end, *deadline_) : end;
 }
 
@@ -30,7 +29,7 @@ bool service_waits::run_over() {
     cut_short_ = true;
     return true;
   }
-  if (deadline_ && clock::now() >= *deadline_) {
+  if (deadline_ && time_->now() >= *deadline_) {
     cut_short_ = true;
     return true;
   }
@@ -40,10 +39,15 @@ bool service_waits::run_over() {
 bool service_waits::sleep_until(clock::time_point until) {
   for (;;) {
     if (run_over()) return false;
-    clock::time_point now = clock::now();
+    clock::time_point now = time_->now();
     if (now >= until) return true;
-    std::this_thread::sleep_for(std::min<clock::duration>(until - now, poll_interval));
+    time_->pause(std::min<clock::duration>(until - now, poll_interval));
   }
+}
+
+void service_waits::wait_writable(int fd, clock::time_point until) {
+  clock::time_point now = time_->now();
+  if (now < until) time_->pause(std::min<clock::duration>(until - now, poll_interval), fd);
 }
 
 }  // namespace pc

@@ -7,11 +7,15 @@
 #include <functional>
 #include <optional>
 
+#include "platform/pc/wait_clock.h"
+
 namespace pc {
 
 class service_waits {
  public:
   using clock = std::chrono::steady_clock;
+  // Every deadline and every pause of these waits is on `time`, which must outlive them.
+  explicit service_waits(wait_clock& time = host_clock()) : time_(&time) {}
   // The longest a wait sleeps before it asks again whether the run should stop.
   static constexpr std::chrono::milliseconds poll_interval{10};
 
@@ -35,10 +39,14 @@ class service_waits {
   bool has_stop_check() const { return static_cast<bool>(stop_check_); }
   bool stop_requested() const { return stop_check_ && stop_check_(); }
 
+  clock::time_point now() const { return time_->now(); }
   // Sleeps until `until`, or less when the run is over first; false when the run is over.
   bool sleep_until(clock::time_point until);
+  // Waits one stretch (at most the poll interval, never past `until`) for fd to take bytes.
+  void wait_writable(int fd, clock::time_point until);
 
  private:
+  wait_clock* time_;
   std::chrono::milliseconds time_limit_{0};
   std::optional<clock::time_point> deadline_;
   std::function<bool()> stop_check_;

@@ -2,6 +2,7 @@
 // files and commands.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "platform/pc/dos_files.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/wait_clock.h"
 #include "tests/dos_files/drive_fixture.h"
 
 namespace dos_files_test {
@@ -31,13 +34,30 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 // code and bytes above 0x7F.
 const std::string raw_text = std::string("~1Fline one\r\n\x0c\r\n\x1a\0end \xb0\xdb\xff\r\n", 27);
 
+// A clock that moves only when a wait pauses, by the whole pause unless the descriptor it waits
+// for can take bytes already: a wait of seconds passes at once, and how long it waited is exact.
+class stepped_clock final : public pc::wait_clock {
+ public:
+  time_point now() override { return time_point{} + passed_; }
+  void pause(duration most, int writable_fd) override {
+    pollfd p{writable_fd, POLLOUT, 0};
+    if (writable_fd >= 0 && poll(&p, 1, 0) > 0) return;
+    passed_ += most;
+  }
+  duration passed() const { return passed_; }
+
+ private:
+  duration passed_{};
+};
+
 class device_test : public drive_fixture {
  protected:
   std::unique_ptr<dos_files> machine_files(std::array<std::string, 3> printers,
-                                           pc::printer_limits limits = {}) {
+                                           pc::printer_limits limits = {},
+                                           pc::service_waits* waits = nullptr) {
     return std::make_unique<dos_files>(
         drive, std::move(printers), [this](std::uint8_t b) { console.push_back(char(b)); }, false,
-        limits);
+        limits, waits);
   }
   std::array<std::string, 3> printer_files() const {
     return {(printed / "lpt1.out").string(), (printed / "lpt2.out").string(),
@@ -143,7 +163,9 @@ TEST_F(device_test, a_printer_command_gets_one_stream_per_handle) {
 // A printer that does not take the bytes is off line: the write answers "not ready", later writes
 // too, one warning names the port (handed back, nothing printed), and the handle still closes, all
 // within a bounded time. Writes are large enough to fill any pipe, so a command that does not read
-// is found out. The waits are short here but for one row, which keeps the documented 5 seconds.
+// is found out. The waits are short here, on the host's clock, but for the rows that keep the
+// machine's own limits, the documented 5 seconds: those run on a stepped clock, which shows that
+// the port gives up once 5 seconds of it have passed and not before.
 TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_bounded_time) {
   struct row {
     const char* name;
@@ -155,6 +177,9 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
   };
   const pc::printer_limits short_limits{std::chrono::milliseconds(100),
                                         std::chrono::milliseconds(100)};
+  const pc::options defaults;
+  const pc::printer_limits machine_limits{defaults.printer_write_limit, defaults.printer_end_limit};
+  constexpr std::chrono::seconds documented_wait{5};
   int idle_reader = -1;
   const std::vector<row> rows = {
       {"a symbolic link planted as LPT1.OUT",
@@ -203,6 +228,9 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
          return (printed / "fifo").string();
        },
        false, 60000, "it took no byte for 5 seconds", true},
+      {"|sleep that never ends, with the documented limits",
+       [] { return std::string("|sleep 100"); }, true, 100,
+       "had not ended 5 seconds after its last byte", true},
       {"a folder", [&] { return printed.string(); }, false},
       {"|false", [] { return std::string("|false"); }, false},
       {"|sleep that never reads", [] { return std::string("|sleep 100"); }, false, 60000,
@@ -221,8 +249,11 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
     const std::string block(r.block, 'x');
     const auto started = std::chrono::steady_clock::now();
     testing::internal::CaptureStderr();
-    auto files =
-        machine_files({target, "", ""}, r.documented_limits ? pc::printer_limits{} : short_limits);
+    stepped_clock stepped;
+    pc::service_waits stepped_waits(stepped);
+    auto files = r.documented_limits
+                     ? machine_files({target, "", ""}, machine_limits, &stepped_waits)
+                     : machine_files({target, "", ""}, short_limits);
     dos_result h = files->open("LPT1", 1);
     ASSERT_TRUE(h.ok);
     std::optional<dos_result> refused;
@@ -255,7 +286,14 @@ TEST_F(device_test, a_printer_that_cannot_take_the_bytes_is_not_ready_within_a_b
       const std::string where = target.empty() ? "LPT1.OUT in the drive folder" : target;
       EXPECT_EQ(warnings[0].rfind("LPT1 (" + where + "): ", 0), 0u) << warnings[0];
       EXPECT_EQ(warnings[0].find('\n'), std::string::npos) << "one line, its end the caller's";
-      if (r.waited) EXPECT_NE(warnings[0].find(r.waited), std::string::npos) << warnings[0];
+      if (r.waited) {
+        EXPECT_NE(warnings[0].find(r.waited), std::string::npos) << warnings[0];
+      }
+    }
+    if (r.documented_limits) {
+      EXPECT_GE(stepped.passed(), documented_wait) << "the port gave up before its limit";
+      EXPECT_LE(stepped.passed(), documented_wait + pc::service_waits::poll_interval)
+          << "the port waited past its limit";
     }
     EXPECT_EQ(snapshot(sentinel), sentinel_before);
     sigset_t pending;

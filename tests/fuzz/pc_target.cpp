@@ -5,6 +5,7 @@
 // fuzz_checks.h), and an accepted document's program file must reach its first key wait so too.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,10 +30,23 @@ pc::options drive_options(std::uint64_t budget) {
   return options;
 }
 
+// A machine's Unicorn engine keeps every translation it made until the machine renews it, every
+// few dozen loads. A run of the viewer leaves tens of kilobytes of them, a random program often a
+// megabyte, so random programs get a new machine after this many, which keeps memory flat.
+constexpr int programs_per_machine = 4;
+
 void run_random_program(std::span<const std::uint8_t> file) {
-  static pc::machine m(drive_options(random_program_budget));
+  static std::optional<pc::machine> machine;
+  static int loaded = 0;
+  if (!machine || loaded == programs_per_machine) {
+    machine.reset();
+    machine.emplace(drive_options(random_program_budget));
+    loaded = 0;
+  }
+  pc::machine& m = *machine;
   try {
     m.load(file);
+    ++loaded;
   } catch (const pc::load_error& error) {
     if (std::string(error.what()).empty())
       fuzz::fail("the PC refused a program file with an empty message");
