@@ -48,7 +48,7 @@ pictures: build
 # BENCH_FUZZ_SECONDS. BENCH_FLAGS adds foliant_bench options.
 BENCH_PC_BASE ?= 50235ee
 BENCH_HTML_BASE ?= f2ef324
-BENCH_FUZZ_SECONDS ?= 30
+BENCH_FUZZ_SECONDS ?= 60
 BENCH_FLAGS ?=
 bench: build fuzz-build
 	@args="--fuzz-pc $(FUZZ_DIR)/tests/fuzz/fuzz_pc --fuzz-seconds $(BENCH_FUZZ_SECONDS)"; \

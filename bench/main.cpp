@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   int samples = 15;
   bool skip_terminal = false;
   std::string compare_with, compare_html_with, fuzz_target;
-  int fuzz_seconds = 30;
+  int fuzz_seconds = 60;
   app.add_flag("--json", json, "Print the figures as JSON instead of a table");
   app.add_option("--foliant", foliant_option,
                  "The foliant binary to time (default: ../cli/foliant beside the bench)");
