@@ -3,25 +3,17 @@
 
 #include <array>
 
+#include "document/markup.h"
+
 namespace screens {
-namespace {
-
-std::optional<int> hex_digit(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<std::uint8_t> unused_attribute(std::span<const std::uint8_t> text,
                                              const text_screen& frame) {
   std::array<bool, 256> used{};
   for (std::size_t i = 0; i + 2 < text.size(); ++i)
-    if (text[i] == '~')
-      if (auto high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]); high && low)
-        used[std::size_t(*high << 4 | *low)] = true;
+    if (text[i] == document::tilde && document::is_hex_digit(text[i + 1]) &&
+        document::is_hex_digit(text[i + 2]))
+      used[std::size_t(document::hex_value(text[i + 1]) << 4 | document::hex_value(text[i + 2]))] =
+          true;
   for (int row : {0, rows - 1})
     for (int column = 0; column < columns; ++column) used[frame.attribute(row, column)] = true;
   for (std::size_t a = 0; a < used.size(); ++a)

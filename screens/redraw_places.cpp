@@ -3,10 +3,10 @@
 
 #include <string_view>
 
+#include "document/markup.h"
 #include "screens/page_keys.h"
 
 namespace screens {
-namespace {
 
 static_assert(std::string_view(page_keys[0].name) == "PgDn" &&
                   std::string_view(page_keys[1].name) == "PgUp" &&
@@ -15,21 +15,11 @@ static_assert(std::string_view(page_keys[0].name) == "PgDn" &&
                   std::string_view(page_keys[first_label_key].name) == "F1",
               "after_key takes the page keys in this order");
 
-std::optional<int> hex_digit(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return std::nullopt;
-}
-
-}  // namespace
-
 redraw_places::redraw_places(std::span<const std::uint8_t> text,
                              std::span<const std::uint16_t> line_table)
     : labels_(text, line_table), entry_count_(int(line_table.size())) {
-  if (text.size() >= 3 && text[0] == '~')
-    if (auto high = hex_digit(text[1]), low = hex_digit(text[2]); high && low)
-      leading_attribute_ = std::uint8_t(*high << 4 | *low);
+  if (std::uint8_t attribute; document::leading_colour_code(text, attribute))
+    leading_attribute_ = attribute;
 }
 
 int redraw_places::clamp_top(int top) const {
