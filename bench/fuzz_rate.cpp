@@ -26,11 +26,10 @@ section fuzz_section(const fuzz_inputs& in) {
             "The PC's fuzz target, one worker (wall time on this machine)",
             {{"value", "value", 1}, {"unit", "unit"}},
             {}};
+  const char* const rate_row[] = {"runs_per_second", "runs per second"};
+  const char* const growth_row[] = {"memory_growth", "memory growth over the second half"};
   auto unavailable = [&](const std::string& problem) {
-    for (const char* key : {"runs_per_second", "memory_growth"})
-      s.rows.push_back({key, key, nullptr, problem});
-    s.rows[0].label = "runs per second";
-    s.rows[1].label = "memory growth over the second half";
+    for (const auto& r : {rate_row, growth_row}) s.rows.push_back({r[0], r[1], nullptr, problem});
     return s;
   };
   std::filesystem::path corpus = in.scratch / "fuzz-corpus", seeds = in.scratch / "fuzz-seeds";
@@ -60,10 +59,9 @@ section fuzz_section(const fuzz_inputs& in) {
     return unavailable("no statistics in " + in.target.string() + "'s report");
   std::string over = std::to_string(int(*runs)) + " inputs in " + std::to_string(in.seconds) +
                      " s, the seeds' first runs included";
-  s.rows.push_back(
-      {"runs_per_second", "runs per second", {{"value", *rate}, {"unit", "1/s"}}, over});
-  s.rows.push_back({"memory_growth",
-                    "memory growth over the second half",
+  s.rows.push_back({rate_row[0], rate_row[1], {{"value", *rate}, {"unit", "1/s"}}, over});
+  s.rows.push_back({growth_row[0],
+                    growth_row[1],
                     {{"value", (*peak - *start) / *start * 100}, {"unit", "%"}},
                     "resident set: " + std::to_string(int(*start)) + " MB halfway, " +
                         std::to_string(int(*peak)) + " MB at its peak"});
